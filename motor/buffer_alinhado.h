@@ -12,7 +12,7 @@ namespace motor {
 inline constexpr std::size_t ALINHAMENTO = 4096;
 
 class BufferAlinhado {
-public:
+  public:
     BufferAlinhado() = default;
     // Length rounded up to a multiple of ALINHAMENTO. Throws std::bad_alloc.
     explicit BufferAlinhado(std::size_t tamanho)
@@ -22,7 +22,8 @@ public:
         if (dados_ == nullptr) throw std::bad_alloc();
     }
     BufferAlinhado(BufferAlinhado&& outro) noexcept
-        : dados_(std::exchange(outro.dados_, nullptr)), tamanho_(std::exchange(outro.tamanho_, 0)) {}
+        : dados_(std::exchange(outro.dados_, nullptr)),
+          tamanho_(std::exchange(outro.tamanho_, 0)) {}
     BufferAlinhado& operator=(BufferAlinhado&& outro) noexcept {
         std::swap(dados_, outro.dados_);
         std::swap(tamanho_, outro.tamanho_);
@@ -35,7 +36,7 @@ public:
     std::uint8_t* dados() const { return dados_; }
     std::size_t tamanho() const { return tamanho_; }
 
-private:
+  private:
     std::uint8_t* dados_ = nullptr;
     std::size_t tamanho_ = 0;
 };

@@ -10,7 +10,7 @@
 namespace motor {
 
 class Controle {
-public:
+  public:
     void pausar();
     void retomar();
     bool pausado();
@@ -21,7 +21,7 @@ public:
 
     std::atomic<bool> cancelado{false};
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable cv_;
     bool pausado_ = false;

@@ -6,8 +6,8 @@ namespace motor {
 namespace {
 
 TEST(BufferAlinhado, AlinhadoEArredondado) {
-    for (std::size_t pedido : {std::size_t{1}, std::size_t{4096}, std::size_t{4097},
-                               std::size_t{1} << 20}) {
+    for (std::size_t pedido :
+         {std::size_t{1}, std::size_t{4096}, std::size_t{4097}, std::size_t{1} << 20}) {
         BufferAlinhado b(pedido);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.dados()) % ALINHAMENTO, 0u);
         EXPECT_EQ(b.tamanho() % ALINHAMENTO, 0u);

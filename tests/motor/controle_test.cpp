@@ -24,7 +24,8 @@ TEST(Controle, CancelarAcordaTodosOsQueEsperamPausados) {
             if (!c.aguardar()) ++falsos;
         });
     c.cancelar();
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(falsos.load(), 4);
     EXPECT_FALSE(c.pausado());
     EXPECT_FALSE(c.aguardar());
