@@ -1,0 +1,92 @@
+// The system's view of volumes: which mount holds a path, which device backs it,
+// and whether a drive that held a path is still there.
+//
+// Linux: the mount table comes from mountinfo (libmount) and device facts from
+// sysfs. Both locations can be pointed at fixture trees; every other module asks
+// its volume questions through here, so a Win32 version can sit beside this one.
+// Paths are matched lexically (never resolved through links), so a path reached
+// through a symbolic link to another volume counts as lying on the link's volume.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "motor/tipos.h"
+
+namespace motor {
+
+// Device number of a mounted file system as the mount table gives it
+// (major 0: no block device, as for tmpfs, overlay or network mounts).
+struct Dispositivo {
+    std::uint32_t maior = 0;
+    std::uint32_t menor = 0;
+    friend bool operator==(const Dispositivo&, const Dispositivo&) = default;
+};
+
+struct Montagem {
+    // Canonical root text: the mount point as is, no trailing "/" except on "/".
+    Caminho ponto;
+    std::string sistema;  // file-system type: "ext4", "nfs4", "fuse.sshfs"...
+    Dispositivo dispositivo;
+};
+
+// One reading of the mount table, in the table's order (a later entry on the
+// same mount point sits on top of the earlier one).
+using TabelaMontagens = std::vector<Montagem>;
+
+// None when the mount table cannot be read.
+std::optional<TabelaMontagens> ler_montagens();
+
+// The mount holding the path: the longest mount point that equals the path or
+// is a whole-component prefix of it. A relative path is taken from the current
+// folder; "." and repeated "/" are dropped and ".." climbs lexically (at a
+// mount's root, ".." leaves the mount). The path need not exist. Null when
+// nothing holds it (empty path, no "/" in the table).
+const Montagem* montagem_de(const TabelaMontagens& tabela, const Caminho& caminho);
+
+// The root whose loss would explain a failure on a path, with the device that
+// was mounted there when the root was taken.
+struct RaizSondagem {
+    Caminho raiz;
+    Dispositivo dispositivo;
+    friend bool operator==(const RaizSondagem&, const RaizSondagem&) = default;
+};
+
+// Take the root while the drive is there (a table read at the start of a run):
+// once a drive is unmounted, the live table places its paths on the mount below.
+std::optional<RaizSondagem> raiz_sondagem(const TabelaMontagens& tabela, const Caminho& caminho);
+// The same from the live table.
+std::optional<RaizSondagem> raiz_sondagem(const Caminho& caminho);
+
+// Whether the drive of a probe root is there, from the live table: the root is
+// still a mount point with the same device on top, and a block device has not
+// left sysfs (an unplugged disk leaves while its mount lingers). A mount point
+// answers metadata queries even when unmounted, so stat is no test. When the
+// mount table cannot be read nothing is known to be lost: the answer is true,
+// so a real failure is reported rather than waited on.
+bool unidade_presente(const RaizSondagem& raiz);
+
+// What sysfs tells about a block device.
+struct InfoBloco {
+    // The device's folder relative to the sysfs root, e.g.
+    // "devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1/nvme0n1p2".
+    std::string caminho;
+    // queue/rotational of the disk (a partition's parent); none when absent.
+    std::optional<bool> rotacional;
+};
+
+// None when sysfs lists no block device under that number.
+std::optional<InfoBloco> info_bloco(Dispositivo dispositivo);
+
+struct RaizesSistema {
+    std::string mountinfo = "/proc/self/mountinfo";
+    std::string sysfs = "/sys";
+};
+
+// Points every later reading at other locations; RaizesSistema{} restores the
+// system's. For tests only. Safe against concurrent readers.
+void definir_raizes_sistema(RaizesSistema raizes);
+
+}  // namespace motor

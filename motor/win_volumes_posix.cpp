@@ -1,0 +1,190 @@
+#include <libmount/libmount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "motor/win_volumes.h"
+
+namespace motor {
+namespace {
+
+std::mutex mutex_raizes;
+RaizesSistema raizes_atuais;
+
+RaizesSistema raizes() {
+    std::lock_guard trava(mutex_raizes);
+    return raizes_atuais;
+}
+
+// Applies the components of `caminho` to `partes`: "" and "." vanish, ".." drops
+// the last one and stays put at the top, as the kernel does at "/".
+void empilhar(std::vector<std::string_view>& partes, std::string_view caminho) {
+    while (!caminho.empty()) {
+        const std::size_t barra = caminho.find('/');
+        const std::string_view parte = caminho.substr(0, barra);
+        caminho = barra == std::string_view::npos ? std::string_view{} : caminho.substr(barra + 1);
+        if (parte.empty() || parte == ".") continue;
+        if (parte == "..") {
+            if (!partes.empty()) partes.pop_back();
+            continue;
+        }
+        partes.push_back(parte);
+    }
+}
+
+std::string juntar(const std::vector<std::string_view>& partes, bool absoluto) {
+    std::string texto;
+    for (const std::string_view parte : partes) {
+        if (absoluto || !texto.empty()) texto += '/';
+        texto += parte;
+    }
+    return texto.empty() && absoluto ? "/" : texto;
+}
+
+std::optional<std::string> diretorio_atual() {
+    const std::unique_ptr<char, decltype(&std::free)> atual(::getcwd(nullptr, 0), &std::free);
+    if (!atual) return std::nullopt;
+    return std::string(atual.get());
+}
+
+std::optional<std::string> forma_de_busca(const Caminho& caminho) {
+    if (caminho.empty()) return std::nullopt;
+    std::vector<std::string_view> partes;
+    std::optional<std::string> atual;
+    if (caminho.front() != '/') {
+        atual = diretorio_atual();
+        if (!atual) return std::nullopt;
+        empilhar(partes, *atual);
+    }
+    empilhar(partes, caminho);
+    return juntar(partes, true);
+}
+
+bool contem(const std::string& ponto, const std::string& caminho) {
+    if (ponto == "/") return true;
+    return caminho.starts_with(ponto) &&
+           (caminho.size() == ponto.size() || caminho[ponto.size()] == '/');
+}
+
+bool existe(const std::string& caminho) {
+    struct stat info {};
+    return ::lstat(caminho.c_str(), &info) == 0;
+}
+
+std::string nome_bloco(Dispositivo d) {
+    return "dev/block/" + std::to_string(d.maior) + ":" + std::to_string(d.menor);
+}
+
+std::optional<bool> ler_rotacional(const std::string& arquivo) {
+    std::ifstream entrada(arquivo);
+    char valor = 0;
+    if (!(entrada >> valor)) return std::nullopt;
+    if (valor == '1') return true;
+    if (valor == '0') return false;
+    return std::nullopt;
+}
+
+// A disk that was unplugged leaves sysfs at once, even while its mount lingers.
+// Without a readable sysfs nothing can be told.
+bool bloco_sumiu(Dispositivo d) {
+    if (d.maior == 0) return false;
+    const std::string sysfs = raizes().sysfs;
+    return existe(sysfs + "/dev/block") && !existe(sysfs + "/" + nome_bloco(d));
+}
+
+}  // namespace
+
+std::optional<TabelaMontagens> ler_montagens() {
+    const std::string arquivo = raizes().mountinfo;
+    const std::unique_ptr<libmnt_table, decltype(&mnt_unref_table)> tabela(mnt_new_table(),
+                                                                           &mnt_unref_table);
+    if (!tabela || mnt_table_parse_file(tabela.get(), arquivo.c_str()) != 0) return std::nullopt;
+    const std::unique_ptr<libmnt_iter, decltype(&mnt_free_iter)> it(mnt_new_iter(MNT_ITER_FORWARD),
+                                                                    &mnt_free_iter);
+    if (!it) return std::nullopt;
+
+    TabelaMontagens montagens;
+    libmnt_fs* fs = nullptr;
+    while (mnt_table_next_fs(tabela.get(), it.get(), &fs) == 0) {
+        // libmount has already undone the table's octal escapes (\040 and the like).
+        const char* alvo = mnt_fs_get_target(fs);
+        if (alvo == nullptr || alvo[0] != '/') continue;
+        std::vector<std::string_view> partes;
+        empilhar(partes, alvo);
+        const char* sistema = mnt_fs_get_fstype(fs);
+        const dev_t numero = mnt_fs_get_devno(fs);
+        montagens.push_back({juntar(partes, true),
+                             sistema == nullptr ? "" : sistema,
+                             {static_cast<std::uint32_t>(major(numero)),
+                              static_cast<std::uint32_t>(minor(numero))}});
+    }
+    return montagens;
+}
+
+const Montagem* montagem_de(const TabelaMontagens& tabela, const Caminho& caminho) {
+    const std::optional<std::string> busca = forma_de_busca(caminho);
+    if (!busca) return nullptr;
+    const Montagem* melhor = nullptr;
+    for (const Montagem& m : tabela) {
+        // ">=": among equal mount points the later one is on top.
+        if (contem(m.ponto, *busca) &&
+            (melhor == nullptr || m.ponto.size() >= melhor->ponto.size()))
+            melhor = &m;
+    }
+    return melhor;
+}
+
+std::optional<RaizSondagem> raiz_sondagem(const TabelaMontagens& tabela, const Caminho& caminho) {
+    const Montagem* m = montagem_de(tabela, caminho);
+    if (m == nullptr) return std::nullopt;
+    return RaizSondagem{m->ponto, m->dispositivo};
+}
+
+std::optional<RaizSondagem> raiz_sondagem(const Caminho& caminho) {
+    const std::optional<TabelaMontagens> tabela = ler_montagens();
+    if (!tabela) return std::nullopt;
+    return raiz_sondagem(*tabela, caminho);
+}
+
+bool unidade_presente(const RaizSondagem& raiz) {
+    const std::optional<TabelaMontagens> tabela = ler_montagens();
+    if (!tabela) return true;
+    const Montagem* topo = nullptr;
+    for (const Montagem& m : *tabela)
+        if (m.ponto == raiz.raiz) topo = &m;
+    return topo != nullptr && topo->dispositivo == raiz.dispositivo &&
+           !bloco_sumiu(raiz.dispositivo);
+}
+
+std::optional<InfoBloco> info_bloco(Dispositivo dispositivo) {
+    const std::string sysfs = raizes().sysfs;
+    const std::string elo = nome_bloco(dispositivo);
+    std::string alvo(4096, '\0');
+    const ssize_t n = ::readlink((sysfs + "/" + elo).c_str(), alvo.data(), alvo.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= alvo.size()) return std::nullopt;
+    alvo.resize(static_cast<std::size_t>(n));
+
+    // The link is relative to its own folder, as sysfs writes it.
+    std::vector<std::string_view> partes;
+    empilhar(partes, "dev/block");
+    empilhar(partes, alvo);
+    InfoBloco info{juntar(partes, false), std::nullopt};
+
+    // A partition has no queue of its own; its disk is the folder above.
+    if (existe(sysfs + "/" + info.caminho + "/partition")) partes.pop_back();
+    info.rotacional = ler_rotacional(sysfs + "/" + juntar(partes, false) + "/queue/rotational");
+    return info;
+}
+
+void definir_raizes_sistema(RaizesSistema novas) {
+    std::lock_guard trava(mutex_raizes);
+    raizes_atuais = std::move(novas);
+}
+
+}  // namespace motor
