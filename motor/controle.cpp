@@ -31,4 +31,10 @@ void Controle::cancelar() {
     retomar();
 }
 
+bool Controle::dormir_ate(std::chrono::steady_clock::time_point prazo) {
+    std::unique_lock trava(mutex_);
+    cv_.wait_until(trava, prazo, [&] { return cancelado.load(); });
+    return !cancelado.load();
+}
+
 }  // namespace motor

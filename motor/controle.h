@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -18,6 +19,8 @@ class Controle {
     bool aguardar();
     // The cancel protocol: store, then wake every waiter.
     void cancelar();
+    // Sleeps until `prazo` or a cancel, whichever comes first; false when cancelled.
+    bool dormir_ate(std::chrono::steady_clock::time_point prazo);
 
     std::atomic<bool> cancelado{false};
 

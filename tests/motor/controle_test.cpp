@@ -50,5 +50,16 @@ TEST(Controle, RetomarLiberaQuemEspera) {
     EXPECT_TRUE(seguiu.load());
 }
 
+TEST(Controle, DormirAcordaNoCancelamento) {
+    Controle c;
+    std::atomic<bool> resposta{true};
+    std::thread t(
+        [&] { resposta = c.dormir_ate(std::chrono::steady_clock::now() + std::chrono::hours(1)); });
+    c.cancelar();
+    t.join();
+    EXPECT_FALSE(resposta.load());
+    EXPECT_TRUE(Controle{}.dormir_ate(std::chrono::steady_clock::now()));
+}
+
 }  // namespace
 }  // namespace motor

@@ -1,0 +1,71 @@
+// What one run of the engine shares among all its threads.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "motor/buffer_alinhado.h"
+#include "motor/controle.h"
+#include "motor/tipos.h"
+#include "motor/win_volumes.h"
+
+namespace motor {
+
+// Block buffers of the pipelined copy, kept for the run's next files.
+struct PoolBuffers {
+    explicit PoolBuffers(std::uint64_t tamanho_bloco) : bloco(tamanho_bloco) {}
+    std::uint64_t bloco;
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<BufferAlinhado> livres;
+    std::uint64_t em_uso = 0;
+};
+
+// The run's speed limit, all workers together.
+struct Limitador {
+    explicit Limitador(std::uint64_t limite)
+        : taxa(limite == 0 ? 1.0 : static_cast<double>(limite)),
+          inicio(std::chrono::steady_clock::now()) {}
+    double taxa;
+    std::atomic<std::uint64_t> total{0};
+    std::chrono::steady_clock::time_point inicio;
+};
+
+// The run's result while its workers fill it.
+struct ResultadoCompartilhado {
+    std::mutex mutex;
+    Resultado resultado;
+};
+
+struct ContextoCopia {
+    ContextoCopia(const Opcoes& opcoes_run, std::uint64_t bloco,
+                  std::shared_ptr<Progresso> progresso_job, std::shared_ptr<Controle> controle_job)
+        : opcoes(opcoes_run),
+          pool(bloco),
+          progresso(std::move(progresso_job)),
+          controle(std::move(controle_job)),
+          montagens(ler_montagens()) {
+        if (opcoes.limiteVelocidade) limitador.emplace(*opcoes.limiteVelocidade);
+    }
+
+    std::atomic<std::uint64_t> contador_temporarios{0};
+    std::mutex mutex_temporarios;
+    std::set<Caminho> temporarios;
+    const Opcoes& opcoes;
+    PoolBuffers pool;
+    std::shared_ptr<Progresso> progresso;
+    std::shared_ptr<Controle> controle;
+    std::optional<Limitador> limitador;
+    // The mount table as the run began: once a drive is gone the live table
+    // would place its paths on the mount below it.
+    std::optional<TabelaMontagens> montagens;
+};
+
+}  // namespace motor
