@@ -1,0 +1,282 @@
+// The engine's only door to the operating system. The interface is what the
+// engine expects of the Windows file services; this build implements it with
+// POSIX/Linux calls (win_posix.cpp). Nothing above this layer makes a system
+// call. Every call retries on EINTR by itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "motor/tipos.h"
+
+namespace motor {
+
+// A failed system call. On this platform it holds the errno, which must never
+// be read as a Windows code (EIO is 5, ERROR_ACCESS_DENIED is 5 too):
+// texto_erro_windows (erros.h) is the one place that maps it.
+struct ErroWindows {
+    int codigo = 0;
+    // Set with ENOENT when the path's parent folder is missing as well, the
+    // case Windows reports as "path not found" instead of "file not found".
+    bool pasta_ausente = false;
+};
+
+// Either a value or an error; Resposta<void, E> is success or an error.
+template <class T, class E = ErroWindows>
+class [[nodiscard]] Resposta {
+  public:
+    Resposta(T valor) : v_(std::in_place_index<0>, std::move(valor)) {}
+    Resposta(E erro) : v_(std::in_place_index<1>, std::move(erro)) {}
+
+    bool ok() const { return v_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    T& operator*() { return std::get<0>(v_); }
+    const T& operator*() const { return std::get<0>(v_); }
+    T* operator->() { return &std::get<0>(v_); }
+    const T* operator->() const { return &std::get<0>(v_); }
+    const E& erro() const { return std::get<1>(v_); }
+
+  private:
+    std::variant<T, E> v_;
+};
+
+template <class E>
+class [[nodiscard]] Resposta<void, E> {
+  public:
+    Resposta() = default;
+    Resposta(E erro) : erro_(std::move(erro)) {}
+
+    bool ok() const { return !erro_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    const E& erro() const { return *erro_; }
+
+  private:
+    std::optional<E> erro_;
+};
+
+// One conversion between POSIX times and FILETIME, used for reading, writing
+// and comparing: seconds × 10^7 + nanoseconds / 100 + 116444736000000000, in
+// signed arithmetic (times before 1601 wrap, as they would on Windows).
+FileTime para_filetime(std::timespec t);
+std::timespec de_filetime(FileTime t);
+
+// The attribute word, synthesised from what POSIX keeps. "System" never occurs.
+inline constexpr std::uint32_t ATRIBUTO_SOMENTE_LEITURA = 0x1;  // a file with no write bit
+inline constexpr std::uint32_t ATRIBUTO_OCULTO = 0x2;           // a name beginning with "."
+inline constexpr std::uint32_t ATRIBUTO_SISTEMA = 0x4;
+inline constexpr std::uint32_t ATRIBUTO_PASTA = 0x10;
+inline constexpr std::uint32_t ATRIBUTO_NORMAL = 0x80;  // when no other bit applies
+inline constexpr std::uint32_t ATRIBUTO_LINK = 0x400;   // a symbolic link
+
+enum class TipoEntrada : std::uint8_t { arquivo, pasta, link, outro };
+
+struct Informacao {
+    std::uint64_t tamanho = 0;
+    std::uint64_t dispositivo = 0;
+    std::uint64_t inode = 0;
+    FileTime criacao = 0;  // 0 where the file system keeps no birth time
+    FileTime acesso = 0;
+    FileTime escrita = 0;
+    std::uint32_t modo = 0;  // permission bits, setuid/setgid/sticky included (07777)
+    std::uint32_t atributos = 0;
+    TipoEntrada tipo = TipoEntrada::outro;
+};
+
+enum class Links : bool { seguir, nao_seguir };
+
+// stat (Links::seguir) or lstat (Links::nao_seguir) of a path, through statx
+// so that the birth time comes along. The attribute word takes 0x2 from the
+// path's last component.
+Resposta<Informacao> ler_informacao(const Caminho& caminho, Links links);
+
+enum class Criacao : std::uint8_t {
+    existente,  // the path must exist (OPEN_EXISTING)
+    novo,       // fails when anything is at the path, a dangling link included (CREATE_NEW)
+    truncar,    // created when absent, emptied when present (CREATE_ALWAYS)
+};
+
+struct Abertura {
+    bool ler = true;
+    bool escrever = false;
+    Criacao criacao = Criacao::existente;
+    // posix_fadvise(SEQUENTIAL): read-ahead for a front-to-back pass.
+    bool sequencial = false;
+    // O_DIRECT, bypassing the page cache. Where the file system refuses it the
+    // file is opened buffered instead; Arquivo::sem_cache() tells which.
+    bool sem_cache = false;
+    // O_NOATIME where permitted (owner or CAP_FOWNER), so re-reads leave the
+    // access time the copy was given; silently dropped elsewhere.
+    bool sem_atime = false;
+    // Open a folder (O_DIRECTORY) to set its times, mode and lists.
+    bool pasta = false;
+    // Permission bits of a created file, before the umask applies.
+    std::uint32_t permissoes = 0666;
+};
+
+// Access control list of a file (libacl), move-only.
+class ListaAcesso {
+  public:
+    ListaAcesso() = default;
+    ListaAcesso(ListaAcesso&& outra) noexcept : acl_(std::exchange(outra.acl_, nullptr)) {}
+    ListaAcesso& operator=(ListaAcesso&& outra) noexcept {
+        std::swap(acl_, outra.acl_);
+        return *this;
+    }
+    ListaAcesso(const ListaAcesso&) = delete;
+    ListaAcesso& operator=(const ListaAcesso&) = delete;
+    ~ListaAcesso();
+
+    // True when the list says no more than the owner/group/other mode bits.
+    bool trivial() const;
+    // True when it holds no entry (a folder without an inheritable list).
+    bool vazia() const;
+
+  private:
+    friend class Arquivo;
+    explicit ListaAcesso(void* acl) : acl_(acl) {}
+
+    void* acl_ = nullptr;
+};
+
+// The access list of a file, or the default (inherited) list of a folder.
+enum class TipoLista : std::uint8_t { acesso, padrao };
+
+// An open file or folder. Move-only; closes at scope end.
+//
+// Unlike a Windows handle it holds no share mode: other opens of the same
+// file always succeed, and locks are advisory (bloquear_exclusivo).
+class Arquivo {
+  public:
+    Arquivo() = default;
+    Arquivo(Arquivo&& outro) noexcept;
+    Arquivo& operator=(Arquivo&& outro) noexcept;
+    Arquivo(const Arquivo&) = delete;
+    Arquivo& operator=(const Arquivo&) = delete;
+    ~Arquivo();
+
+    static Resposta<Arquivo> abrir(const Caminho& caminho, const Abertura& abertura);
+
+    bool aberto() const { return fd_ >= 0; }
+    // The path the file was opened under, followed through this handle's renames.
+    const Caminho& caminho() const { return caminho_; }
+    // Whether O_DIRECT is in effect (it may have been refused, or dropped).
+    bool sem_cache() const { return sem_cache_; }
+
+    // Reads until `n` bytes are in or the file ends (a read of 0). A short read
+    // is not taken as the end, as network file systems return them mid-file.
+    // Answers the count read; less than `n` means the end was reached.
+    Resposta<std::size_t> ler(std::uint8_t* dados, std::size_t n);
+    // Writes all `n` bytes, continuing after partial writes. Unbuffered writes
+    // need 4096-aligned memory and lengths; the file is cut to size afterwards.
+    Resposta<void> escrever_tudo(const std::uint8_t* dados, std::size_t n);
+
+    // The end of file (ftruncate).
+    Resposta<void> definir_tamanho(std::uint64_t tamanho);
+    // Reserves the space and sets the end of file (fallocate); where the file
+    // system cannot reserve (NFSv3, sshfs) only the end of file is set.
+    Resposta<void> reservar(std::uint64_t tamanho);
+    // fdatasync: the data and the size reach the drive.
+    Resposta<void> sincronizar_dados();
+    // fsync: also every other piece of metadata (and a folder's entries).
+    Resposta<void> sincronizar();
+
+    Resposta<Informacao> informacao() const;
+    // Access and last-write times (futimens); 0 leaves a time unchanged. The
+    // creation time cannot be set on this platform.
+    Resposta<void> definir_datas(FileTime acesso, FileTime escrita);
+    // fchmod.
+    Resposta<void> definir_modo(std::uint32_t modo);
+    // The file's list of the given type. None when the file system keeps no
+    // lists (ENOTSUP): there is nothing to carry.
+    Resposta<std::optional<ListaAcesso>> ler_lista(TipoLista tipo) const;
+    Resposta<void> gravar_lista(TipoLista tipo, const ListaAcesso& lista);
+
+    // flock(LOCK_EX | LOCK_NB): fails at once with EWOULDBLOCK when another
+    // open file holds it. Advisory only: it stops nobody who does not ask.
+    Resposta<void> bloquear_exclusivo();
+
+    // Renames the file this handle has open. Windows renames by handle; here
+    // the rename goes by the handle's current path, which then follows it.
+    Resposta<void> renomear_sem_substituir(const Caminho& novo);
+    Resposta<void> renomear_substituindo(const Caminho& novo);
+
+    // Delete-on-close. Windows deletes at the last close whatever the name;
+    // here the close unlinks the handle's current path, and only while that
+    // path still names this same file, then closes.
+    void marcar_exclusao() { excluir_ao_fechar_ = true; }
+    // Closes now (honouring the mark). A failing close is ignored, as the
+    // engine ignores a failing CloseHandle.
+    void fechar();
+
+  private:
+    Arquivo(int fd, Caminho caminho, bool sem_cache);
+    Resposta<void> tirar_sem_cache();
+
+    int fd_ = -1;
+    Caminho caminho_;
+    bool sem_cache_ = false;
+    bool excluir_ao_fechar_ = false;
+};
+
+struct EntradaPasta {
+    std::string nome;
+    TipoEntrada tipo = TipoEntrada::outro;
+};
+
+// The entries of one folder, "." and ".." left out, in the system's order.
+class ListagemPasta {
+  public:
+    ListagemPasta() = default;
+    ListagemPasta(ListagemPasta&& outra) noexcept;
+    ListagemPasta& operator=(ListagemPasta&& outra) noexcept;
+    ListagemPasta(const ListagemPasta&) = delete;
+    ListagemPasta& operator=(const ListagemPasta&) = delete;
+    ~ListagemPasta();
+
+    static Resposta<ListagemPasta> abrir(const Caminho& pasta);
+
+    // The next entry; none at the end or when the listing failed part-way,
+    // which erro() then tells.
+    std::optional<EntradaPasta> proxima();
+    const std::optional<ErroWindows>& erro() const { return erro_; }
+    // Metadata of an entry, read relative to the open folder.
+    Resposta<Informacao> informacao(const EntradaPasta& entrada, Links links) const;
+
+  private:
+    void* dir_ = nullptr;
+    Caminho pasta_;
+    std::optional<ErroWindows> erro_;
+};
+
+// Rename that fails with EEXIST when anything is at `para`: renameat2 with
+// RENAME_NOREPLACE, or link + unlink where the file system lacks it. A plain
+// rename(2) would replace silently and is never used for this.
+Resposta<void> renomear_sem_substituir(const Caminho& de, const Caminho& para);
+// rename(2): replaces a file at `para` atomically, whatever its mode bits.
+Resposta<void> renomear_substituindo(const Caminho& de, const Caminho& para);
+// unlink.
+Resposta<void> apagar(const Caminho& caminho);
+// mkdir of one level: true when made, false when a folder (or a link to one)
+// is already there; anything else at the path fails with EEXIST.
+Resposta<bool> criar_pasta(const Caminho& caminho, std::uint32_t permissoes = 0777);
+// mkdir of the folder and every missing parent; an existing folder is no failure.
+Resposta<void> criar_pastas(const Caminho& caminho, std::uint32_t permissoes = 0777);
+// rmdir: only an empty folder goes.
+Resposta<void> remover_pasta(const Caminho& caminho);
+// getcwd.
+Resposta<Caminho> pasta_atual();
+
+std::uint32_t id_processo();
+// Background mode for the calling thread: lowest CPU priority and idle I/O
+// class. Failures are ignored: a thread that stays normal still works.
+void modo_segundo_plano();
+// Names the calling thread, cut to the 15 bytes the system keeps.
+void nomear_thread(std::string_view nome);
+
+}  // namespace motor

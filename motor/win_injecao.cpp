@@ -1,0 +1,94 @@
+#include "motor/win_injecao.h"
+
+#ifdef VELKORA_INJECAO
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace motor::injecao {
+namespace {
+
+struct Regra {
+    Falha falha;
+    std::uint64_t vistas = 0;
+};
+
+struct Inversao {
+    std::string sufixo;
+    std::uint64_t enesima = 0;
+    std::size_t posicao = 0;
+    std::uint64_t vistas = 0;
+};
+
+struct Estado {
+    std::mutex mutex;
+    std::vector<Regra> regras;
+    std::vector<Inversao> inversoes;
+    // Lets calls skip the mutex while no test has set anything.
+    std::atomic<bool> ativo{false};
+};
+
+Estado& estado() {
+    static Estado e;
+    return e;
+}
+
+bool termina_com(std::string_view texto, std::string_view sufixo) {
+    return texto.size() >= sufixo.size() && texto.substr(texto.size() - sufixo.size()) == sufixo;
+}
+
+}  // namespace
+
+void falhar(Falha falha) {
+    auto& e = estado();
+    std::lock_guard trava(e.mutex);
+    e.regras.push_back({std::move(falha)});
+    e.ativo = true;
+}
+
+void inverter_byte(std::string sufixo, std::uint64_t enesima, std::size_t posicao) {
+    auto& e = estado();
+    std::lock_guard trava(e.mutex);
+    e.inversoes.push_back({std::move(sufixo), enesima, posicao});
+    e.ativo = true;
+}
+
+void limpar() {
+    auto& e = estado();
+    std::lock_guard trava(e.mutex);
+    e.regras.clear();
+    e.inversoes.clear();
+    e.ativo = false;
+}
+
+std::optional<int> consultar(std::string_view operacao, std::string_view caminho) {
+    auto& e = estado();
+    if (!e.ativo) return std::nullopt;
+    std::lock_guard trava(e.mutex);
+    std::optional<int> resposta;
+    for (auto& r : e.regras) {
+        if (r.falha.operacao != operacao || !termina_com(caminho, r.falha.sufixo)) continue;
+        ++r.vistas;
+        const bool dispara =
+            r.falha.dali_em_diante ? r.vistas >= r.falha.enesima : r.vistas == r.falha.enesima;
+        if (dispara && !resposta) resposta = r.falha.erro;
+    }
+    return resposta;
+}
+
+std::optional<std::size_t> byte_a_inverter(std::string_view caminho) {
+    auto& e = estado();
+    if (!e.ativo) return std::nullopt;
+    std::lock_guard trava(e.mutex);
+    std::optional<std::size_t> resposta;
+    for (auto& i : e.inversoes) {
+        if (!termina_com(caminho, i.sufixo)) continue;
+        if (++i.vistas == i.enesima && !resposta) resposta = i.posicao;
+    }
+    return resposta;
+}
+
+}  // namespace motor::injecao
+
+#endif

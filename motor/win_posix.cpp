@@ -1,0 +1,586 @@
+#include <acl/libacl.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/ioprio.h>
+#include <pthread.h>
+#include <sys/acl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "motor/caminhos.h"
+#include "motor/win.h"
+#ifdef VELKORA_INJECAO
+#include "motor/win_injecao.h"
+#endif
+
+namespace motor {
+namespace {
+
+constexpr std::uint64_t EPOCA_FILETIME = 116444736000000000ull;
+constexpr std::int64_t POR_SEGUNDO = 10000000;
+constexpr unsigned MASCARA_STATX = STATX_BASIC_STATS | STATX_BTIME;
+
+std::optional<int> injetado([[maybe_unused]] std::string_view operacao,
+                            [[maybe_unused]] std::string_view caminho) {
+#ifdef VELKORA_INJECAO
+    return injecao::consultar(operacao, caminho);
+#else
+    return std::nullopt;
+#endif
+}
+
+// A system call, repeated while a signal interrupts it.
+template <class F>
+auto repetir(F f) -> decltype(f()) {
+    decltype(f()) r;
+    do {
+        r = f();
+    } while (r == -1 && errno == EINTR);
+    return r;
+}
+
+// The injected failure if a rule fires, else the call itself.
+template <class F>
+auto chamar(std::string_view operacao, std::string_view caminho, F f) -> decltype(f()) {
+    if (auto e = injetado(operacao, caminho)) {
+        errno = *e;
+        return -1;
+    }
+    return repetir(f);
+}
+
+bool pasta_falta(const Caminho& caminho) {
+    const Caminho pai = pasta_pai(caminho);
+    if (pai.empty()) return false;
+    struct stat st {};
+    return ::stat(pai.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+ErroWindows falha(int codigo, const Caminho& caminho) {
+    return {codigo, codigo == ENOENT && pasta_falta(caminho)};
+}
+
+ErroWindows falha(int codigo, const Caminho& de, const Caminho& para) {
+    return {codigo, codigo == ENOENT && (pasta_falta(de) || pasta_falta(para))};
+}
+
+std::uint32_t atributos_de(TipoEntrada tipo, std::uint32_t modo, std::string_view nome) {
+    std::uint32_t a = 0;
+    if (tipo == TipoEntrada::pasta) a |= ATRIBUTO_PASTA;
+    if (tipo == TipoEntrada::link) a |= ATRIBUTO_LINK;
+    if (tipo == TipoEntrada::arquivo && (modo & 0222) == 0) a |= ATRIBUTO_SOMENTE_LEITURA;
+    if (!nome.empty() && nome.front() == '.') a |= ATRIBUTO_OCULTO;
+    return a == 0 ? ATRIBUTO_NORMAL : a;
+}
+
+TipoEntrada tipo_de_modo(unsigned modo) {
+    switch (modo & S_IFMT) {
+        case S_IFREG:
+            return TipoEntrada::arquivo;
+        case S_IFDIR:
+            return TipoEntrada::pasta;
+        case S_IFLNK:
+            return TipoEntrada::link;
+        default:
+            return TipoEntrada::outro;
+    }
+}
+
+FileTime filetime_statx(const struct statx_timestamp& t) {
+    return para_filetime({static_cast<std::time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)});
+}
+
+Informacao de_statx(const struct statx& s, std::string_view nome) {
+    Informacao i;
+    i.tamanho = s.stx_size;
+    i.dispositivo = makedev(s.stx_dev_major, s.stx_dev_minor);
+    i.inode = s.stx_ino;
+    i.criacao = (s.stx_mask & STATX_BTIME) != 0 ? filetime_statx(s.stx_btime) : 0;
+    i.acesso = filetime_statx(s.stx_atime);
+    i.escrita = filetime_statx(s.stx_mtime);
+    i.modo = s.stx_mode & 07777u;
+    i.tipo = tipo_de_modo(s.stx_mode);
+    i.atributos = atributos_de(i.tipo, i.modo, nome);
+    return i;
+}
+
+std::timespec tempo_ou_omitir(FileTime t) {
+    if (t == 0) return {0, UTIME_OMIT};
+    return de_filetime(t);
+}
+
+std::string caminho_do_fd(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+}  // namespace
+
+FileTime para_filetime(std::timespec t) {
+    // Unsigned arithmetic wraps exactly as the signed formula would.
+    return static_cast<std::uint64_t>(t.tv_sec) * static_cast<std::uint64_t>(POR_SEGUNDO) +
+           static_cast<std::uint64_t>(t.tv_nsec / 100) + EPOCA_FILETIME;
+}
+
+std::timespec de_filetime(FileTime t) {
+    const auto desde_1970 = static_cast<std::int64_t>(t - EPOCA_FILETIME);
+    std::int64_t segundos = desde_1970 / POR_SEGUNDO;
+    std::int64_t resto = desde_1970 % POR_SEGUNDO;
+    if (resto < 0) {
+        segundos -= 1;
+        resto += POR_SEGUNDO;
+    }
+    return {static_cast<std::time_t>(segundos), static_cast<long>(resto * 100)};
+}
+
+Resposta<Informacao> ler_informacao(const Caminho& caminho, Links links) {
+    struct statx s {};
+    const int flags = links == Links::nao_seguir ? AT_SYMLINK_NOFOLLOW : 0;
+    if (chamar("informacao", caminho,
+               [&] { return ::statx(AT_FDCWD, caminho.c_str(), flags, MASCARA_STATX, &s); }) != 0) {
+        return falha(errno, caminho);
+    }
+    return de_statx(s, nome_final(caminho));
+}
+
+// ---------------------------------------------------------------- ListaAcesso
+
+ListaAcesso::~ListaAcesso() {
+    if (acl_ != nullptr) ::acl_free(acl_);
+}
+
+bool ListaAcesso::trivial() const {
+    return acl_ == nullptr || ::acl_equiv_mode(static_cast<acl_t>(acl_), nullptr) == 0;
+}
+
+bool ListaAcesso::vazia() const {
+    return acl_ == nullptr || ::acl_entries(static_cast<acl_t>(acl_)) == 0;
+}
+
+// -------------------------------------------------------------------- Arquivo
+
+Arquivo::Arquivo(int fd, Caminho caminho, bool sem_cache)
+    : fd_(fd), caminho_(std::move(caminho)), sem_cache_(sem_cache) {}
+
+Arquivo::Arquivo(Arquivo&& outro) noexcept
+    : fd_(std::exchange(outro.fd_, -1)),
+      caminho_(std::move(outro.caminho_)),
+      sem_cache_(outro.sem_cache_),
+      excluir_ao_fechar_(std::exchange(outro.excluir_ao_fechar_, false)) {}
+
+Arquivo& Arquivo::operator=(Arquivo&& outro) noexcept {
+    if (this != &outro) {
+        fechar();
+        fd_ = std::exchange(outro.fd_, -1);
+        caminho_ = std::move(outro.caminho_);
+        sem_cache_ = outro.sem_cache_;
+        excluir_ao_fechar_ = std::exchange(outro.excluir_ao_fechar_, false);
+    }
+    return *this;
+}
+
+Arquivo::~Arquivo() {
+    fechar();
+}
+
+Resposta<Arquivo> Arquivo::abrir(const Caminho& caminho, const Abertura& abertura) {
+    int flags = O_CLOEXEC;
+    if (abertura.ler && abertura.escrever) {
+        flags |= O_RDWR;
+    } else {
+        flags |= abertura.escrever ? O_WRONLY : O_RDONLY;
+    }
+    if (abertura.criacao == Criacao::novo) flags |= O_CREAT | O_EXCL;
+    if (abertura.criacao == Criacao::truncar) flags |= O_CREAT | O_TRUNC;
+    if (abertura.pasta) flags |= O_DIRECTORY;
+
+    auto abrir_com = [&](int f) {
+        return chamar("abrir", caminho,
+                      [&] { return ::open(caminho.c_str(), f, abertura.permissoes); });
+    };
+    int fd = abrir_com(abertura.sem_atime ? flags | O_NOATIME : flags);
+    // O_NOATIME is only for the owner; anyone else reads with atime updates.
+    if (fd < 0 && errno == EPERM && abertura.sem_atime) fd = abrir_com(flags);
+    if (fd < 0) return falha(errno, caminho);
+
+    Arquivo arquivo(fd, caminho, false);
+    // O_DIRECT is switched on after the open: a file system that refuses it
+    // would otherwise fail an O_CREAT|O_EXCL open after creating the file.
+    if (abertura.sem_cache) {
+        const int atuais = ::fcntl(fd, F_GETFL);
+        arquivo.sem_cache_ = atuais != -1 && chamar("abrir_sem_cache", caminho, [&] {
+                                                 return ::fcntl(fd, F_SETFL, atuais | O_DIRECT);
+                                             }) == 0;
+    }
+    if (abertura.sequencial) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return arquivo;
+}
+
+Resposta<void> Arquivo::tirar_sem_cache() {
+    const int atuais = ::fcntl(fd_, F_GETFL);
+    if (atuais == -1 || ::fcntl(fd_, F_SETFL, atuais & ~O_DIRECT) == -1) {
+        return falha(errno, caminho_);
+    }
+    sem_cache_ = false;
+    return {};
+}
+
+Resposta<std::size_t> Arquivo::ler(std::uint8_t* dados, std::size_t n) {
+    if (auto e = injetado("ler", caminho_)) return falha(*e, caminho_);
+    std::size_t total = 0;
+    while (total < n) {
+        const ssize_t r = repetir([&] { return ::read(fd_, dados + total, n - total); });
+        if (r < 0) {
+            // After a short read the offset is no longer aligned, which
+            // O_DIRECT refuses; the rest is read through the cache.
+            if (errno == EINVAL && sem_cache_) {
+                if (auto t = tirar_sem_cache(); !t) return t.erro();
+                continue;
+            }
+            return falha(errno, caminho_);
+        }
+        if (r == 0) break;
+        total += static_cast<std::size_t>(r);
+    }
+#ifdef VELKORA_INJECAO
+    if (auto p = injecao::byte_a_inverter(caminho_); p && *p < total) dados[*p] ^= 0xFF;
+#endif
+    return total;
+}
+
+Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) {
+    if (auto e = injetado("escrever", caminho_)) return falha(*e, caminho_);
+    std::size_t total = 0;
+    while (total < n) {
+        const ssize_t r = repetir([&] { return ::write(fd_, dados + total, n - total); });
+        if (r < 0) {
+            if (errno == EINVAL && sem_cache_) {
+                if (auto t = tirar_sem_cache(); !t) return t.erro();
+                continue;
+            }
+            return falha(errno, caminho_);
+        }
+        // A regular file never takes 0 bytes of a non-empty write; do not spin.
+        if (r == 0) return falha(EIO, caminho_);
+        total += static_cast<std::size_t>(r);
+    }
+    return {};
+}
+
+Resposta<void> Arquivo::definir_tamanho(std::uint64_t tamanho) {
+    if (chamar("definir_tamanho", caminho_,
+               [&] { return ::ftruncate(fd_, static_cast<off_t>(tamanho)); }) != 0) {
+        return falha(errno, caminho_);
+    }
+    return {};
+}
+
+Resposta<void> Arquivo::reservar(std::uint64_t tamanho) {
+    if (tamanho == 0) return definir_tamanho(0);
+    if (chamar("reservar", caminho_,
+               [&] { return ::fallocate(fd_, 0, 0, static_cast<off_t>(tamanho)); }) == 0) {
+        return {};
+    }
+    if (errno == EOPNOTSUPP) return definir_tamanho(tamanho);
+    return falha(errno, caminho_);
+}
+
+Resposta<void> Arquivo::sincronizar_dados() {
+    if (chamar("sincronizar", caminho_, [&] { return ::fdatasync(fd_); }) != 0) {
+        return falha(errno, caminho_);
+    }
+    return {};
+}
+
+Resposta<void> Arquivo::sincronizar() {
+    if (chamar("sincronizar", caminho_, [&] { return ::fsync(fd_); }) != 0) {
+        return falha(errno, caminho_);
+    }
+    return {};
+}
+
+Resposta<Informacao> Arquivo::informacao() const {
+    struct statx s {};
+    if (chamar("informacao", caminho_,
+               [&] { return ::statx(fd_, "", AT_EMPTY_PATH, MASCARA_STATX, &s); }) != 0) {
+        return falha(errno, caminho_);
+    }
+    return de_statx(s, nome_final(caminho_));
+}
+
+Resposta<void> Arquivo::definir_datas(FileTime acesso, FileTime escrita) {
+    const std::timespec tempos[2] = {tempo_ou_omitir(acesso), tempo_ou_omitir(escrita)};
+    if (chamar("datas", caminho_, [&] { return ::futimens(fd_, tempos); }) != 0) {
+        return falha(errno, caminho_);
+    }
+    return {};
+}
+
+Resposta<void> Arquivo::definir_modo(std::uint32_t modo) {
+    if (chamar("modo", caminho_, [&] { return ::fchmod(fd_, static_cast<mode_t>(modo)); }) != 0) {
+        return falha(errno, caminho_);
+    }
+    return {};
+}
+
+Resposta<std::optional<ListaAcesso>> Arquivo::ler_lista(TipoLista tipo) const {
+    acl_t acl = nullptr;
+    if (auto e = injetado("lista_ler", caminho_)) {
+        errno = *e;
+    } else {
+        acl = tipo == TipoLista::acesso
+                  ? ::acl_get_fd(fd_)
+                  : ::acl_get_file(caminho_do_fd(fd_).c_str(), ACL_TYPE_DEFAULT);
+    }
+    if (acl == nullptr) {
+        if (errno == ENOTSUP) return std::optional<ListaAcesso>{};
+        return falha(errno, caminho_);
+    }
+    return std::optional<ListaAcesso>{ListaAcesso(acl)};
+}
+
+Resposta<void> Arquivo::gravar_lista(TipoLista tipo, const ListaAcesso& lista) {
+    const auto acl = static_cast<acl_t>(lista.acl_);
+    if (chamar("lista_gravar", caminho_, [&] {
+            return tipo == TipoLista::acesso
+                       ? ::acl_set_fd(fd_, acl)
+                       : ::acl_set_file(caminho_do_fd(fd_).c_str(), ACL_TYPE_DEFAULT, acl);
+        }) != 0) {
+        return falha(errno, caminho_);
+    }
+    return {};
+}
+
+Resposta<void> Arquivo::bloquear_exclusivo() {
+    if (chamar("bloquear", caminho_, [&] { return ::flock(fd_, LOCK_EX | LOCK_NB); }) != 0) {
+        return falha(errno, caminho_);
+    }
+    return {};
+}
+
+Resposta<void> Arquivo::renomear_sem_substituir(const Caminho& novo) {
+    auto r = motor::renomear_sem_substituir(caminho_, novo);
+    if (r) caminho_ = novo;
+    return r;
+}
+
+Resposta<void> Arquivo::renomear_substituindo(const Caminho& novo) {
+    auto r = motor::renomear_substituindo(caminho_, novo);
+    if (r) caminho_ = novo;
+    return r;
+}
+
+void Arquivo::fechar() {
+    if (fd_ < 0) return;
+    if (excluir_ao_fechar_) {
+        struct stat aberto {};
+        struct stat nome {};
+        if (::fstat(fd_, &aberto) == 0 && ::lstat(caminho_.c_str(), &nome) == 0 &&
+            aberto.st_dev == nome.st_dev && aberto.st_ino == nome.st_ino) {
+            repetir([&] { return ::unlink(caminho_.c_str()); });
+        }
+    }
+    // Never retried: Linux releases the descriptor even when close fails.
+    ::close(fd_);
+    fd_ = -1;
+    excluir_ao_fechar_ = false;
+}
+
+// -------------------------------------------------------------- ListagemPasta
+
+ListagemPasta::ListagemPasta(ListagemPasta&& outra) noexcept
+    : dir_(std::exchange(outra.dir_, nullptr)),
+      pasta_(std::move(outra.pasta_)),
+      erro_(std::move(outra.erro_)) {}
+
+ListagemPasta& ListagemPasta::operator=(ListagemPasta&& outra) noexcept {
+    std::swap(dir_, outra.dir_);
+    std::swap(pasta_, outra.pasta_);
+    std::swap(erro_, outra.erro_);
+    return *this;
+}
+
+ListagemPasta::~ListagemPasta() {
+    if (dir_ != nullptr) ::closedir(static_cast<DIR*>(dir_));
+}
+
+Resposta<ListagemPasta> ListagemPasta::abrir(const Caminho& pasta) {
+    const int fd = chamar(
+        "listar", pasta, [&] { return ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return falha(errno, pasta);
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        const int e = errno;
+        ::close(fd);
+        return falha(e, pasta);
+    }
+    ListagemPasta listagem;
+    listagem.dir_ = dir;
+    listagem.pasta_ = pasta;
+    return listagem;
+}
+
+std::optional<EntradaPasta> ListagemPasta::proxima() {
+    if (dir_ == nullptr || erro_) return std::nullopt;
+    if (auto e = injetado("listar_proxima", pasta_)) {
+        erro_ = falha(*e, pasta_);
+        return std::nullopt;
+    }
+    auto* dir = static_cast<DIR*>(dir_);
+    for (;;) {
+        errno = 0;
+        const dirent* d = ::readdir(dir);
+        if (d == nullptr) {
+            if (errno != 0) erro_ = falha(errno, pasta_);
+            return std::nullopt;
+        }
+        const std::string_view nome = d->d_name;
+        if (nome == "." || nome == "..") continue;
+        EntradaPasta entrada{std::string(nome), TipoEntrada::outro};
+        switch (d->d_type) {
+            case DT_REG:
+                entrada.tipo = TipoEntrada::arquivo;
+                break;
+            case DT_DIR:
+                entrada.tipo = TipoEntrada::pasta;
+                break;
+            case DT_LNK:
+                entrada.tipo = TipoEntrada::link;
+                break;
+            case DT_UNKNOWN: {
+                // Some file systems leave the type out of the listing.
+                struct stat st {};
+                if (::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                    entrada.tipo = tipo_de_modo(st.st_mode);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        return entrada;
+    }
+}
+
+Resposta<Informacao> ListagemPasta::informacao(const EntradaPasta& entrada, Links links) const {
+#ifdef VELKORA_INJECAO
+    if (auto e = injecao::consultar("informacao", juntar(pasta_, entrada.nome))) {
+        return falha(*e, juntar(pasta_, entrada.nome));
+    }
+#endif
+    struct statx s {};
+    const int flags = links == Links::nao_seguir ? AT_SYMLINK_NOFOLLOW : 0;
+    if (repetir([&] {
+            return ::statx(::dirfd(static_cast<DIR*>(dir_)), entrada.nome.c_str(), flags,
+                           MASCARA_STATX, &s);
+        }) != 0) {
+        return falha(errno, juntar(pasta_, entrada.nome));
+    }
+    return de_statx(s, entrada.nome);
+}
+
+// ------------------------------------------------------------ path operations
+
+Resposta<void> renomear_sem_substituir(const Caminho& de, const Caminho& para) {
+    if (auto e = injetado("renomear", para)) return falha(*e, de, para);
+    if (chamar("renomear_exclusivo", para, [&] {
+            return ::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE);
+        }) == 0) {
+        return {};
+    }
+    const int original = errno;
+    if (original != EINVAL && original != ENOSYS) return falha(original, de, para);
+    // No RENAME_NOREPLACE here (NFS, some FUSE): a hard link cannot replace
+    // either. Folders cannot be linked, so they keep the first answer.
+    struct stat st {};
+    if (::lstat(de.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return falha(original, de, para);
+    if (repetir([&] { return ::link(de.c_str(), para.c_str()); }) != 0) {
+        return falha(errno, de, para);
+    }
+    if (repetir([&] { return ::unlink(de.c_str()); }) != 0) {
+        const int e = errno;
+        repetir([&] { return ::unlink(para.c_str()); });
+        return falha(e, de, para);
+    }
+    return {};
+}
+
+Resposta<void> renomear_substituindo(const Caminho& de, const Caminho& para) {
+    if (chamar("renomear", para, [&] { return ::rename(de.c_str(), para.c_str()); }) != 0) {
+        return falha(errno, de, para);
+    }
+    return {};
+}
+
+Resposta<void> apagar(const Caminho& caminho) {
+    if (chamar("apagar", caminho, [&] { return ::unlink(caminho.c_str()); }) != 0) {
+        return falha(errno, caminho);
+    }
+    return {};
+}
+
+Resposta<bool> criar_pasta(const Caminho& caminho, std::uint32_t permissoes) {
+    if (chamar("criar_pasta", caminho,
+               [&] { return ::mkdir(caminho.c_str(), static_cast<mode_t>(permissoes)); }) == 0) {
+        return true;
+    }
+    const int e = errno;
+    struct stat st {};
+    if (e == EEXIST && ::stat(caminho.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+    return falha(e, caminho);
+}
+
+Resposta<void> criar_pastas(const Caminho& caminho, std::uint32_t permissoes) {
+    auto r = criar_pasta(caminho, permissoes);
+    if (r) return {};
+    if (r.erro().codigo != ENOENT) return r.erro();
+    const Caminho pai = pasta_pai(caminho);
+    if (pai.empty() || pai == caminho) return r.erro();
+    if (auto p = criar_pastas(pai, permissoes); !p) return p.erro();
+    if (auto de_novo = criar_pasta(caminho, permissoes); !de_novo) return de_novo.erro();
+    return {};
+}
+
+Resposta<void> remover_pasta(const Caminho& caminho) {
+    if (chamar("remover_pasta", caminho, [&] { return ::rmdir(caminho.c_str()); }) != 0) {
+        return falha(errno, caminho);
+    }
+    return {};
+}
+
+Resposta<Caminho> pasta_atual() {
+    if (auto e = injetado("pasta_atual", "")) return ErroWindows{*e};
+    std::string buffer(256, '\0');
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) return ErroWindows{errno};
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(buffer.find('\0'));
+    return buffer;
+}
+
+std::uint32_t id_processo() {
+    return static_cast<std::uint32_t>(::getpid());
+}
+
+void modo_segundo_plano() {
+    const pid_t tid = ::gettid();
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), 19);
+    ::syscall(SYS_ioprio_set, IOPRIO_WHO_PROCESS, tid, IOPRIO_PRIO_VALUE(IOPRIO_CLASS_IDLE, 0));
+}
+
+void nomear_thread(std::string_view nome) {
+    std::size_t n = std::min<std::size_t>(nome.size(), 15);
+    // Never cut a UTF-8 sequence in half.
+    while (n > 0 && n < nome.size() && (static_cast<unsigned char>(nome[n]) & 0xC0) == 0x80)
+        --n;
+    ::pthread_setname_np(::pthread_self(), std::string(nome.substr(0, n)).c_str());
+}
+
+}  // namespace motor

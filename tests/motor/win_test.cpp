@@ -1,0 +1,419 @@
+#include "motor/win.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "motor/buffer_alinhado.h"
+#include "temporario_teste.h"
+
+namespace motor {
+namespace {
+
+using teste::PastaTemporaria;
+
+std::string bytes(std::size_t n) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>((i * 131 + 7) % 251);
+    return s;
+}
+
+TEST(FileTime, ConversaoNosDoisSentidos) {
+    EXPECT_EQ(para_filetime({0, 0}), 116444736000000000ull);
+    EXPECT_EQ(para_filetime({1, 999}), 116444736000000000ull + 10000000 + 9);
+    const std::timespec casos[] = {{0, 0},
+                                   {1700000000, 123456700},
+                                   {-1, 500000000},
+                                   {-11644473600, 0},
+                                   {253402300799, 999999900}};
+    for (const auto& t : casos) {
+        const std::timespec volta = de_filetime(para_filetime(t));
+        EXPECT_EQ(volta.tv_sec, t.tv_sec);
+        EXPECT_EQ(volta.tv_nsec, t.tv_nsec);
+    }
+    // 1601-01-01 is 0; one second before 1970 stays ordered below the epoch.
+    EXPECT_EQ(para_filetime({-11644473600, 0}), 0u);
+    EXPECT_LT(para_filetime({-1, 0}), para_filetime({0, 0}));
+}
+
+class Win : public PastaTemporaria {};
+
+TEST_F(Win, LerEnchendoOBufferAteOFim) {
+    const std::string dados = bytes(10000);
+    const std::string c = criar("a.bin", dados);
+    auto a = Arquivo::abrir(c, {.sequencial = true});
+    ASSERT_TRUE(a);
+    std::vector<std::uint8_t> buffer(4096);
+    std::string lido;
+    for (;;) {
+        auto n = a->ler(buffer.data(), buffer.size());
+        ASSERT_TRUE(n);
+        lido.append(reinterpret_cast<const char*>(buffer.data()), *n);
+        if (*n < buffer.size()) break;
+    }
+    EXPECT_EQ(lido, dados);
+}
+
+TEST_F(Win, LeituraCurtaNaoEFimDeArquivo) {
+    const std::string fifo = caminho("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread escritor([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        const std::string parte(100, 'x');
+        ASSERT_EQ(::write(fd, parte.data(), parte.size()), 100);
+        // Only once the reader has taken the first part does the second go,
+        // so the reader's first read is a short one.
+        int pendente = 1;
+        while (pendente > 0)
+            ASSERT_EQ(::ioctl(fd, FIONREAD, &pendente), 0);
+        ASSERT_EQ(::write(fd, parte.data(), parte.size()), 100);
+        ::close(fd);
+    });
+    auto a = Arquivo::abrir(fifo, {});
+    ASSERT_TRUE(a);
+    std::vector<std::uint8_t> buffer(300);
+    auto n = a->ler(buffer.data(), buffer.size());
+    escritor.join();
+    ASSERT_TRUE(n);
+    EXPECT_EQ(*n, 200u);
+}
+
+TEST_F(Win, SemCacheLeFimNaoAlinhadoEAceitaRecusa) {
+    const std::string dados = bytes(10000);
+    const std::string c = criar("a.bin", dados);
+    BufferAlinhado buffer(16384);
+    {
+        auto a = Arquivo::abrir(c, {.sem_cache = true});
+        ASSERT_TRUE(a);
+        EXPECT_TRUE(a->sem_cache());
+        auto n = a->ler(buffer.dados(), buffer.tamanho());
+        ASSERT_TRUE(n);
+        ASSERT_EQ(*n, dados.size());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.dados()), *n), dados);
+    }
+    // A file system that refuses O_DIRECT: the open falls back to buffered.
+    injecao::falhar({.operacao = "abrir_sem_cache", .erro = EINVAL});
+    auto novo = Arquivo::abrir(caminho("b.bin"),
+                               {.escrever = true, .criacao = Criacao::novo, .sem_cache = true});
+    ASSERT_TRUE(novo);
+    EXPECT_FALSE(novo->sem_cache());
+    ASSERT_TRUE(novo->escrever_tudo(reinterpret_cast<const std::uint8_t*>(dados.data()), 10));
+    novo->fechar();
+    EXPECT_EQ(conteudo(caminho("b.bin")), dados.substr(0, 10));
+}
+
+TEST_F(Win, EscritaSemCacheCortadaAoTamanho) {
+    const std::string dados = bytes(5000);
+    BufferAlinhado buffer(8192);
+    std::copy(dados.begin(), dados.end(), buffer.dados());
+    auto a = Arquivo::abrir(
+        caminho("d.bin"),
+        {.ler = false, .escrever = true, .criacao = Criacao::novo, .sem_cache = true});
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(a->reservar(8192));
+    ASSERT_TRUE(a->escrever_tudo(buffer.dados(), buffer.tamanho()));
+    ASSERT_TRUE(a->definir_tamanho(dados.size()));
+    ASSERT_TRUE(a->sincronizar_dados());
+    a->fechar();
+    EXPECT_EQ(conteudo(caminho("d.bin")), dados);
+}
+
+TEST_F(Win, CriacaoExclusivaETruncada) {
+    const std::string c = criar("a.txt", "antigo");
+    auto novo = Arquivo::abrir(c, {.escrever = true, .criacao = Criacao::novo});
+    ASSERT_FALSE(novo);
+    EXPECT_EQ(novo.erro().codigo, EEXIST);
+    ASSERT_EQ(::symlink("nada", caminho("pendente").c_str()), 0);
+    EXPECT_FALSE(Arquivo::abrir(caminho("pendente"), {.escrever = true, .criacao = Criacao::novo}));
+
+    auto t = Arquivo::abrir(c, {.ler = false, .escrever = true, .criacao = Criacao::truncar});
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->escrever_tudo(reinterpret_cast<const std::uint8_t*>("n"), 1));
+    t->fechar();
+    EXPECT_EQ(conteudo(c), "n");
+
+    const mode_t antiga = ::umask(027);
+    auto criado = Arquivo::abrir(caminho("p.txt"),
+                                 {.escrever = true, .criacao = Criacao::novo, .permissoes = 0666});
+    ::umask(antiga);
+    ASSERT_TRUE(criado);
+    auto info = criado->informacao();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->modo, 0640u);
+}
+
+TEST_F(Win, ReservaCaiParaTamanhoOuFalha) {
+    auto a = Arquivo::abrir(caminho("r.bin"), {.escrever = true, .criacao = Criacao::novo});
+    ASSERT_TRUE(a);
+    injecao::falhar({.operacao = "reservar", .erro = EOPNOTSUPP});
+    ASSERT_TRUE(a->reservar(65536));
+    EXPECT_EQ(a->informacao()->tamanho, 65536u);
+    injecao::falhar({.operacao = "reservar", .erro = ENOSPC});
+    auto cheio = a->reservar(131072);
+    ASSERT_FALSE(cheio);
+    EXPECT_EQ(cheio.erro().codigo, ENOSPC);
+}
+
+TEST_F(Win, ExclusaoAoFechar) {
+    {
+        auto a = Arquivo::abrir(caminho("t.tmp"), {.escrever = true, .criacao = Criacao::novo});
+        ASSERT_TRUE(a);
+        a->marcar_exclusao();
+    }
+    EXPECT_FALSE(existe(caminho("t.tmp")));
+
+    // The mark follows the handle's renames.
+    auto r = Arquivo::abrir(caminho("u.tmp"), {.escrever = true, .criacao = Criacao::novo});
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->renomear_sem_substituir(caminho("u.txt")));
+    EXPECT_EQ(r->caminho(), caminho("u.txt"));
+    r->marcar_exclusao();
+    r->fechar();
+    EXPECT_FALSE(existe(caminho("u.tmp")));
+    EXPECT_FALSE(existe(caminho("u.txt")));
+
+    // Another file that took the name meanwhile is not deleted.
+    auto v = Arquivo::abrir(caminho("v.tmp"), {.escrever = true, .criacao = Criacao::novo});
+    ASSERT_TRUE(v);
+    ASSERT_EQ(::unlink(caminho("v.tmp").c_str()), 0);
+    criar("v.tmp", "outro");
+    v->marcar_exclusao();
+    v->fechar();
+    EXPECT_EQ(conteudo(caminho("v.tmp")), "outro");
+}
+
+TEST_F(Win, RenomearSemSubstituirNuncaSubstitui) {
+    for (const bool sem_renameat2 : {false, true}) {
+        SCOPED_TRACE(sem_renameat2 ? "link + unlink" : "renameat2");
+        injecao::limpar();
+        if (sem_renameat2) {
+            injecao::falhar(
+                {.operacao = "renomear_exclusivo", .erro = EINVAL, .dali_em_diante = true});
+        }
+        const std::string de = criar("de", "novo");
+        const std::string para = criar("para", "existente");
+        auto r = renomear_sem_substituir(de, para);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.erro().codigo, EEXIST);
+        EXPECT_EQ(conteudo(para), "existente");
+        EXPECT_EQ(conteudo(de), "novo");
+
+        ASSERT_TRUE(renomear_sem_substituir(de, caminho("livre")));
+        EXPECT_FALSE(existe(de));
+        EXPECT_EQ(conteudo(caminho("livre")), "novo");
+        ::unlink(caminho("livre").c_str());
+        ::unlink(para.c_str());
+    }
+    // A folder cannot take the link road: it keeps the first answer.
+    ASSERT_EQ(::mkdir(caminho("pasta").c_str(), 0700), 0);
+    injecao::falhar({.operacao = "renomear_exclusivo", .erro = EINVAL});
+    auto pasta = renomear_sem_substituir(caminho("pasta"), caminho("outra"));
+    ASSERT_FALSE(pasta);
+    EXPECT_EQ(pasta.erro().codigo, EINVAL);
+}
+
+TEST_F(Win, RenomearSubstituindoTrocaOArquivo) {
+    const std::string de = criar("de", "novo");
+    const std::string para = criar("para", "velho");
+    ASSERT_EQ(::chmod(para.c_str(), 0444), 0);
+    ASSERT_TRUE(renomear_substituindo(de, para));
+    EXPECT_EQ(conteudo(para), "novo");
+    EXPECT_FALSE(existe(de));
+}
+
+TEST_F(Win, PastasEApagar) {
+    auto criada = criar_pasta(caminho("p"));
+    ASSERT_TRUE(criada);
+    EXPECT_TRUE(*criada);
+    auto existia = criar_pasta(caminho("p"));
+    ASSERT_TRUE(existia);
+    EXPECT_FALSE(*existia);
+    auto arquivo = criar_pasta(criar("f"));
+    ASSERT_FALSE(arquivo);
+    EXPECT_EQ(arquivo.erro().codigo, EEXIST);
+
+    ASSERT_TRUE(criar_pastas(caminho("x/y/z")));
+    ASSERT_TRUE(criar_pastas(caminho("x/y/z")));
+    EXPECT_EQ(ler_informacao(caminho("x/y/z"), Links::seguir)->tipo, TipoEntrada::pasta);
+    EXPECT_FALSE(criar_pastas(caminho("f/g")));
+
+    auto cheia = remover_pasta(caminho("x"));
+    ASSERT_FALSE(cheia);
+    EXPECT_EQ(cheia.erro().codigo, ENOTEMPTY);
+    EXPECT_TRUE(remover_pasta(caminho("x/y/z")));
+    EXPECT_TRUE(apagar(caminho("f")));
+    EXPECT_FALSE(existe(caminho("f")));
+    EXPECT_EQ(apagar(caminho("f")).erro().codigo, ENOENT);
+}
+
+TEST_F(Win, InformacaoEPalavraDeAtributos) {
+    criar("normal.txt", "abc");
+    ASSERT_EQ(::chmod(criar("so_leitura.txt").c_str(), 0444), 0);
+    criar(".oculto");
+    ASSERT_EQ(::mkdir(caminho("pasta").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(caminho(".pasta_oculta").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("normal.txt", caminho("link").c_str()), 0);
+    const struct {
+        const char* nome;
+        Links links;
+        std::uint32_t atributos;
+        TipoEntrada tipo;
+    } casos[] = {
+        {"normal.txt", Links::seguir, ATRIBUTO_NORMAL, TipoEntrada::arquivo},
+        {"so_leitura.txt", Links::seguir, ATRIBUTO_SOMENTE_LEITURA, TipoEntrada::arquivo},
+        {".oculto", Links::seguir, ATRIBUTO_OCULTO, TipoEntrada::arquivo},
+        {"pasta", Links::seguir, ATRIBUTO_PASTA, TipoEntrada::pasta},
+        {".pasta_oculta", Links::seguir, ATRIBUTO_PASTA | ATRIBUTO_OCULTO, TipoEntrada::pasta},
+        {"link", Links::nao_seguir, ATRIBUTO_LINK, TipoEntrada::link},
+        {"link", Links::seguir, ATRIBUTO_NORMAL, TipoEntrada::arquivo},
+    };
+    for (const auto& c : casos) {
+        auto info = ler_informacao(caminho(c.nome), c.links);
+        ASSERT_TRUE(info) << c.nome;
+        EXPECT_EQ(info->atributos, c.atributos) << c.nome;
+        EXPECT_EQ(info->tipo, c.tipo) << c.nome;
+    }
+    auto normal = ler_informacao(caminho("normal.txt"), Links::seguir);
+    auto pelo_link = ler_informacao(caminho("link"), Links::seguir);
+    EXPECT_EQ(normal->tamanho, 3u);
+    EXPECT_EQ(normal->inode, pelo_link->inode);
+    EXPECT_EQ(normal->dispositivo, pelo_link->dispositivo);
+    struct stat st {};
+    ASSERT_EQ(::stat(caminho("normal.txt").c_str(), &st), 0);
+    EXPECT_EQ(normal->escrita, para_filetime(st.st_mtim));
+    EXPECT_EQ(normal->modo, st.st_mode & 07777u);
+
+    auto aberto = Arquivo::abrir(caminho("normal.txt"), {});
+    ASSERT_TRUE(aberto);
+    auto pelo_handle = aberto->informacao();
+    ASSERT_TRUE(pelo_handle);
+    EXPECT_EQ(pelo_handle->inode, normal->inode);
+    EXPECT_EQ(pelo_handle->criacao, normal->criacao);
+}
+
+TEST_F(Win, ListagemComTiposEFalhaNoMeio) {
+    criar("a.txt", "12345");
+    ASSERT_EQ(::mkdir(caminho("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("a.txt", caminho("l").c_str()), 0);
+    auto lista = ListagemPasta::abrir(raiz_);
+    ASSERT_TRUE(lista);
+    std::set<std::pair<std::string, TipoEntrada>> vistos;
+    while (auto e = lista->proxima()) {
+        vistos.insert({e->nome, e->tipo});
+        if (e->nome == "l") {
+            EXPECT_EQ(lista->informacao(*e, Links::seguir)->tamanho, 5u);
+            EXPECT_EQ(lista->informacao(*e, Links::nao_seguir)->tipo, TipoEntrada::link);
+        }
+    }
+    EXPECT_FALSE(lista->erro());
+    const std::set<std::pair<std::string, TipoEntrada>> esperados = {
+        {"a.txt", TipoEntrada::arquivo}, {"sub", TipoEntrada::pasta}, {"l", TipoEntrada::link}};
+    EXPECT_EQ(vistos, esperados);
+
+    injecao::falhar({.operacao = "listar_proxima", .erro = EIO, .enesima = 2});
+    auto falha = ListagemPasta::abrir(raiz_);
+    ASSERT_TRUE(falha);
+    EXPECT_TRUE(falha->proxima());
+    EXPECT_FALSE(falha->proxima());
+    ASSERT_TRUE(falha->erro());
+    EXPECT_EQ(falha->erro()->codigo, EIO);
+    EXPECT_FALSE(falha->proxima());
+
+    auto ausente = ListagemPasta::abrir(caminho("nada"));
+    ASSERT_FALSE(ausente);
+    EXPECT_EQ(ausente.erro().codigo, ENOENT);
+}
+
+TEST_F(Win, BloqueioExclusivoConsultivo) {
+    const std::string c = criar("trava.tmp");
+    auto a = Arquivo::abrir(c, {});
+    auto b = Arquivo::abrir(c, {});
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->bloquear_exclusivo());
+    auto segundo = b->bloquear_exclusivo();
+    ASSERT_FALSE(segundo);
+    EXPECT_EQ(segundo.erro().codigo, EWOULDBLOCK);
+    a->fechar();
+    EXPECT_TRUE(b->bloquear_exclusivo());
+}
+
+TEST(Threads, NomeEModoSegundoPlano) {
+    std::string nome;
+    int prioridade = 0;
+    std::thread t([&] {
+        nomear_thread("copia-123456789012345");
+        char lido[16] = {};
+        ::pthread_getname_np(::pthread_self(), lido, sizeof lido);
+        nome = lido;
+        modo_segundo_plano();
+        errno = 0;
+        prioridade = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    });
+    t.join();
+    EXPECT_EQ(nome, "copia-123456789");
+    EXPECT_EQ(prioridade, 19);
+    EXPECT_EQ(id_processo(), static_cast<std::uint32_t>(::getpid()));
+}
+
+TEST(Injecao, EnesimaDaliEmDianteSufixoELimpeza) {
+    injecao::limpar();
+    injecao::falhar({.operacao = "ler", .erro = EIO, .enesima = 2, .sufixo = ".a"});
+    injecao::falhar(
+        {.operacao = "ler", .erro = ENOSPC, .enesima = 3, .dali_em_diante = true, .sufixo = ".b"});
+    std::vector<int> a;
+    std::vector<int> b;
+    for (int i = 0; i < 5; ++i) {
+        a.push_back(injecao::consultar("ler", "/x.a").value_or(0));
+        b.push_back(injecao::consultar("ler", "/x.b").value_or(0));
+        EXPECT_FALSE(injecao::consultar("escrever", "/x.a"));
+    }
+    EXPECT_EQ(a, (std::vector<int>{0, EIO, 0, 0, 0}));
+    EXPECT_EQ(b, (std::vector<int>{0, 0, ENOSPC, ENOSPC, ENOSPC}));
+    injecao::limpar();
+    EXPECT_FALSE(injecao::consultar("ler", "/x.b"));
+}
+
+TEST(Injecao, ContagemSeguraEntreThreads) {
+    injecao::limpar();
+    injecao::falhar({.operacao = "abrir", .erro = EIO, .enesima = 500});
+    std::atomic<int> disparos{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                if (injecao::consultar("abrir", "/q")) ++disparos;
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    injecao::limpar();
+    EXPECT_EQ(disparos, 1);
+}
+
+TEST_F(Win, ByteInvertidoNaLeituraEscolhida) {
+    const std::string c = criar("v.bin", "abcdef");
+    injecao::inverter_byte("v.bin", 2, 1);
+    std::uint8_t buffer[3];
+    auto a = Arquivo::abrir(c, {});
+    ASSERT_TRUE(a);
+    ASSERT_EQ(*a->ler(buffer, 3), 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 3), "abc");
+    ASSERT_EQ(*a->ler(buffer, 3), 3u);
+    EXPECT_EQ(buffer[1], static_cast<std::uint8_t>('e' ^ 0xFF));
+}
+
+}  // namespace
+}  // namespace motor
