@@ -18,25 +18,35 @@ std::optional<std::uint32_t> codigo_windows(const ErroWindows& erro) {
     switch (erro.codigo) {
         case ENOENT:
             return erro.pasta_ausente ? ERRO_CAMINHO_NAO_ENCONTRADO : ERRO_ARQUIVO_NAO_ENCONTRADO;
-        case ENOTDIR: return ERRO_CAMINHO_NAO_ENCONTRADO;
+        case ENOTDIR:
+            return ERRO_CAMINHO_NAO_ENCONTRADO;
         case EACCES:
         case EPERM:
-        case EROFS: return ERRO_ACESSO_NEGADO;
+        case EROFS:
+            return ERRO_ACESSO_NEGADO;
         case ETXTBSY:
-        case EBUSY: return ERRO_EM_USO;
+        case EBUSY:
+            return ERRO_EM_USO;
         case ENOSPC:
-        case EDQUOT: return ERRO_SEM_ESPACO;
-        default: return std::nullopt;
+        case EDQUOT:
+            return ERRO_SEM_ESPACO;
+        default:
+            return std::nullopt;
     }
 }
 
 std::string texto_erro_windows(const ErroWindows& erro) {
     switch (codigo_windows(erro).value_or(0)) {
-        case ERRO_ARQUIVO_NAO_ENCONTRADO: return "arquivo não encontrado";
-        case ERRO_CAMINHO_NAO_ENCONTRADO: return "caminho não encontrado";
-        case ERRO_ACESSO_NEGADO: return "acesso negado";
-        case ERRO_EM_USO: return "acesso negado (arquivo em uso por outro processo)";
-        case ERRO_SEM_ESPACO: return "sem espaço no destino";
+        case ERRO_ARQUIVO_NAO_ENCONTRADO:
+            return "arquivo não encontrado";
+        case ERRO_CAMINHO_NAO_ENCONTRADO:
+            return "caminho não encontrado";
+        case ERRO_ACESSO_NEGADO:
+            return "acesso negado";
+        case ERRO_EM_USO:
+            return "acesso negado (arquivo em uso por outro processo)";
+        case ERRO_SEM_ESPACO:
+            return "sem espaço no destino";
         default:
             return "erro do sistema " + std::to_string(erro.codigo) + ": " + descricao(erro.codigo);
     }

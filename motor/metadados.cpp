@@ -43,7 +43,9 @@ Caminho nome_livre(const Caminho& destino) {
     }
 }
 
-std::uint32_t permissoes_novas(const Informacao& origem) { return origem.modo & 0777; }
+std::uint32_t permissoes_novas(const Informacao& origem) {
+    return origem.modo & 0777;
+}
 
 Resposta<void, std::string> transferir_permissoes(const Arquivo& origem, Arquivo& destino) {
     auto info = origem.informacao();

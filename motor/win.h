@@ -30,7 +30,7 @@ struct ErroWindows {
 // Either a value or an error; Resposta<void, E> is success or an error.
 template <class T, class E = ErroWindows>
 class [[nodiscard]] Resposta {
-public:
+  public:
     Resposta(T valor) : v_(std::in_place_index<0>, std::move(valor)) {}
     Resposta(E erro) : v_(std::in_place_index<1>, std::move(erro)) {}
 
@@ -42,13 +42,13 @@ public:
     const T* operator->() const { return &std::get<0>(v_); }
     const E& erro() const { return std::get<1>(v_); }
 
-private:
+  private:
     std::variant<T, E> v_;
 };
 
 template <class E>
 class [[nodiscard]] Resposta<void, E> {
-public:
+  public:
     Resposta() = default;
     Resposta(E erro) : erro_(std::move(erro)) {}
 
@@ -56,7 +56,7 @@ public:
     explicit operator bool() const { return ok(); }
     const E& erro() const { return *erro_; }
 
-private:
+  private:
     std::optional<E> erro_;
 };
 
@@ -115,13 +115,16 @@ struct Abertura {
     bool sem_atime = false;
     // Open a folder (O_DIRECTORY) to set its times, mode and lists.
     bool pasta = false;
+    // O_NONBLOCK: a FIFO or device opens at once instead of waiting for its
+    // other end, so the caller can look at what it opened. No effect on files.
+    bool nao_bloquear = false;
     // Permission bits of a created file, before the umask applies.
     std::uint32_t permissoes = 0666;
 };
 
 // Access control list of a file (libacl), move-only.
 class ListaAcesso {
-public:
+  public:
     ListaAcesso() = default;
     ListaAcesso(ListaAcesso&& outra) noexcept : acl_(std::exchange(outra.acl_, nullptr)) {}
     ListaAcesso& operator=(ListaAcesso&& outra) noexcept {
@@ -137,7 +140,7 @@ public:
     // True when it holds no entry (a folder without an inheritable list).
     bool vazia() const;
 
-private:
+  private:
     friend class Arquivo;
     explicit ListaAcesso(void* acl) : acl_(acl) {}
 
@@ -152,7 +155,7 @@ enum class TipoLista : std::uint8_t { acesso, padrao };
 // Unlike a Windows handle it holds no share mode: other opens of the same
 // file always succeed, and locks are advisory (bloquear_exclusivo).
 class Arquivo {
-public:
+  public:
     Arquivo() = default;
     Arquivo(Arquivo&& outro) noexcept;
     Arquivo& operator=(Arquivo&& outro) noexcept;
@@ -214,7 +217,7 @@ public:
     // engine ignores a failing CloseHandle.
     void fechar();
 
-private:
+  private:
     Arquivo(int fd, Caminho caminho, bool sem_cache);
     Resposta<void> tirar_sem_cache();
 
@@ -231,7 +234,7 @@ struct EntradaPasta {
 
 // The entries of one folder, "." and ".." left out, in the system's order.
 class ListagemPasta {
-public:
+  public:
     ListagemPasta() = default;
     ListagemPasta(ListagemPasta&& outra) noexcept;
     ListagemPasta& operator=(ListagemPasta&& outra) noexcept;
@@ -248,7 +251,7 @@ public:
     // Metadata of an entry, read relative to the open folder.
     Resposta<Informacao> informacao(const EntradaPasta& entrada, Links links) const;
 
-private:
+  private:
     void* dir_ = nullptr;
     Caminho pasta_;
     std::optional<ErroWindows> erro_;

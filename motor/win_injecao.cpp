@@ -70,8 +70,8 @@ std::optional<int> consultar(std::string_view operacao, std::string_view caminho
     for (auto& r : e.regras) {
         if (r.falha.operacao != operacao || !termina_com(caminho, r.falha.sufixo)) continue;
         ++r.vistas;
-        const bool dispara = r.falha.dali_em_diante ? r.vistas >= r.falha.enesima
-                                                    : r.vistas == r.falha.enesima;
+        const bool dispara =
+            r.falha.dali_em_diante ? r.vistas >= r.falha.enesima : r.vistas == r.falha.enesima;
         if (dispara && !resposta) resposta = r.falha.erro;
     }
     return resposta;

@@ -28,10 +28,10 @@ namespace motor::injecao {
 
 struct Falha {
     std::string operacao;
-    int erro = 0;                // errno the call fails with
-    std::uint64_t enesima = 1;   // the 1st, 2nd, … matching call
-    bool dali_em_diante = false; // also every matching call after it
-    std::string sufixo = {};     // only paths ending so (empty: any path)
+    int erro = 0;                 // errno the call fails with
+    std::uint64_t enesima = 1;    // the 1st, 2nd, … matching call
+    bool dali_em_diante = false;  // also every matching call after it
+    std::string sufixo = {};      // only paths ending so (empty: any path)
 };
 
 // Adds a rule. Each rule counts its own matching calls.

@@ -7,8 +7,8 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,10 +82,14 @@ std::uint32_t atributos_de(TipoEntrada tipo, std::uint32_t modo, std::string_vie
 
 TipoEntrada tipo_de_modo(unsigned modo) {
     switch (modo & S_IFMT) {
-        case S_IFREG: return TipoEntrada::arquivo;
-        case S_IFDIR: return TipoEntrada::pasta;
-        case S_IFLNK: return TipoEntrada::link;
-        default: return TipoEntrada::outro;
+        case S_IFREG:
+            return TipoEntrada::arquivo;
+        case S_IFDIR:
+            return TipoEntrada::pasta;
+        case S_IFLNK:
+            return TipoEntrada::link;
+        default:
+            return TipoEntrada::outro;
     }
 }
 
@@ -112,7 +116,9 @@ std::timespec tempo_ou_omitir(FileTime t) {
     return de_filetime(t);
 }
 
-std::string caminho_do_fd(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+std::string caminho_do_fd(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
 
 }  // namespace
 
@@ -136,9 +142,8 @@ std::timespec de_filetime(FileTime t) {
 Resposta<Informacao> ler_informacao(const Caminho& caminho, Links links) {
     struct statx s {};
     const int flags = links == Links::nao_seguir ? AT_SYMLINK_NOFOLLOW : 0;
-    if (chamar("informacao", caminho, [&] {
-            return ::statx(AT_FDCWD, caminho.c_str(), flags, MASCARA_STATX, &s);
-        }) != 0) {
+    if (chamar("informacao", caminho,
+               [&] { return ::statx(AT_FDCWD, caminho.c_str(), flags, MASCARA_STATX, &s); }) != 0) {
         return falha(errno, caminho);
     }
     return de_statx(s, nome_final(caminho));
@@ -180,7 +185,9 @@ Arquivo& Arquivo::operator=(Arquivo&& outro) noexcept {
     return *this;
 }
 
-Arquivo::~Arquivo() { fechar(); }
+Arquivo::~Arquivo() {
+    fechar();
+}
 
 Resposta<Arquivo> Arquivo::abrir(const Caminho& caminho, const Abertura& abertura) {
     int flags = O_CLOEXEC;
@@ -192,6 +199,7 @@ Resposta<Arquivo> Arquivo::abrir(const Caminho& caminho, const Abertura& abertur
     if (abertura.criacao == Criacao::novo) flags |= O_CREAT | O_EXCL;
     if (abertura.criacao == Criacao::truncar) flags |= O_CREAT | O_TRUNC;
     if (abertura.pasta) flags |= O_DIRECTORY;
+    if (abertura.nao_bloquear) flags |= O_NONBLOCK;
 
     auto abrir_com = [&](int f) {
         return chamar("abrir", caminho,
@@ -276,9 +284,8 @@ Resposta<void> Arquivo::definir_tamanho(std::uint64_t tamanho) {
 
 Resposta<void> Arquivo::reservar(std::uint64_t tamanho) {
     if (tamanho == 0) return definir_tamanho(0);
-    if (chamar("reservar", caminho_, [&] {
-            return ::fallocate(fd_, 0, 0, static_cast<off_t>(tamanho));
-        }) == 0) {
+    if (chamar("reservar", caminho_,
+               [&] { return ::fallocate(fd_, 0, 0, static_cast<off_t>(tamanho)); }) == 0) {
         return {};
     }
     if (errno == EOPNOTSUPP) return definir_tamanho(tamanho);
@@ -317,8 +324,7 @@ Resposta<void> Arquivo::definir_datas(FileTime acesso, FileTime escrita) {
 }
 
 Resposta<void> Arquivo::definir_modo(std::uint32_t modo) {
-    if (chamar("modo", caminho_, [&] { return ::fchmod(fd_, static_cast<mode_t>(modo)); }) !=
-        0) {
+    if (chamar("modo", caminho_, [&] { return ::fchmod(fd_, static_cast<mode_t>(modo)); }) != 0) {
         return falha(errno, caminho_);
     }
     return {};
@@ -406,9 +412,8 @@ ListagemPasta::~ListagemPasta() {
 }
 
 Resposta<ListagemPasta> ListagemPasta::abrir(const Caminho& pasta) {
-    const int fd = chamar("listar", pasta, [&] {
-        return ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    });
+    const int fd = chamar(
+        "listar", pasta, [&] { return ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) return falha(errno, pasta);
     DIR* dir = ::fdopendir(fd);
     if (dir == nullptr) {
@@ -440,9 +445,15 @@ std::optional<EntradaPasta> ListagemPasta::proxima() {
         if (nome == "." || nome == "..") continue;
         EntradaPasta entrada{std::string(nome), TipoEntrada::outro};
         switch (d->d_type) {
-            case DT_REG: entrada.tipo = TipoEntrada::arquivo; break;
-            case DT_DIR: entrada.tipo = TipoEntrada::pasta; break;
-            case DT_LNK: entrada.tipo = TipoEntrada::link; break;
+            case DT_REG:
+                entrada.tipo = TipoEntrada::arquivo;
+                break;
+            case DT_DIR:
+                entrada.tipo = TipoEntrada::pasta;
+                break;
+            case DT_LNK:
+                entrada.tipo = TipoEntrada::link;
+                break;
             case DT_UNKNOWN: {
                 // Some file systems leave the type out of the listing.
                 struct stat st {};
@@ -451,7 +462,8 @@ std::optional<EntradaPasta> ListagemPasta::proxima() {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         return entrada;
     }
@@ -515,9 +527,8 @@ Resposta<void> apagar(const Caminho& caminho) {
 }
 
 Resposta<bool> criar_pasta(const Caminho& caminho, std::uint32_t permissoes) {
-    if (chamar("criar_pasta", caminho, [&] {
-            return ::mkdir(caminho.c_str(), static_cast<mode_t>(permissoes));
-        }) == 0) {
+    if (chamar("criar_pasta", caminho,
+               [&] { return ::mkdir(caminho.c_str(), static_cast<mode_t>(permissoes)); }) == 0) {
         return true;
     }
     const int e = errno;
@@ -555,7 +566,9 @@ Resposta<Caminho> pasta_atual() {
     return buffer;
 }
 
-std::uint32_t id_processo() { return static_cast<std::uint32_t>(::getpid()); }
+std::uint32_t id_processo() {
+    return static_cast<std::uint32_t>(::getpid());
+}
 
 void modo_segundo_plano() {
     const pid_t tid = ::gettid();
@@ -566,7 +579,8 @@ void modo_segundo_plano() {
 void nomear_thread(std::string_view nome) {
     std::size_t n = std::min<std::size_t>(nome.size(), 15);
     // Never cut a UTF-8 sequence in half.
-    while (n > 0 && n < nome.size() && (static_cast<unsigned char>(nome[n]) & 0xC0) == 0x80) --n;
+    while (n > 0 && n < nome.size() && (static_cast<unsigned char>(nome[n]) & 0xC0) == 0x80)
+        --n;
     ::pthread_setname_np(::pthread_self(), std::string(nome.substr(0, n)).c_str());
 }
 

@@ -68,11 +68,12 @@ TEST(CaminhoExibicao, BytesInvalidosViramSubstituto) {
         {"/dados/relatório.pdf", "/dados/relatório.pdf"},
         {"/a\\b", "/a\\b"},
         {"/x\xFFy", "/x\xEF\xBF\xBDy"},
-        {"/\xC3", "/\xEF\xBF\xBD"},                           // cut sequence at the end
+        {"/\xC3", "/\xEF\xBF\xBD"},                                  // cut sequence at the end
         {"/\xED\xA0\x80", "/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // encoded surrogate
-        {"/\xF0\x9F\x93\x81", "/\xF0\x9F\x93\x81"},           // outside the BMP
+        {"/\xF0\x9F\x93\x81", "/\xF0\x9F\x93\x81"},                  // outside the BMP
     };
-    for (const auto& c : casos) EXPECT_EQ(caminho_exibicao(c.entrada), c.esperado) << c.entrada;
+    for (const auto& c : casos)
+        EXPECT_EQ(caminho_exibicao(c.entrada), c.esperado) << c.entrada;
 }
 
 TEST(Caminhos, PaiNomeEJuncao) {

@@ -16,7 +16,7 @@ namespace {
 using teste::PastaTemporaria;
 
 class Metadados : public PastaTemporaria {
-protected:
+  protected:
     Arquivo abrir(const std::string& c, const Abertura& a = {}) {
         auto r = Arquivo::abrir(c, a);
         EXPECT_TRUE(r) << c;
@@ -61,7 +61,8 @@ TEST_F(Metadados, NomesLivres) {
         {"..", ".. (2)"},
         {"r\xFF.txt", "r\xFF (2).txt"},
     };
-    for (const auto& c : casos) EXPECT_EQ(nome_livre(caminho(c.nome)), caminho(c.livre)) << c.nome;
+    for (const auto& c : casos)
+        EXPECT_EQ(nome_livre(caminho(c.nome)), caminho(c.livre)) << c.nome;
     EXPECT_EQ(nome_livre("sem_pasta.txt"), "sem_pasta (2).txt");
 
     // Taken names, a dangling link included, are passed over.
@@ -176,8 +177,8 @@ TEST_F(Metadados, ListasDeAcessoViajam) {
         GTEST_SKIP() << "no access lists on this file system";
     }
     ASSERT_EQ(::mkdir(caminho("po").c_str(), 0750), 0);
-    ASSERT_TRUE(gravar_lista(caminho("po"), ACL_TYPE_DEFAULT,
-                             "u::rwx,u:65534:r-x,g::r-x,m::r-x,o::---"));
+    ASSERT_TRUE(
+        gravar_lista(caminho("po"), ACL_TYPE_DEFAULT, "u::rwx,u:65534:r-x,g::r-x,m::r-x,o::---"));
     ASSERT_EQ(::mkdir(caminho("pd").c_str(), 0700), 0);
     {
         Arquivo origem = abrir(o);
@@ -207,7 +208,8 @@ TEST_F(Metadados, ListasDeAcessoViajam) {
 TEST_F(Metadados, FalhasDePermissoes) {
     const std::string o = criar("o");
     ASSERT_EQ(::chmod(o.c_str(), 0640), 0);
-    const bool com_listas = gravar_lista(o, ACL_TYPE_ACCESS, "u::rw-,u:65534:r--,g::r--,m::r--,o::---");
+    const bool com_listas =
+        gravar_lista(o, ACL_TYPE_ACCESS, "u::rw-,u:65534:r--,g::r--,m::r--,o::---");
     const struct {
         const char* operacao;
         int erro;

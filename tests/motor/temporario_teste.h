@@ -14,7 +14,7 @@
 namespace motor::teste {
 
 class PastaTemporaria : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         injecao::limpar();
         std::string modelo = "/tmp/velkora-teste-XXXXXX";
@@ -42,7 +42,8 @@ protected:
 
     static bool existe(const std::string& c) {
         std::error_code e;
-        return std::filesystem::symlink_status(c, e).type() != std::filesystem::file_type::not_found;
+        return std::filesystem::symlink_status(c, e).type() !=
+               std::filesystem::file_type::not_found;
     }
 
     std::string raiz_;

@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <fcntl.h>
 #include <set>
 #include <thread>
 #include <vector>
@@ -25,15 +25,19 @@ using teste::PastaTemporaria;
 
 std::string bytes(std::size_t n) {
     std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + 7) % 251);
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>((i * 131 + 7) % 251);
     return s;
 }
 
 TEST(FileTime, ConversaoNosDoisSentidos) {
     EXPECT_EQ(para_filetime({0, 0}), 116444736000000000ull);
     EXPECT_EQ(para_filetime({1, 999}), 116444736000000000ull + 10000000 + 9);
-    const std::timespec casos[] = {{0, 0}, {1700000000, 123456700}, {-1, 500000000},
-                                   {-11644473600, 0}, {253402300799, 999999900}};
+    const std::timespec casos[] = {{0, 0},
+                                   {1700000000, 123456700},
+                                   {-1, 500000000},
+                                   {-11644473600, 0},
+                                   {253402300799, 999999900}};
     for (const auto& t : casos) {
         const std::timespec volta = de_filetime(para_filetime(t));
         EXPECT_EQ(volta.tv_sec, t.tv_sec);
@@ -72,7 +76,8 @@ TEST_F(Win, LeituraCurtaNaoEFimDeArquivo) {
         // Only once the reader has taken the first part does the second go,
         // so the reader's first read is a short one.
         int pendente = 1;
-        while (pendente > 0) ASSERT_EQ(::ioctl(fd, FIONREAD, &pendente), 0);
+        while (pendente > 0)
+            ASSERT_EQ(::ioctl(fd, FIONREAD, &pendente), 0);
         ASSERT_EQ(::write(fd, parte.data(), parte.size()), 100);
         ::close(fd);
     });
@@ -113,9 +118,9 @@ TEST_F(Win, EscritaSemCacheCortadaAoTamanho) {
     const std::string dados = bytes(5000);
     BufferAlinhado buffer(8192);
     std::copy(dados.begin(), dados.end(), buffer.dados());
-    auto a = Arquivo::abrir(caminho("d.bin"),
-                            {.ler = false, .escrever = true, .criacao = Criacao::novo,
-                             .sem_cache = true});
+    auto a = Arquivo::abrir(
+        caminho("d.bin"),
+        {.ler = false, .escrever = true, .criacao = Criacao::novo, .sem_cache = true});
     ASSERT_TRUE(a);
     ASSERT_TRUE(a->reservar(8192));
     ASSERT_TRUE(a->escrever_tudo(buffer.dados(), buffer.tamanho()));
@@ -140,9 +145,8 @@ TEST_F(Win, CriacaoExclusivaETruncada) {
     EXPECT_EQ(conteudo(c), "n");
 
     const mode_t antiga = ::umask(027);
-    auto criado = Arquivo::abrir(caminho("p.txt"), {.escrever = true,
-                                                    .criacao = Criacao::novo,
-                                                    .permissoes = 0666});
+    auto criado = Arquivo::abrir(caminho("p.txt"),
+                                 {.escrever = true, .criacao = Criacao::novo, .permissoes = 0666});
     ::umask(antiga);
     ASSERT_TRUE(criado);
     auto info = criado->informacao();
@@ -366,8 +370,8 @@ TEST(Threads, NomeEModoSegundoPlano) {
 TEST(Injecao, EnesimaDaliEmDianteSufixoELimpeza) {
     injecao::limpar();
     injecao::falhar({.operacao = "ler", .erro = EIO, .enesima = 2, .sufixo = ".a"});
-    injecao::falhar({.operacao = "ler", .erro = ENOSPC, .enesima = 3, .dali_em_diante = true,
-                     .sufixo = ".b"});
+    injecao::falhar(
+        {.operacao = "ler", .erro = ENOSPC, .enesima = 3, .dali_em_diante = true, .sufixo = ".b"});
     std::vector<int> a;
     std::vector<int> b;
     for (int i = 0; i < 5; ++i) {
@@ -393,7 +397,8 @@ TEST(Injecao, ContagemSeguraEntreThreads) {
             }
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     injecao::limpar();
     EXPECT_EQ(disparos, 1);
 }

@@ -1,0 +1,44 @@
+#include "motor/verificacao.h"
+
+#include <stdexcept>
+
+#include "motor/erros.h"
+#include "motor/verificador.h"
+
+namespace motor {
+namespace {
+
+std::string falha_verificacao(const ErroWindows& erro) {
+    return "verificação: " + texto_erro_windows(erro);
+}
+
+}  // namespace
+
+Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo algoritmo,
+                                              bool reler_do_disco, BufferAlinhado& buffer,
+                                              const std::vector<std::uint8_t>& digest_origem) {
+    if (buffer.tamanho() < LEITURA_VERIFICACAO) {
+        throw std::invalid_argument("verificar_destino: buffer menor que a leitura");
+    }
+    auto arquivo = Arquivo::abrir(
+        caminho, {.sequencial = true, .sem_cache = reler_do_disco, .sem_atime = true});
+    if (!arquivo) return falha_verificacao(arquivo.erro());
+
+    Verificador verificador = criar_verificador(algoritmo);
+    for (;;) {
+        auto lidos = arquivo->ler(buffer.dados(), LEITURA_VERIFICACAO);
+        if (!lidos) return falha_verificacao(lidos.erro());
+        atualizar_verificador(verificador, buffer.dados(), *lidos);
+        // A full read is never taken as the end: a file of an exact multiple
+        // of the read size ends with a read of 0 bytes.
+        if (*lidos < LEITURA_VERIFICACAO) break;
+    }
+    arquivo->fechar();
+
+    if (finalizar_verificador(std::move(verificador)) != digest_origem) {
+        return std::string(MENSAGEM_DIVERGENCIA);
+    }
+    return {};
+}
+
+}  // namespace motor

@@ -1,0 +1,31 @@
+// The re-read that verifies a copy against the digest of its source.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "motor/buffer_alinhado.h"
+#include "motor/tipos.h"
+#include "motor/win.h"
+
+namespace motor {
+
+// The size of each read of the re-read: the worker's buffer.
+inline constexpr std::size_t LEITURA_VERIFICACAO = std::size_t{1} << 20;
+
+inline constexpr const char* MENSAGEM_DIVERGENCIA =
+    "verificação de integridade falhou: o destino difere da origem";
+
+// Reads the whole file at `caminho` (whatever name it has at the moment: the
+// copy is verified before it takes its final name) into `buffer`, of at least
+// LEITURA_VERIFICACAO bytes, and compares its digest with the source's.
+// `reler_do_disco` bypasses the cache the copy has just filled. `algoritmo` is
+// not SEM_VERIFICACAO. Failures: "verificação: {texto do erro}" when the file
+// cannot be opened or read, MENSAGEM_DIVERGENCIA when the digests differ.
+Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo algoritmo,
+                                              bool reler_do_disco, BufferAlinhado& buffer,
+                                              const std::vector<std::uint8_t>& digest_origem);
+
+}  // namespace motor

@@ -1,0 +1,113 @@
+#include "motor/verificacao.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "motor/verificador.h"
+#include "temporario_teste.h"
+
+namespace motor {
+namespace {
+
+using teste::PastaTemporaria;
+
+constexpr std::size_t MIB = std::size_t{1} << 20;
+
+std::string bytes(std::size_t n) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>((i * 7919 + i / 4093) % 256);
+    return s;
+}
+
+std::vector<std::uint8_t> digest(Algoritmo algoritmo, const std::string& dados) {
+    Verificador v = criar_verificador(algoritmo);
+    atualizar_verificador(v, reinterpret_cast<const std::uint8_t*>(dados.data()), dados.size());
+    return finalizar_verificador(std::move(v));
+}
+
+class Verificacao : public PastaTemporaria {
+  protected:
+    BufferAlinhado buffer_{LEITURA_VERIFICACAO};
+};
+
+TEST_F(Verificacao, CopiaIgualVerificaEmCadaAlgoritmoETamanho) {
+    const std::size_t tamanhos[] = {0, 1, 4097, MIB - 1, MIB, MIB + 1, 2 * MIB, 3 * MIB - 5};
+    for (const Algoritmo algoritmo : {Algoritmo::xxh3, Algoritmo::blake3, Algoritmo::sha256}) {
+        for (const std::size_t tamanho : tamanhos) {
+            const std::string dados = bytes(tamanho);
+            const std::string c = criar("d.bin", dados);
+            for (const bool reler : {false, true}) {
+                auto r = verificar_destino(c, algoritmo, reler, buffer_, digest(algoritmo, dados));
+                EXPECT_TRUE(r) << static_cast<int>(algoritmo) << " " << tamanho << " " << reler
+                               << ": " << (r ? "" : r.erro());
+            }
+        }
+    }
+}
+
+TEST_F(Verificacao, MultiploExatoLeAteUmaLeituraVazia) {
+    const std::string dados = bytes(2 * MIB);
+    const std::string c = criar("d.bin", dados);
+    // Two full reads, then the empty one that ends the file: failing the
+    // third read shows that it is made.
+    injecao::falhar({.operacao = "ler", .erro = EIO, .enesima = 3, .sufixo = "/d.bin"});
+    auto r = verificar_destino(c, Algoritmo::xxh3, false, buffer_, digest(Algoritmo::xxh3, dados));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.erro(), "verificação: erro do sistema 5: Input/output error");
+}
+
+TEST_F(Verificacao, ByteTrocadoDiverge) {
+    const std::string dados = bytes(2 * MIB + 100);
+    const std::string c = criar("d.bin", dados);
+    injecao::inverter_byte("/d.bin", 2, 12345);
+    auto r =
+        verificar_destino(c, Algoritmo::blake3, true, buffer_, digest(Algoritmo::blake3, dados));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.erro(), MENSAGEM_DIVERGENCIA);
+    EXPECT_EQ(std::string(MENSAGEM_DIVERGENCIA).size(), 63u);
+
+    // A digest of another length never matches either.
+    auto curto =
+        verificar_destino(c, Algoritmo::sha256, false, buffer_, digest(Algoritmo::xxh3, dados));
+    ASSERT_FALSE(curto);
+    EXPECT_EQ(curto.erro(), MENSAGEM_DIVERGENCIA);
+}
+
+TEST_F(Verificacao, FalhasDeAberturaELeitura) {
+    const auto vazio = digest(Algoritmo::xxh3, "");
+    auto ausente = verificar_destino(caminho("nada.bin"), Algoritmo::xxh3, false, buffer_, vazio);
+    ASSERT_FALSE(ausente);
+    EXPECT_EQ(ausente.erro(), "verificação: arquivo não encontrado");
+
+    const std::string c = criar("d.bin");
+    injecao::falhar({.operacao = "abrir", .erro = EACCES, .sufixo = "/d.bin"});
+    auto negado = verificar_destino(c, Algoritmo::xxh3, false, buffer_, vazio);
+    ASSERT_FALSE(negado);
+    EXPECT_EQ(negado.erro(), "verificação: acesso negado");
+
+    injecao::limpar();
+    injecao::falhar({.operacao = "ler", .erro = ENOSPC});
+    auto leitura = verificar_destino(c, Algoritmo::xxh3, false, buffer_, vazio);
+    ASSERT_FALSE(leitura);
+    EXPECT_EQ(leitura.erro(), "verificação: sem espaço no destino");
+}
+
+TEST_F(Verificacao, ReleituraNaoMudaOAcesso) {
+    const std::string dados = bytes(5000);
+    const std::string c = criar("d.bin", dados);
+    // Times a day apart in the past, which relatime would refresh on a read.
+    const timespec antigos[2] = {{1000000000, 0}, {1000086400, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, c.c_str(), antigos, 0), 0);
+    ASSERT_TRUE(
+        verificar_destino(c, Algoritmo::sha256, false, buffer_, digest(Algoritmo::sha256, dados)));
+    struct stat st {};
+    ASSERT_EQ(::stat(c.c_str(), &st), 0);
+    EXPECT_EQ(st.st_atim.tv_sec, antigos[0].tv_sec);
+}
+
+}  // namespace
+}  // namespace motor
