@@ -1,0 +1,16 @@
+// The folder that holds the program's state files: $APPDATA/VelkoraCopy when
+// APPDATA is set, else ${XDG_CONFIG_HOME:-~/.config}/VelkoraCopy.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct PastaDados {
+    std::optional<std::string> caminho;  // set when the folder is there
+    std::string erro;                    // why it is not, otherwise
+};
+
+// The data folder, or `subpasta` inside it, created with any missing parents
+// (mode 0700) when absent.
+PastaDados pasta_dados(std::string_view subpasta = {});

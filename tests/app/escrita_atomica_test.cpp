@@ -1,0 +1,114 @@
+#include "escrita_atomica.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/temporario.h"
+
+namespace {
+
+std::string conteudo(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> nomes(const std::string& pasta) {
+    std::vector<std::string> n;
+    for (const auto& e : std::filesystem::directory_iterator(pasta)) {
+        n.push_back(e.path().filename().string());
+    }
+    std::sort(n.begin(), n.end());
+    return n;
+}
+
+TEST(EscritaAtomica, CriaESubstitui) {
+    PastaTemporaria pasta;
+    const auto alvo = pasta / "fila.json";
+    ASSERT_EQ(escrever_atomico(alvo, "[]"), std::nullopt);
+    EXPECT_EQ(conteudo(alvo), "[]");
+    struct stat st {};
+    ASSERT_EQ(stat(alvo.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const std::string grande(1 << 20, 'x');
+    ASSERT_EQ(escrever_atomico(alvo, grande), std::nullopt);
+    EXPECT_EQ(conteudo(alvo), grande);
+    ASSERT_EQ(escrever_atomico(alvo, ""), std::nullopt);
+    EXPECT_EQ(conteudo(alvo), "");
+    EXPECT_EQ(nomes(pasta.caminho()), std::vector<std::string>{"fila.json"});
+}
+
+TEST(EscritaAtomica, FalhasNaoDeixamTemporarioNemTocamOAntigo) {
+    PastaTemporaria pasta;
+    EXPECT_EQ(escrever_atomico(pasta / "falta/fila.json", "x"),
+              "No such file or directory (os error 2)");
+
+    const auto pasta_alvo = pasta / "alvo";
+    std::filesystem::create_directory(pasta_alvo);
+    std::ofstream(pasta_alvo + "/dentro") << "1";
+    EXPECT_EQ(escrever_atomico(pasta_alvo, "x"), "Is a directory (os error 21)");
+    EXPECT_EQ(conteudo(pasta_alvo + "/dentro"), "1");
+    EXPECT_EQ(nomes(pasta.caminho()), std::vector<std::string>{"alvo"});
+}
+
+// A write cut short (here by a file-size limit, which binds root too): the old
+// content stays and the partial temporary file is removed.
+TEST(EscritaAtomica, EscritaInterrompidaMantemOAntigo) {
+    PastaTemporaria pasta;
+    const auto alvo = pasta / "unidades.json";
+    ASSERT_EQ(escrever_atomico(alvo, "antigo"), std::nullopt);
+    int canal[2];
+    ASSERT_EQ(pipe(canal), 0);
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{16, 16};
+        setrlimit(RLIMIT_FSIZE, &limite);
+        const auto erro = escrever_atomico(alvo, std::string(4096, 'n')).value_or("");
+        [[maybe_unused]] const auto n = write(canal[1], erro.data(), erro.size());
+        _exit(0);
+    }
+    close(canal[1]);
+    char buf[256];
+    const auto n = read(canal[0], buf, sizeof buf);
+    close(canal[0]);
+    int estado = 0;
+    waitpid(filho, &estado, 0);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0),
+              "File too large (os error 27)");
+    EXPECT_EQ(conteudo(alvo), "antigo");
+    EXPECT_EQ(nomes(pasta.caminho()), std::vector<std::string>{"unidades.json"});
+}
+
+TEST(EscritaAtomica, EscritoresSimultaneosDeixamUmTextoInteiro) {
+    PastaTemporaria pasta;
+    const auto alvo = pasta / "fila.json";
+    std::vector<std::thread> escritores;
+    for (char c = 'a'; c < 'i'; ++c) {
+        escritores.emplace_back([&alvo, c] {
+            for (int i = 0; i < 20; ++i) {
+                EXPECT_EQ(escrever_atomico(alvo, std::string(65536, c)), std::nullopt);
+            }
+        });
+    }
+    for (auto& t : escritores)
+        t.join();
+    const auto final = conteudo(alvo);
+    ASSERT_EQ(final.size(), 65536u);
+    EXPECT_EQ(final, std::string(65536, final[0]));
+    EXPECT_EQ(nomes(pasta.caminho()), std::vector<std::string>{"fila.json"});
+}
+
+}  // namespace

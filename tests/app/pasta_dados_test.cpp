@@ -1,0 +1,76 @@
+#include "pasta_dados.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/temporario.h"
+#include "erro_sistema.h"
+
+namespace {
+
+// Points the environment of this test at its own folder and puts it back after.
+class PastaDadosTeste : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* nome : {"APPDATA", "XDG_CONFIG_HOME", "HOME"}) {
+            if (const char* v = std::getenv(nome)) salvas_.emplace_back(nome, v);
+            unsetenv(nome);
+        }
+    }
+    void TearDown() override {
+        for (const char* nome : {"APPDATA", "XDG_CONFIG_HOME", "HOME"})
+            unsetenv(nome);
+        for (const auto& [nome, valor] : salvas_)
+            setenv(nome.c_str(), valor.c_str(), 1);
+    }
+
+    static unsigned modo(const std::string& caminho) {
+        struct stat st {};
+        return stat(caminho.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+    }
+
+    PastaTemporaria raiz_;
+    std::vector<std::pair<std::string, std::string>> salvas_;
+};
+
+TEST_F(PastaDadosTeste, OrdemDasVariaveis) {
+    const struct {
+        std::string appdata, xdg, home;
+        std::string esperado;
+    } casos[] = {
+        {raiz_ / "ad", raiz_ / "xdg", raiz_ / "casa", raiz_ / "ad/VelkoraCopy"},
+        {"", raiz_ / "xdg", raiz_ / "casa", raiz_ / "xdg/VelkoraCopy"},
+        {"", "", raiz_ / "casa", raiz_ / "casa/.config/VelkoraCopy"},
+    };
+    for (const auto& c : casos) {
+        setenv("APPDATA", c.appdata.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", c.xdg.c_str(), 1);
+        setenv("HOME", c.home.c_str(), 1);
+        const auto p = pasta_dados();
+        EXPECT_EQ(p.caminho, c.esperado) << p.erro;
+        EXPECT_EQ(modo(c.esperado), 0700u);
+    }
+}
+
+TEST_F(PastaDadosTeste, SubpastaCriadaComOsPais) {
+    setenv("APPDATA", (raiz_ / "a/b").c_str(), 1);
+    const auto p = pasta_dados("tarefas");
+    ASSERT_EQ(p.caminho, raiz_ / "a/b/VelkoraCopy/tarefas") << p.erro;
+    EXPECT_EQ(modo(raiz_ / "a"), 0700u);
+    EXPECT_EQ(modo(*p.caminho), 0700u);
+    EXPECT_EQ(pasta_dados("tarefas").caminho, p.caminho);
+}
+
+TEST_F(PastaDadosTeste, Falhas) {
+    std::ofstream(raiz_ / "arquivo") << "x";
+    setenv("APPDATA", (raiz_ / "arquivo").c_str(), 1);
+    const auto p = pasta_dados();
+    EXPECT_FALSE(p.caminho);
+    EXPECT_EQ(p.erro, texto_erro_sistema(ENOTDIR));
+    EXPECT_EQ(p.erro, "Not a directory (os error 20)");
+}
+
+}  // namespace
