@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "erro_sistema.h"
+#include "motor/erros.h"
 
 namespace {
 
@@ -33,11 +33,11 @@ std::optional<std::string> gravar_tudo(int fd, std::string_view conteudo) {
         const ssize_t n = write(fd, conteudo.data(), conteudo.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return texto_erro_sistema(errno);
+            return motor::mensagem_sistema(errno);
         }
         conteudo.remove_prefix(static_cast<std::size_t>(n));
     }
-    if (repetir_eintr([fd] { return fsync(fd); }) < 0) return texto_erro_sistema(errno);
+    if (repetir_eintr([fd] { return fsync(fd); }) < 0) return motor::mensagem_sistema(errno);
     return std::nullopt;
 }
 
@@ -56,22 +56,22 @@ std::optional<std::string> escrever_atomico(const std::string& caminho, std::str
         fd = repetir_eintr([&temporario] {
             return open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         });
-        if (fd < 0 && (errno != EEXIST || tentativa == 100)) return texto_erro_sistema(errno);
+        if (fd < 0 && (errno != EEXIST || tentativa == 100)) return motor::mensagem_sistema(errno);
     }
     auto erro = gravar_tudo(fd, conteudo);
-    if (close(fd) < 0 && !erro && errno != EINTR) erro = texto_erro_sistema(errno);
-    if (!erro && rename(temporario.c_str(), caminho.c_str()) < 0) erro = texto_erro_sistema(errno);
+    if (close(fd) < 0 && !erro && errno != EINTR) erro = motor::mensagem_sistema(errno);
+    if (!erro && rename(temporario.c_str(), caminho.c_str()) < 0) erro = motor::mensagem_sistema(errno);
     if (erro) {
         unlink(temporario.c_str());
         return erro;
     }
     const int dir =
         repetir_eintr([&pasta] { return open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (dir < 0) return texto_erro_sistema(errno);
+    if (dir < 0) return motor::mensagem_sistema(errno);
     // Some file systems cannot flush a folder (EINVAL); the rename stands there anyway.
     std::optional<std::string> resultado;
     if (repetir_eintr([dir] { return fsync(dir); }) < 0 && errno != EINVAL) {
-        resultado = texto_erro_sistema(errno);
+        resultado = motor::mensagem_sistema(errno);
     }
     close(dir);
     return resultado;

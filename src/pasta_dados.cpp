@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "erro_sistema.h"
+#include "motor/erros.h"
 
 namespace {
 
@@ -43,13 +43,13 @@ std::optional<std::string> criar_pastas(const std::string& caminho) {
     for (std::size_t fim = caminho.find('/', 1);; fim = caminho.find('/', fim + 1)) {
         const auto parte = caminho.substr(0, fim);
         if (!parte.empty() && mkdir(parte.c_str(), 0700) < 0 && errno != EEXIST) {
-            return texto_erro_sistema(errno);
+            return motor::mensagem_sistema(errno);
         }
         if (fim == std::string::npos) break;
     }
     struct stat st {};
-    if (stat(caminho.c_str(), &st) < 0) return texto_erro_sistema(errno);
-    if (!S_ISDIR(st.st_mode)) return texto_erro_sistema(ENOTDIR);
+    if (stat(caminho.c_str(), &st) < 0) return motor::mensagem_sistema(errno);
+    if (!S_ISDIR(st.st_mode)) return motor::mensagem_sistema(ENOTDIR);
     return std::nullopt;
 }
 
