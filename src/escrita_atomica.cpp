@@ -60,7 +60,8 @@ std::optional<std::string> escrever_atomico(const std::string& caminho, std::str
     }
     auto erro = gravar_tudo(fd, conteudo);
     if (close(fd) < 0 && !erro && errno != EINTR) erro = motor::mensagem_sistema(errno);
-    if (!erro && rename(temporario.c_str(), caminho.c_str()) < 0) erro = motor::mensagem_sistema(errno);
+    if (!erro && rename(temporario.c_str(), caminho.c_str()) < 0)
+        erro = motor::mensagem_sistema(errno);
     if (erro) {
         unlink(temporario.c_str());
         return erro;
