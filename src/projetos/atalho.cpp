@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <limits>
 
 #include "arquivo_texto.h"
 #include "escrita_atomica.h"

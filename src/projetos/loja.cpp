@@ -1,9 +1,7 @@
 #include "projetos/loja.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <unicode/ucasemap.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +11,6 @@
 #include "escrita_atomica.h"
 #include "motor/erros.h"
 #include "pasta_dados.h"
-#include "relogio.h"
 
 namespace velkora::projetos {
 
@@ -22,12 +19,9 @@ namespace {
 // Nanoseconds since 1970 can pass 64 bits for a FILETIME near its end.
 __extension__ typedef unsigned __int128 Contagem;
 
-constexpr std::int64_t EPOCA_1970 = 116444736000000000;
-
-Contagem contagem(motor::FileTime t) {
-    const auto assinado = static_cast<std::int64_t>(t);
-    if (assinado <= EPOCA_1970) return 0;
-    return static_cast<Contagem>(assinado - EPOCA_1970) * 100;
+Contagem contagem(std::int64_t filetime) {
+    if (filetime <= FILETIME_1970) return 0;
+    return static_cast<Contagem>(filetime - FILETIME_1970) * 100;
 }
 
 std::string id_de(Contagem n) {
@@ -78,14 +72,6 @@ struct FecharPasta {
     void operator()(DIR* d) const { closedir(d); }
 };
 
-int criar_exclusivo(const std::string& caminho) {
-    int fd;
-    do {
-        fd = open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 }  // namespace
 
 bool id_valido(std::string_view id) {
@@ -126,31 +112,25 @@ Resultado<void> gravar_projeto(const Projeto& projeto) {
     return {};
 }
 
-Resultado<void> gravar_projeto_novo(Projeto& projeto, motor::FileTime agora) {
+Resultado<void> gravar_projeto_novo(Projeto& projeto, std::int64_t agora) {
     auto pasta = pasta_projetos();
     if (!pasta) return pasta.erro();
     // Two saves within one tick of the clock, or a file brought in under an id
     // of ours, would otherwise share a name.
-    Contagem n = contagem(agora);
-    std::string id = id_de(n);
-    std::string caminho = caminho_em(*pasta, id);
-    int fd;
-    while ((fd = criar_exclusivo(caminho)) < 0) {
-        if (errno != EEXIST) return ErroProjeto{motor::mensagem_sistema(errno)};
-        n = std::max(n + 100, contagem(agora_filetime()));
-        id = id_de(n);
-        caminho = caminho_em(*pasta, id);
+    const auto anterior = std::move(projeto.id);
+    for (Contagem n = contagem(agora);; n = std::max(n + 100, contagem(filetime_agora()))) {
+        projeto.id = id_de(n);
+        const auto erro =
+            criar_atomico(caminho_em(*pasta, projeto.id), escrever_projeto_json(projeto));
+        if (!erro) return {};
+        if (*erro != EEXIST) {
+            projeto.id = anterior;
+            return ErroProjeto{motor::mensagem_sistema(*erro)};
+        }
     }
-    close(fd);
-    projeto.id = id;
-    if (auto erro = escrever_atomico(caminho, escrever_projeto_json(projeto))) {
-        unlink(caminho.c_str());
-        return ErroProjeto{std::move(*erro)};
-    }
-    return {};
 }
 
-std::string id_projeto(motor::FileTime agora) {
+std::string id_projeto(std::int64_t agora) {
     return id_de(contagem(agora));
 }
 

@@ -7,9 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "motor/tipos.h"
 #include "projetos/projeto.h"
-#include "relogio.h"
+#include "tempo.h"
 
 namespace velkora::projetos {
 
@@ -27,14 +26,14 @@ Resultado<Projeto> carregar_projeto(std::string_view id);
 // Replaces the file of the record's own id as a whole (temporary file, flush,
 // rename), so a crash leaves the old text or the new one.
 Resultado<void> gravar_projeto(const Projeto& projeto);
-// Gives the record a fresh id, made from `agora`, and writes it. The id's file
-// is created exclusively first, so a new project never takes the place of a
-// stored one: a taken id gives way to the next tick's.
-Resultado<void> gravar_projeto_novo(Projeto& projeto, motor::FileTime agora = agora_filetime());
+// Gives the record a fresh id, made from the file time `agora`, and writes it.
+// The file appears whole and only where no file is: a taken id gives way to the
+// next tick's, so a new project never takes the place of a stored one.
+Resultado<void> gravar_projeto_novo(Projeto& projeto, std::int64_t agora = filetime_agora());
 
-// "p" and the nanoseconds since 1970 of a FILETIME in base 36; "p" alone for
+// "p" and the nanoseconds since 1970 of a file time in base 36; "p" alone for
 // a time at or before 1970.
-std::string id_projeto(motor::FileTime agora);
+std::string id_projeto(std::int64_t agora);
 
 // Every project file that reads, by name lower-cased (full Unicode mapping),
 // compared as UTF-8 bytes; equal names keep the folder's order.

@@ -9,7 +9,7 @@
 #include "json/utf8.h"
 #include "motor/erros.h"
 #include "projetos/loja.h"
-#include "relogio.h"
+#include "tempo.h"
 
 namespace velkora::projetos {
 
@@ -32,7 +32,7 @@ Resultado<Projeto> salvar_projeto(Projeto projeto) {
     if (nome.empty()) return ErroProjeto{"dê um nome ao projeto"};
     projeto.nome = std::move(nome);
     if (projeto.id.empty()) {
-        projeto.criadoMs = agora_ms();
+        projeto.criadoMs = ms_unix(filetime_agora());
         if (auto r = gravar_projeto_novo(projeto); !r) return r.erro();
         return projeto;
     }
@@ -57,7 +57,7 @@ Resultado<Projeto> duplicar_projeto(std::string_view id) {
     if (!copia) return copia.erro();
     copia->nome += " (cópia)";
     copia->ultimaExecucao.reset();
-    copia->criadoMs = agora_ms();
+    copia->criadoMs = ms_unix(filetime_agora());
     if (auto r = gravar_projeto_novo(*copia); !r) return r.erro();
     return copia;
 }
@@ -65,7 +65,7 @@ Resultado<Projeto> duplicar_projeto(std::string_view id) {
 Resultado<void> registrar_execucao(std::string_view id, Execucao execucao) {
     auto projeto = carregar_projeto(id);
     if (!projeto) return projeto.erro();
-    execucao.quandoMs = agora_ms();
+    execucao.quandoMs = ms_unix(filetime_agora());
     projeto->ultimaExecucao = execucao;
     return gravar_projeto(*projeto);
 }
@@ -85,7 +85,7 @@ Resultado<Projeto> importar_projeto(const std::string& caminho) {
     auto projeto = ler_projeto_json(texto);
     if (!projeto) return ErroProjeto{"este arquivo não é um projeto do Velkora Copy"};
     projeto->ultimaExecucao.reset();
-    projeto->criadoMs = agora_ms();
+    projeto->criadoMs = ms_unix(filetime_agora());
     if (auto r = gravar_projeto_novo(*projeto); !r) return r.erro();
     return projeto;
 }

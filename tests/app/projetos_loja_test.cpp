@@ -9,8 +9,8 @@ namespace velkora::projetos::teste {
 namespace {
 
 // 2026-01-01 00:00:00 UTC.
-constexpr motor::FileTime ANO_NOVO_2026 = 134116992000000000;
-constexpr motor::FileTime EPOCA_1970 = 116444736000000000;
+constexpr std::int64_t ANO_NOVO_2026 = 134116992000000000;
+constexpr std::int64_t EPOCA_1970 = 116444736000000000;
 
 using Loja = AmbienteProjetos;
 

@@ -5,7 +5,7 @@
 #include "app/projetos_ambiente.h"
 #include "projetos/loja.h"
 #include "projetos/operacoes.h"
-#include "relogio.h"
+#include "tempo.h"
 
 namespace velkora::projetos::teste {
 namespace {
@@ -36,7 +36,7 @@ TEST(Aparar, EspacosUnicodeNasPontas) {
 }
 
 TEST_F(Operacoes, SalvarNovoAparaONomeEDaIdsDistintos) {
-    const auto antes = agora_ms();
+    const auto antes = ms_unix(filetime_agora());
     auto a = salvar_projeto(projeto("  Backup\u3000"));
     auto b = salvar_projeto(projeto("Backup"));
     ASSERT_TRUE(a) << a.erro().texto;
@@ -45,7 +45,7 @@ TEST_F(Operacoes, SalvarNovoAparaONomeEDaIdsDistintos) {
     EXPECT_NE(a->id, b->id);
     EXPECT_TRUE(id_valido(a->id));
     EXPECT_GE(a->criadoMs, antes);
-    EXPECT_LE(b->criadoMs, agora_ms());
+    EXPECT_LE(b->criadoMs, ms_unix(filetime_agora()));
     EXPECT_EQ(guardado(a->id), *a);
     EXPECT_EQ(ler(arquivo(a->id + ".json")), escrever_projeto_json(*a));
 }
@@ -143,11 +143,11 @@ TEST_F(Operacoes, RegistrarExecucaoComAHoraDaChamada) {
     auto p = projeto("p", "r1");
     p.ultimaExecucao = Execucao{1, 1, 1, 1, 1, false};
     ASSERT_TRUE(gravar_projeto(p));
-    const auto antes = agora_ms();
+    const auto antes = ms_unix(filetime_agora());
     auto semhora = EXECUCAO;
     semhora.quandoMs = 0;
     ASSERT_TRUE(registrar_execucao("r1", semhora));
-    const auto depois = agora_ms();
+    const auto depois = ms_unix(filetime_agora());
     const auto e = guardado("r1").ultimaExecucao;
     ASSERT_TRUE(e);
     EXPECT_GE(e->quandoMs, antes);
