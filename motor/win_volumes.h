@@ -31,12 +31,12 @@ struct Montagem {
     std::string sistema;  // file-system type: "ext4", "nfs4", "fuse.sshfs"...
     Dispositivo dispositivo;
     // What was mounted: "/dev/sda1", "servidor:/export", "//servidor/pasta", "tmpfs"...
-    std::string origem;
+    std::string origem = {};
     // The folder of the file system seen at the mount point: "/" for the whole
     // of it, another folder for a bind mount or a btrfs subvolume.
     std::string subarvore = "/";
     // The btrfs subvolume mounted (its "subvol=" option); empty elsewhere.
-    std::string subvolume;
+    std::string subvolume = {};
 };
 
 // One reading of the mount table, in the table's order (a later entry on the
