@@ -135,6 +135,7 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
 
     std::optional<std::string> falha_escrita;
     bool cancelado = false;
+    std::uint64_t escrito = 0;
     {
         FimDoLeitor fim(envio_livres, leitor);
         while (auto bloco = cheios.receber()) {
@@ -164,6 +165,10 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
                 envio_livres.fechar();
                 continue;
             }
+            // Each block heads for the drive at once, so a large copy streams
+            // out instead of leaving the drive all of it to write at the end.
+            if (!sem_cache) destino.iniciar_gravacao(escrito, comprimento);
+            escrito += comprimento;
             contexto.progresso->bytes_copiados += n;
             if (contexto.limitador) limitar_velocidade(*contexto.limitador, n, *contexto.controle);
             envio_livres.enviar(std::move(bloco->buffer));

@@ -193,6 +193,11 @@ class Arquivo {
     // Reserves the space and sets the end of file (fallocate); where the file
     // system cannot reserve (NFSv3, sshfs) only the end of file is set.
     Resposta<void> reservar(std::uint64_t tamanho);
+    // Starts writing the range to the drive without waiting for it
+    // (sync_file_range), as Windows' write-behind does on its own: a large
+    // copy then streams to the drive instead of leaving it all dirty in the
+    // cache. A hint: failures are ignored.
+    void iniciar_gravacao(std::uint64_t inicio, std::uint64_t tamanho);
     // fdatasync: the data and the size reach the drive.
     Resposta<void> sincronizar_dados();
     // fsync: also every other piece of metadata (and a folder's entries).

@@ -336,6 +336,13 @@ Resposta<void> Arquivo::reservar(std::uint64_t tamanho) {
     return falha(errno, caminho_);
 }
 
+void Arquivo::iniciar_gravacao(std::uint64_t inicio, std::uint64_t tamanho) {
+    repetir([&] {
+        return ::sync_file_range(fd_, static_cast<off_t>(inicio), static_cast<off_t>(tamanho),
+                                 SYNC_FILE_RANGE_WRITE);
+    });
+}
+
 Resposta<void> Arquivo::sincronizar_dados() {
     if (chamar("sincronizar", caminho_, [&] { return ::fdatasync(fd_); }) != 0) {
         return falha(errno, caminho_);
