@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "erro_sistema.h"
+#include "motor/erros.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ std::optional<std::string> escrever_atomico(const std::string& caminho, std::str
         unlink(temporario.c_str());
     }
     if (!erro) erro = sincronizar_pasta(caminho);
-    if (erro) return texto_erro_sistema(*erro);
+    if (erro) return motor::mensagem_sistema(*erro);
     return std::nullopt;
 }
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "erro_sistema.h"
+#include "motor/erros.h"
 
 namespace {
 
@@ -17,18 +17,6 @@ std::optional<std::string> variavel(const char* nome) {
     // An empty value counts as unset: it would put the files in the working folder.
     if (v == nullptr || *v == '\0') return std::nullopt;
     return std::string(v);
-}
-
-std::optional<std::string> pasta_pessoal() {
-    if (auto home = variavel("HOME")) return home;
-    std::vector<char> buf(16384);
-    passwd pw{};
-    passwd* achado = nullptr;
-    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &achado) != 0 || achado == nullptr ||
-        pw.pw_dir == nullptr || *pw.pw_dir == '\0') {
-        return std::nullopt;
-    }
-    return std::string(pw.pw_dir);
 }
 
 std::optional<std::string> base() {
@@ -43,23 +31,35 @@ std::optional<std::string> criar_pastas(const std::string& caminho) {
     for (std::size_t fim = caminho.find('/', 1);; fim = caminho.find('/', fim + 1)) {
         const auto parte = caminho.substr(0, fim);
         if (!parte.empty() && mkdir(parte.c_str(), 0700) < 0 && errno != EEXIST) {
-            return texto_erro_sistema(errno);
+            return motor::mensagem_sistema(errno);
         }
         if (fim == std::string::npos) break;
     }
     struct stat st {};
-    if (stat(caminho.c_str(), &st) < 0) return texto_erro_sistema(errno);
-    if (!S_ISDIR(st.st_mode)) return texto_erro_sistema(ENOTDIR);
+    if (stat(caminho.c_str(), &st) < 0) return motor::mensagem_sistema(errno);
+    if (!S_ISDIR(st.st_mode)) return motor::mensagem_sistema(ENOTDIR);
     return std::nullopt;
 }
 
 }  // namespace
 
+std::optional<std::string> pasta_pessoal() {
+    if (auto home = variavel("HOME")) return home;
+    std::vector<char> buf(16384);
+    passwd pw{};
+    passwd* achado = nullptr;
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &achado) != 0 || achado == nullptr ||
+        pw.pw_dir == nullptr || *pw.pw_dir == '\0') {
+        return std::nullopt;
+    }
+    return std::string(pw.pw_dir);
+}
+
 PastaDados pasta_dados(std::string_view subpasta) {
     const auto raiz = base();
-    if (!raiz) return {std::nullopt, "APPDATA não definido"};
+    if (!raiz) return {std::nullopt, "APPDATA não definido", {}};
     auto caminho = *raiz + "/VelkoraCopy";
     if (!subpasta.empty()) caminho += "/" + std::string(subpasta);
-    if (auto erro = criar_pastas(caminho)) return {std::nullopt, *erro};
-    return {caminho, {}};
+    if (auto erro = criar_pastas(caminho)) return {std::nullopt, *erro, caminho};
+    return {caminho, {}, caminho};
 }

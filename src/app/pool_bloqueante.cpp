@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "erro_sistema.h"
+#include "motor/erros.h"
 
 namespace velkora {
 
@@ -79,7 +79,7 @@ std::string texto_falha_tarefa(std::exception_ptr falha) {
     try {
         std::rethrow_exception(falha);
     } catch (const std::system_error& e) {
-        return "a tarefa falhou: " + texto_erro_sistema(e.code().value());
+        return "a tarefa falhou: " + motor::mensagem_sistema(e.code().value());
     } catch (const std::exception& e) {
         return std::string("a tarefa falhou: ") + e.what();
     } catch (...) {

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "erro_sistema.h"
+#include "motor/erros.h"
 #include "motor/win_injecao.h"
 
 namespace velkora {
@@ -11,7 +11,7 @@ motor::Resposta<std::thread, std::string> criar_thread(std::string nome,
                                                        std::function<void()> corpo) {
 #ifdef VELKORA_INJECAO
     if (auto erro = motor::injecao::consultar("criar_thread", nome)) {
-        return texto_erro_sistema(*erro);
+        return motor::mensagem_sistema(*erro);
     }
 #endif
     try {
@@ -20,7 +20,7 @@ motor::Resposta<std::thread, std::string> criar_thread(std::string nome,
             corpo();
         });
     } catch (const std::system_error& e) {
-        return texto_erro_sistema(e.code().value());
+        return motor::mensagem_sistema(e.code().value());
     }
 }
 

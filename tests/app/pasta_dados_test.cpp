@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "app/temporario.h"
-#include "erro_sistema.h"
+#include "motor/erros.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ TEST_F(PastaDadosTeste, Falhas) {
     setenv("APPDATA", (raiz_ / "arquivo").c_str(), 1);
     const auto p = pasta_dados();
     EXPECT_FALSE(p.caminho);
-    EXPECT_EQ(p.erro, texto_erro_sistema(ENOTDIR));
+    EXPECT_EQ(p.erro, motor::mensagem_sistema(ENOTDIR));
     EXPECT_EQ(p.erro, "Not a directory (os error 20)");
 }
 
