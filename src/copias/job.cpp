@@ -8,8 +8,8 @@
 #include "copias/monitor.h"
 #include "copias/opcoes.h"
 #include "copias/relatorio.h"
-#include "erro_sistema.h"
 #include "json/escrita.h"
+#include "motor/erros.h"
 #include "motor/executar.h"
 #include "tarefas/diario.h"
 
@@ -55,7 +55,7 @@ motor::Resultado executar_motor(const motor::PedidoMotor& pedido_motor, const Co
     try {
         return motor::executar_pedido(pedido_motor, copia.progresso, copia.controle);
     } catch (const std::system_error& e) {
-        return falha_da_execucao(pedido_motor, copia, texto_erro_sistema(e.code().value()));
+        return falha_da_execucao(pedido_motor, copia, motor::mensagem_sistema(e.code().value()));
     } catch (const std::exception& e) {
         return falha_da_execucao(pedido_motor, copia, e.what());
     }
