@@ -1,7 +1,6 @@
 #include "unidades/comandos.h"
 
-#include <algorithm>
-
+#include "fila/agendador.h"
 #include "motor/caminhos.h"
 #include "tempo.h"
 #include "unidades/lista.h"
@@ -13,19 +12,11 @@ namespace {
 
 constexpr const char* TESTAR = "testar_unidade";
 
-// Whether a job that has not stored its result uses the drive, by the root
-// texts the job was given (display forms of volume roots).
+// Whether a running job (discarded ones included) uses the drive, by the
+// display forms of volume roots the jobs were given.
 bool em_uso(Copias& copias, const std::string& raiz) {
     const auto longa = motor::caminho_longo(raiz);
-    const std::string texto = motor::caminho_exibicao(longa ? *longa : raiz);
-    std::lock_guard trava(copias.mutex);
-    for (const auto& [id, copia] : copias.mapa) {
-        std::lock_guard trava_resultado(copia->mutex_resultado);
-        if (!copia->resultado &&
-            std::find(copia->raizes.begin(), copia->raizes.end(), texto) != copia->raizes.end())
-            return true;
-    }
-    return false;
+    return unidades_ocupadas(copias).count(motor::caminho_exibicao(longa ? *longa : raiz)) > 0;
 }
 
 }  // namespace
