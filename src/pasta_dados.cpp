@@ -1,14 +1,12 @@
 #include "pasta_dados.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
-#include "motor/erros.h"
+#include "criar_pastas.h"
 
 namespace {
 
@@ -23,21 +21,6 @@ std::optional<std::string> base() {
     if (auto appdata = variavel("APPDATA")) return appdata;
     if (auto config = variavel("XDG_CONFIG_HOME")) return config;
     if (auto home = pasta_pessoal()) return *home + "/.config";
-    return std::nullopt;
-}
-
-// mkdir -p with 0700 for every folder it makes.
-std::optional<std::string> criar_pastas(const std::string& caminho) {
-    for (std::size_t fim = caminho.find('/', 1);; fim = caminho.find('/', fim + 1)) {
-        const auto parte = caminho.substr(0, fim);
-        if (!parte.empty() && mkdir(parte.c_str(), 0700) < 0 && errno != EEXIST) {
-            return motor::mensagem_sistema(errno);
-        }
-        if (fim == std::string::npos) break;
-    }
-    struct stat st {};
-    if (stat(caminho.c_str(), &st) < 0) return motor::mensagem_sistema(errno);
-    if (!S_ISDIR(st.st_mode)) return motor::mensagem_sistema(ENOTDIR);
     return std::nullopt;
 }
 
@@ -60,6 +43,6 @@ PastaDados pasta_dados(std::string_view subpasta) {
     if (!raiz) return {std::nullopt, "APPDATA não definido", {}};
     auto caminho = *raiz + "/VelkoraCopy";
     if (!subpasta.empty()) caminho += "/" + std::string(subpasta);
-    if (auto erro = criar_pastas(caminho)) return {std::nullopt, *erro, caminho};
+    if (auto erro = velkora::criar_pastas(caminho, 0700)) return {std::nullopt, *erro, caminho};
     return {caminho, {}, caminho};
 }

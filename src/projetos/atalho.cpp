@@ -11,6 +11,8 @@
 #include <filesystem>
 
 #include "arquivo_texto.h"
+#include "caminho_exe.h"
+#include "entrada_desktop.h"
 #include "escrita_atomica.h"
 #include "motor/erros.h"
 #include "pasta_dados.h"
@@ -65,61 +67,6 @@ std::optional<std::string> desktop_de_user_dirs(std::string_view texto, const st
         }
     }
     return achado;
-}
-
-// A string value of a desktop entry: no character can end the line.
-std::string valor_texto(std::string_view s) {
-    std::string saida;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        switch (s[i]) {
-            case '\\':
-                saida += "\\\\";
-                break;
-            case '\n':
-                saida += "\\n";
-                break;
-            case '\r':
-                saida += "\\r";
-                break;
-            case '\t':
-                saida += "\\t";
-                break;
-            case ' ':
-                // Readers drop the blanks that begin a value.
-                saida += i == 0 ? "\\s" : " ";
-                break;
-            default:
-                saida.push_back(s[i]);
-        }
-    }
-    return saida;
-}
-
-// One argument of Exec, quoted: inside the quotes ", `, $ and \ take a
-// backslash, % is doubled for the field codes, and the string escapes apply
-// on top of that.
-std::string argumento_exec(std::string_view argumento) {
-    std::string citado = "\"";
-    for (const char c : argumento) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') citado.push_back('\\');
-        if (c == '%') citado.push_back('%');
-        citado.push_back(c);
-    }
-    citado.push_back('"');
-    return valor_texto(citado);
-}
-
-Resultado<std::string> executavel_proprio() {
-    std::string caminho(4096, '\0');
-    for (;;) {
-        const ssize_t n = readlink("/proc/self/exe", caminho.data(), caminho.size());
-        if (n < 0) return ErroProjeto{motor::mensagem_sistema(errno)};
-        if (static_cast<std::size_t>(n) < caminho.size()) {
-            caminho.resize(static_cast<std::size_t>(n));
-            return caminho;
-        }
-        caminho.resize(caminho.size() * 2);
-    }
 }
 
 }  // namespace
@@ -202,8 +149,8 @@ Resultado<std::string> criar_atalho(std::string_view id, const MarcarConfiavel& 
     // The stored record's id is what the launcher carries, and it need not be
     // the one asked for.
     if (!id_valido(projeto->id)) return ErroProjeto{std::string(ID_INVALIDO)};
-    auto exe = executavel_proprio();
-    if (!exe) return exe.erro();
+    std::string exe;
+    if (auto erro = caminho_exe(exe)) return ErroProjeto{std::move(*erro)};
     const auto pasta = pasta_area_de_trabalho();
     if (!pasta) return ErroProjeto{"pasta da área de trabalho não encontrada"};
     std::error_code erro;
@@ -211,7 +158,7 @@ Resultado<std::string> criar_atalho(std::string_view id, const MarcarConfiavel& 
     if (erro) return ErroProjeto{motor::mensagem_sistema(erro.value())};
     const auto nome = nome_atalho(projeto->nome);
     const auto caminho = *pasta + "/" + nome + ".desktop";
-    if (auto falha = escrever_atomico(caminho, texto_lancador(nome, *exe, projeto->id)))
+    if (auto falha = escrever_atomico(caminho, texto_lancador(nome, exe, projeto->id)))
         return ErroProjeto{std::move(*falha)};
     if (chmod(caminho.c_str(), 0755) < 0) return ErroProjeto{motor::mensagem_sistema(errno)};
     marcar(caminho);

@@ -1,0 +1,12 @@
+// The running program's own file, which the entries that start it name.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace velkora {
+
+// The path of /proc/self/exe into `caminho`; the system's error text on failure.
+std::optional<std::string> caminho_exe(std::string& caminho);
+
+}  // namespace velkora

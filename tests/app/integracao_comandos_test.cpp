@@ -1,0 +1,82 @@
+// aplicar_integracao as the dispatcher runs it: its arguments read before
+// anything changes, then the switches applied.
+#include <gtest/gtest.h>
+
+#include "app/aplicacao_falsa.h"
+#include "app/integracao_ambiente.h"
+#include "integracao/comandos.h"
+
+namespace velkora::integracao::teste {
+namespace {
+
+class ComandoAplicar : public AmbienteIntegracao {
+  protected:
+    void SetUp() override {
+        AmbienteIntegracao::SetUp();
+        app_->registrar(estado_);
+        bandeja_.ligar(*estado_);
+    }
+
+    Resposta chamar(const char* argumentos) {
+        return comandos_integracao()[0].executar(app_, vjson::Valor::parse(argumentos));
+    }
+
+    std::shared_ptr<AplicacaoFalsa> app_ = std::make_shared<AplicacaoFalsa>();
+    std::shared_ptr<EstadoIntegracao> estado_ = std::make_shared<EstadoIntegracao>();
+    BandejaFalsa bandeja_;
+};
+
+TEST_F(ComandoAplicar, ArgumentoErradoNaoMudaNada) {
+    const std::string prefixo = "invalid args `";
+    const struct {
+        const char* argumentos;
+        std::string chave;
+    } casos[] = {
+        {R"({})", "menu"},
+        {R"({"menu":1,"bandeja":true,"iniciarWindows":true})", "menu"},
+        {R"({"menu":true,"bandeja":true})", "iniciarWindows"},
+        {R"({"menu":true,"bandeja":"sim","iniciarWindows":true})", "bandeja"},
+        {R"({"menu":true,"bandeja":true,"iniciarWindows":true,"idioma":5})", "idioma"},
+    };
+    for (const auto& c : casos) {
+        auto r = chamar(c.argumentos);
+        ASSERT_FALSE(r) << c.argumentos;
+        EXPECT_TRUE(
+            r.erro().texto.starts_with(prefixo + c.chave + "` for command `aplicar_integracao`: "))
+            << r.erro().texto;
+    }
+    EXPECT_EQ(chamar(R"({"bandeja":true,"iniciarWindows":true})").erro().texto,
+              argumento_invalido("aplicar_integracao", "menu",
+                                 chave_ausente("aplicar_integracao", "menu")));
+    EXPECT_FALSE(estado_->bandeja.load());
+    EXPECT_EQ(bandeja_.abrir.texto, "Abrir o Velkora Copy");
+    EXPECT_TRUE(bandeja_.icone.pedidos.empty());
+    EXPECT_TRUE(arquivos().empty());
+}
+
+TEST_F(ComandoAplicar, IdiomaAusenteNuloOuDado) {
+    const struct {
+        const char* argumentos;
+        const char* abrir;
+        std::size_t arquivos;
+    } casos[] = {
+        {R"({"menu":true,"bandeja":true,"iniciarWindows":false,"idioma":"es"})",
+         "Abrir Velkora Copy", 6},
+        {R"({"menu":false,"bandeja":false,"iniciarWindows":true,"idioma":null})",
+         "Abrir o Velkora Copy", 1},
+        {R"({"menu":true,"bandeja":true,"iniciarWindows":true,"idioma":"en"})", "Open Velkora Copy",
+         7},
+        {R"({"menu":false,"bandeja":false,"iniciarWindows":false})", "Abrir o Velkora Copy", 0},
+    };
+    for (const auto& c : casos) {
+        auto r = chamar(c.argumentos);
+        ASSERT_TRUE(r) << r.erro().texto;
+        EXPECT_TRUE(r->is_null());
+        EXPECT_EQ(bandeja_.abrir.texto, c.abrir) << c.argumentos;
+        EXPECT_EQ(arquivos().size(), c.arquivos) << c.argumentos;
+    }
+    EXPECT_EQ(bandeja_.icone.pedidos, (std::vector<bool>{true, false, true, false}));
+}
+
+}  // namespace
+}  // namespace velkora::integracao::teste
