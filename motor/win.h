@@ -115,6 +115,9 @@ struct Abertura {
     bool sem_atime = false;
     // Open a folder (O_DIRECTORY) to set its times, mode and lists.
     bool pasta = false;
+    // O_NONBLOCK: a FIFO or device opens at once instead of waiting for its
+    // other end, so the caller can look at what it opened. No effect on files.
+    bool nao_bloquear = false;
     // Permission bits of a created file, before the umask applies.
     std::uint32_t permissoes = 0666;
 };

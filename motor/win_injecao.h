@@ -13,6 +13,7 @@
 //   renomear         any rename
 //   renomear_exclusivo  the renameat2 call (EINVAL = unsupported: link + unlink)
 //   apagar, criar_pasta, remover_pasta, pasta_atual
+//   criar_thread     a thread of the application, matched against its name
 // A handle's operations match against the handle's current path.
 #pragma once
 

@@ -199,6 +199,7 @@ Resposta<Arquivo> Arquivo::abrir(const Caminho& caminho, const Abertura& abertur
     if (abertura.criacao == Criacao::novo) flags |= O_CREAT | O_EXCL;
     if (abertura.criacao == Criacao::truncar) flags |= O_CREAT | O_TRUNC;
     if (abertura.pasta) flags |= O_DIRECTORY;
+    if (abertura.nao_bloquear) flags |= O_NONBLOCK;
 
     auto abrir_com = [&](int f) {
         return chamar("abrir", caminho,

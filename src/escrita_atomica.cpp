@@ -1,6 +1,7 @@
 #include "escrita_atomica.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,27 +29,27 @@ std::string pasta_de(const std::string& caminho) {
     return caminho.substr(0, barra);
 }
 
-std::optional<std::string> gravar_tudo(int fd, std::string_view conteudo) {
+std::optional<int> gravar_tudo(int fd, std::string_view conteudo) {
     while (!conteudo.empty()) {
         const ssize_t n = write(fd, conteudo.data(), conteudo.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return motor::mensagem_sistema(errno);
+            return errno;
         }
         conteudo.remove_prefix(static_cast<std::size_t>(n));
     }
-    if (repetir_eintr([fd] { return fsync(fd); }) < 0) return motor::mensagem_sistema(errno);
+    if (repetir_eintr([fd] { return fsync(fd); }) < 0) return errno;
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> escrever_atomico(const std::string& caminho, std::string_view conteudo) {
+// A flushed file beside `caminho` holding `conteudo`; its path goes to
+// `temporario`. Nothing is left behind on failure.
+std::optional<int> gravar_temporario(const std::string& caminho, std::string_view conteudo,
+                                     std::string& temporario) {
     const auto pasta = pasta_de(caminho);
     const auto nome = caminho.substr(caminho.rfind('/') + 1);
     // A hidden name of our own beside the target; O_EXCL makes it ours alone, and
     // a leftover of an earlier process only costs another try.
-    std::string temporario;
     int fd = -1;
     for (int tentativa = 0; fd < 0; ++tentativa) {
         temporario = pasta + "/." + nome + "." + std::to_string(getpid()) + "-" +
@@ -56,24 +57,57 @@ std::optional<std::string> escrever_atomico(const std::string& caminho, std::str
         fd = repetir_eintr([&temporario] {
             return open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         });
-        if (fd < 0 && (errno != EEXIST || tentativa == 100)) return motor::mensagem_sistema(errno);
+        if (fd < 0 && (errno != EEXIST || tentativa == 100)) return errno;
     }
     auto erro = gravar_tudo(fd, conteudo);
-    if (close(fd) < 0 && !erro && errno != EINTR) erro = motor::mensagem_sistema(errno);
-    if (!erro && rename(temporario.c_str(), caminho.c_str()) < 0)
-        erro = motor::mensagem_sistema(errno);
-    if (erro) {
+    if (close(fd) < 0 && !erro && errno != EINTR) erro = errno;
+    if (erro) unlink(temporario.c_str());
+    return erro;
+}
+
+std::optional<int> sincronizar_pasta(const std::string& caminho) {
+    const auto pasta = pasta_de(caminho);
+    const int dir =
+        repetir_eintr([&pasta] { return open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (dir < 0) return errno;
+    // Some file systems cannot flush a folder (EINVAL); the rename stands there anyway.
+    std::optional<int> resultado;
+    if (repetir_eintr([dir] { return fsync(dir); }) < 0 && errno != EINVAL) resultado = errno;
+    close(dir);
+    return resultado;
+}
+
+// rename without replacing: renameat2, or link + unlink where the file system
+// lacks it.
+int renomear_exclusivo(const std::string& de, const std::string& para) {
+    if (renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    if (link(de.c_str(), para.c_str()) < 0) return -1;
+    unlink(de.c_str());
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> escrever_atomico(const std::string& caminho, std::string_view conteudo) {
+    std::string temporario;
+    auto erro = gravar_temporario(caminho, conteudo, temporario);
+    if (!erro && rename(temporario.c_str(), caminho.c_str()) < 0) {
+        erro = errno;
+        unlink(temporario.c_str());
+    }
+    if (!erro) erro = sincronizar_pasta(caminho);
+    if (erro) return motor::mensagem_sistema(*erro);
+    return std::nullopt;
+}
+
+std::optional<int> criar_atomico(const std::string& caminho, std::string_view conteudo) {
+    std::string temporario;
+    if (auto erro = gravar_temporario(caminho, conteudo, temporario)) return erro;
+    if (renomear_exclusivo(temporario, caminho) < 0) {
+        const int erro = errno;
         unlink(temporario.c_str());
         return erro;
     }
-    const int dir =
-        repetir_eintr([&pasta] { return open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (dir < 0) return motor::mensagem_sistema(errno);
-    // Some file systems cannot flush a folder (EINVAL); the rename stands there anyway.
-    std::optional<std::string> resultado;
-    if (repetir_eintr([dir] { return fsync(dir); }) < 0 && errno != EINVAL) {
-        resultado = motor::mensagem_sistema(errno);
-    }
-    close(dir);
-    return resultado;
+    return sincronizar_pasta(caminho);
 }

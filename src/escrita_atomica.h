@@ -10,3 +10,8 @@
 // renames it over `caminho` and flushes the folder. On failure the old file is
 // untouched, the temporary file is gone, and the system's error text is returned.
 std::optional<std::string> escrever_atomico(const std::string& caminho, std::string_view conteudo);
+
+// The same for a file that must be new: the whole content appears at `caminho`
+// at once, and nothing already there is replaced. Gives the errno on failure,
+// EEXIST when `caminho` is taken.
+std::optional<int> criar_atomico(const std::string& caminho, std::string_view conteudo);

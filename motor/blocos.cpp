@@ -1,0 +1,206 @@
+#include "motor/blocos.h"
+
+#include <algorithm>
+#include <new>
+#include <thread>
+#include <utility>
+
+#include "motor/erros.h"
+#include "motor/verificador.h"
+
+namespace motor {
+namespace {
+
+std::size_t arredondar(std::size_t n) {
+    return (n + ALINHAMENTO - 1) / ALINHAMENTO * ALINHAMENTO;
+}
+
+// Stops the reader and waits for it on every way out of the writer, so that a
+// throw can never leave the thread running against this frame.
+class FimDoLeitor {
+  public:
+    FimDoLeitor(Emissor<BufferAlinhado>& livres, std::thread& leitor)
+        : livres_(livres), leitor_(leitor) {}
+    FimDoLeitor(const FimDoLeitor&) = delete;
+    FimDoLeitor& operator=(const FimDoLeitor&) = delete;
+    ~FimDoLeitor() {
+        livres_.fechar();
+        if (leitor_.joinable()) leitor_.join();
+    }
+
+  private:
+    Emissor<BufferAlinhado>& livres_;
+    std::thread& leitor_;
+};
+
+}  // namespace
+
+std::uint64_t tamanho_bloco_efetivo(std::optional<std::uint64_t> bloco, std::uint64_t padrao) {
+    if (!bloco || *bloco == 0) return padrao;
+    return arredondar(std::min(*bloco, BLOCO_MAXIMO));
+}
+
+std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool) {
+    std::unique_lock trava(pool.mutex);
+    pool.cv.wait(trava, [&] { return pool.em_uso < ARQUIVOS_NO_POOL; });
+    std::vector<BufferAlinhado> buffers;
+    try {
+        buffers.reserve(BUFFERS_POR_ARQUIVO);
+        while (buffers.size() < BUFFERS_POR_ARQUIVO) {
+            if (pool.livres.empty()) {
+                buffers.emplace_back(tamanho_bloco_efetivo(pool.bloco, BLOCO_PADRAO));
+            } else {
+                buffers.push_back(std::move(pool.livres.back()));
+                pool.livres.pop_back();
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        for (auto& b : buffers)
+            pool.livres.push_back(std::move(b));
+        throw ErroFatal(MENSAGEM_SEM_MEMORIA);
+    }
+    ++pool.em_uso;
+    return buffers;
+}
+
+void devolver_buffers(PoolBuffers& pool, std::vector<BufferAlinhado> buffers) {
+    {
+        std::lock_guard trava(pool.mutex);
+        for (auto& b : buffers)
+            pool.livres.push_back(std::move(b));
+        --pool.em_uso;
+    }
+    pool.cv.notify_one();
+}
+
+std::variant<LeituraConcluida, std::string> ler_blocos(Arquivo& origem,
+                                                       Receptor<BufferAlinhado> livres,
+                                                       Emissor<BlocoLido> cheios,
+                                                       std::uint64_t tamanho, Algoritmo algoritmo,
+                                                       bool discreto) {
+    if (discreto) modo_segundo_plano();
+    std::optional<Verificador> verificador;
+    if (algoritmo != Algoritmo::SEM_VERIFICACAO) verificador.emplace(criar_verificador(algoritmo));
+
+    std::uint64_t total = 0;
+    while (auto recebido = livres.receber()) {
+        BufferAlinhado buffer = std::move(*recebido);
+        auto lidos = origem.ler(buffer.dados(), buffer.tamanho());
+        if (!lidos) {
+            cheios.enviar({std::move(buffer), 0});
+            return texto_erro_windows(lidos.erro());
+        }
+        const std::size_t n = *lidos;
+        if (verificador) atualizar_verificador(*verificador, buffer.dados(), n);
+        total += n;
+        const bool fim = n < buffer.tamanho();
+        // With the writer gone the buffer is simply released.
+        cheios.enviar({std::move(buffer), n});
+        if (fim || total >= tamanho) break;
+    }
+    LeituraConcluida concluida{std::nullopt, total};
+    if (verificador) concluida.digest = finalizar_verificador(std::move(*verificador));
+    return concluida;
+}
+
+DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t tamanho,
+                                bool sem_cache, Algoritmo algoritmo,
+                                std::vector<BufferAlinhado>& buffers, ContextoCopia& contexto) {
+    auto [envio_livres, livres] = criar_canal<BufferAlinhado>(buffers.size());
+    auto [envio_cheios, cheios] = criar_canal<BlocoLido>(buffers.size());
+    for (auto& b : buffers)
+        envio_livres.enviar(std::move(b));
+    buffers.clear();
+    auto recolher = [&, &livres = livres] {
+        while (auto b = livres.tentar_receber())
+            buffers.push_back(std::move(*b));
+    };
+
+    std::optional<std::variant<LeituraConcluida, std::string>> leitura;
+    bool leitor_falhou = false;
+    std::thread leitor;
+    try {
+        leitor = std::thread([&, receptor = livres, emissor = std::move(envio_cheios)]() mutable {
+            try {
+                leitura = ler_blocos(origem, std::move(receptor), std::move(emissor), tamanho,
+                                     algoritmo, contexto.opcoes.discreto);
+            } catch (...) {
+                leitor_falhou = true;
+            }
+        });
+    } catch (...) {
+        recolher();
+        throw;
+    }
+
+    std::optional<std::string> falha_escrita;
+    bool cancelado = false;
+    {
+        FimDoLeitor fim(envio_livres, leitor);
+        while (auto bloco = cheios.receber()) {
+            if (cancelado || falha_escrita) {
+                buffers.push_back(std::move(bloco->buffer));
+                continue;
+            }
+            if (bloco->bytes == 0) {
+                envio_livres.enviar(std::move(bloco->buffer));
+                continue;
+            }
+            if (!contexto.controle->aguardar()) {
+                cancelado = true;
+                buffers.push_back(std::move(bloco->buffer));
+                envio_livres.fechar();
+                continue;
+            }
+            const std::size_t n = bloco->bytes;
+            // The bytes past n that an unbuffered write adds are cut off by
+            // the caller's final size.
+            const std::size_t comprimento =
+                sem_cache ? std::min(arredondar(n), bloco->buffer.tamanho()) : n;
+            if (auto escrita = destino.escrever_tudo(bloco->buffer.dados(), comprimento);
+                !escrita) {
+                falha_escrita = texto_erro_windows(escrita.erro());
+                buffers.push_back(std::move(bloco->buffer));
+                envio_livres.fechar();
+                continue;
+            }
+            contexto.progresso->bytes_copiados += n;
+            if (contexto.limitador) limitar_velocidade(*contexto.limitador, n, *contexto.controle);
+            envio_livres.enviar(std::move(bloco->buffer));
+        }
+    }
+    recolher();
+
+    if (falha_escrita) return blocos::Falha{*falha_escrita};
+    if (cancelado) return blocos::Cancelado{};
+    if (leitor_falhou || !leitura) return blocos::Falha{MENSAGEM_FALHA_LEITURA};
+    if (auto* mensagem = std::get_if<std::string>(&*leitura)) return blocos::Falha{*mensagem};
+    auto& concluida = std::get<LeituraConcluida>(*leitura);
+    if (concluida.total != tamanho) return blocos::Falha{MENSAGEM_TAMANHO_MUDOU};
+    return blocos::Copiado{std::move(concluida.digest)};
+}
+
+std::chrono::nanoseconds espera_limite(std::uint64_t total, double taxa,
+                                       std::chrono::nanoseconds decorrido) {
+    using segundos = std::chrono::duration<double>;
+    const double resta =
+        static_cast<double>(total) / taxa - std::chrono::duration_cast<segundos>(decorrido).count();
+    if (!(resta > 0)) return std::chrono::nanoseconds{0};
+    if (resta >= std::chrono::duration_cast<segundos>(FATIA_LIMITE).count()) return FATIA_LIMITE;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(segundos(resta));
+}
+
+void limitar_velocidade(Limitador& limitador, std::uint64_t n, Controle& controle) {
+    const std::uint64_t total = limitador.total.fetch_add(n) + n;
+    for (;;) {
+        const auto agora = std::chrono::steady_clock::now();
+        const auto decorrido = agora > limitador.inicio ? agora - limitador.inicio
+                                                        : std::chrono::steady_clock::duration{0};
+        const auto espera = espera_limite(
+            total, limitador.taxa, std::chrono::duration_cast<std::chrono::nanoseconds>(decorrido));
+        if (espera == std::chrono::nanoseconds{0}) return;
+        if (!controle.dormir_ate(agora + espera)) return;
+    }
+}
+
+}  // namespace motor

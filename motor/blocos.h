@@ -1,0 +1,107 @@
+// Pipelined copy of one large file: a reader thread fills block buffers from
+// the source while the worker writes the filled ones, hashing on the way. The
+// buffers come from the run's pool and the writes obey the run's speed limit
+// and the job's pause and cancel.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "motor/buffer_alinhado.h"
+#include "motor/canal.h"
+#include "motor/contexto.h"
+#include "motor/controle.h"
+#include "motor/tipos.h"
+#include "motor/win.h"
+
+namespace motor {
+
+inline constexpr std::uint64_t BLOCO_PADRAO = std::uint64_t{4} << 20;
+inline constexpr std::uint64_t BLOCO_MAXIMO = std::uint64_t{64} << 20;
+inline constexpr std::size_t BUFFERS_POR_ARQUIVO = 3;
+inline constexpr std::uint64_t ARQUIVOS_NO_POOL = 4;
+
+// A failure that ends the whole run, not one file.
+struct ErroFatal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+inline constexpr const char* MENSAGEM_SEM_MEMORIA = "sem memória para o buffer de cópia";
+
+// The block size a run works with: none or 0 take `padrao`; any other size is
+// raised to a multiple of 4096 and held to BLOCO_MAXIMO, so that one block is
+// one read and one write and twelve of them fit in memory.
+std::uint64_t tamanho_bloco_efetivo(std::optional<std::uint64_t> bloco, std::uint64_t padrao);
+
+// Waits for a turn (at most ARQUIVOS_NO_POOL files hold buffers at once) and
+// takes the file's BUFFERS_POR_ARQUIVO buffers, reusing the pool's free ones.
+// Throws ErroFatal when the heap cannot supply one; the turn is then not held.
+std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool);
+// Gives back what the file took and frees its turn for a waiting file.
+void devolver_buffers(PoolBuffers& pool, std::vector<BufferAlinhado> buffers);
+
+namespace blocos {
+struct Copiado {
+    // None when not verifying.
+    std::optional<std::vector<std::uint8_t>> digest;
+};
+struct Cancelado {};
+struct Falha {
+    std::string mensagem;
+};
+}  // namespace blocos
+using DesfechoBlocos = std::variant<blocos::Copiado, blocos::Cancelado, blocos::Falha>;
+
+inline constexpr const char* MENSAGEM_TAMANHO_MUDOU = "o arquivo mudou de tamanho durante a cópia";
+inline constexpr const char* MENSAGEM_FALHA_LEITURA = "falha na thread de leitura";
+
+// Copies `tamanho` bytes (the size the walk found) from `origem` to
+// `destino`, both open, which it leaves open. `sem_cache`: the destination is
+// unbuffered, so writes are raised to whole multiples of 4096 and the caller
+// cuts the file to size. `buffers` are moved into the pipeline and are all
+// back in it when this returns, also when it throws (a reader thread that
+// cannot be started). Returns only after the reader thread has ended.
+DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t tamanho,
+                                bool sem_cache, Algoritmo algoritmo,
+                                std::vector<BufferAlinhado>& buffers, ContextoCopia& contexto);
+
+// A filled buffer on its way from the reader to the writer.
+struct BlocoLido {
+    BufferAlinhado buffer;
+    std::size_t bytes = 0;
+};
+
+struct LeituraConcluida {
+    std::optional<std::vector<std::uint8_t>> digest;
+    std::uint64_t total = 0;
+};
+
+// The reader: fills each empty buffer it receives with the next bytes of the
+// source and passes it on, until a short read, `tamanho` bytes, a failure
+// (answered as its error text), or no empty buffer can come any more.
+std::variant<LeituraConcluida, std::string> ler_blocos(Arquivo& origem,
+                                                       Receptor<BufferAlinhado> livres,
+                                                       Emissor<BlocoLido> cheios,
+                                                       std::uint64_t tamanho, Algoritmo algoritmo,
+                                                       bool discreto);
+
+// The longest single sleep of the speed limit; a longer wait is slept in
+// slices, so no deadline ever overflows the clock.
+inline constexpr std::chrono::nanoseconds FATIA_LIMITE = std::chrono::hours(1);
+
+// How long a run that has counted `total` bytes at `taxa` bytes per second,
+// `decorrido` after its start, must still wait: zero when it is not ahead,
+// never more than FATIA_LIMITE.
+std::chrono::nanoseconds espera_limite(std::uint64_t total, double taxa,
+                                       std::chrono::nanoseconds decorrido);
+
+// Counts `n` bytes just written and holds the caller back until the run's
+// average since the limiter's start is within its rate. Wakes at once when the
+// job is cancelled.
+void limitar_velocidade(Limitador& limitador, std::uint64_t n, Controle& controle);
+
+}  // namespace motor

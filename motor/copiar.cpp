@@ -1,0 +1,337 @@
+#include "motor/copiar.h"
+
+#include <charconv>
+#include <mutex>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "motor/blocos.h"
+#include "motor/caminhos.h"
+#include "motor/erros.h"
+#include "motor/metadados.h"
+#include "motor/verificacao.h"
+#include "motor/verificador.h"
+#include "motor/win.h"
+#include "motor/win_volumes.h"
+
+namespace motor {
+namespace {
+
+namespace ra = resultado_arquivo;
+
+// Where the attempts write, and whether that replaces a file that is there.
+struct Plano {
+    Caminho destino;
+    bool substituicao = false;
+};
+
+struct Sucesso {
+    bool verificado = false;
+};
+struct Cancelou {};
+// A failed attempt carries its message.
+using DesfechoTentativa = std::variant<Sucesso, Cancelou, std::string>;
+
+std::uint64_t arredondar(std::uint64_t n) {
+    return (n + ALINHAMENTO - 1) / ALINHAMENTO * ALINHAMENTO;
+}
+
+std::string hexadecimal(std::uint64_t valor) {
+    char texto[16];
+    const auto fim = std::to_chars(texto, texto + sizeof texto, valor, 16).ptr;
+    return std::string(texto, fim);
+}
+
+// The source's entry, or the file it leads to, is the destination's.
+bool mesmo_arquivo(const Caminho& origem, const Caminho& destino) {
+    auto igual = [&](Links links) {
+        const auto a = ler_informacao(origem, links);
+        const auto b = ler_informacao(destino, links);
+        return a && b && a->dispositivo == b->dispositivo && a->inode == b->inode;
+    };
+    return igual(Links::nao_seguir) || igual(Links::seguir);
+}
+
+// The decision about an existing destination, taken once per call, in this
+// order. An answer returned here touches nothing and probes no drive.
+std::variant<ResultadoArquivo, Plano> decidir(const ItemCopia& item, const Opcoes& opcoes,
+                                              const std::optional<Caminho>& destino_anterior) {
+    // Size limit, before any look at the destination.
+    if (opcoes.tamanhoMaximo && item.tamanho > *opcoes.tamanhoMaximo) {
+        return ra::Pulado{MotivoPulo::filtro};
+    }
+    // A repetition after a lost drive replaces what the lost attempt left.
+    if (destino_anterior) return Plano{*destino_anterior, true};
+    // In a folder this run created nothing can be there yet.
+    if (item.destino_novo) return Plano{item.destino, false};
+
+    const auto existente = atributos_destino(item.destino);
+    if (!existente) return Plano{item.destino, false};
+    if ((existente->atributos & ATRIBUTO_PASTA) != 0) return ra::Erro{MENSAGEM_PASTA_NO_DESTINO};
+    // Replacing a file with itself would truncate it, and in move mode
+    // delete the only copy.
+    if (mesmo_arquivo(item.origem, item.destino)) return ra::Erro{MENSAGEM_MESMO_ARQUIVO};
+
+    const bool identico = existente->tamanho == item.tamanho && existente->escrita == item.escrita;
+    if (opcoes.retomarDesde) {
+        if (identico) return ra::Pulado{MotivoPulo::identico};
+        if (static_cast<std::int64_t>(existente->escrita) >= *opcoes.retomarDesde) {
+            return Plano{item.destino, true};
+        }
+    }
+    if (opcoes.modo == Modo::sincronizar && identico) return ra::Pulado{MotivoPulo::identico};
+
+    switch (opcoes.seJaExistir) {
+        case SeJaExistir::perguntar:
+            return Conflito{item.origem,        item.destino, item.tamanho,
+                            existente->tamanho, item.escrita, existente->escrita};
+        case SeJaExistir::substituir:
+            return Plano{item.destino, true};
+        case SeJaExistir::substituirSeMaisNovo:
+            if (existente->escrita < item.escrita) return Plano{item.destino, true};
+            return ra::Pulado{MotivoPulo::jaExistia};
+        case SeJaExistir::pular:
+            return ra::Pulado{MotivoPulo::jaExistia};
+        case SeJaExistir::manterAmbos:
+            return Plano{nome_livre(item.destino), false};
+    }
+    return ra::Pulado{MotivoPulo::jaExistia};
+}
+
+// The file being written. Every way out that does not keep it discards it
+// through delete-on-close, so no partial file stays under either name.
+class ArquivoEmEscrita {
+  public:
+    explicit ArquivoEmEscrita(Arquivo arquivo) : arquivo_(std::move(arquivo)) {}
+    ArquivoEmEscrita(const ArquivoEmEscrita&) = delete;
+    ArquivoEmEscrita& operator=(const ArquivoEmEscrita&) = delete;
+    ~ArquivoEmEscrita() {
+        if (!manter_) arquivo_.marcar_exclusao();
+    }
+
+    Arquivo& operator*() { return arquivo_; }
+    Arquivo* operator->() { return &arquivo_; }
+    void manter() { manter_ = true; }
+
+  private:
+    Arquivo arquivo_;
+    bool manter_ = false;
+};
+
+// The file's block buffers, given back to the pool on every way out.
+struct BuffersDoArquivo {
+    explicit BuffersDoArquivo(PoolBuffers& p) : pool(p), buffers(tomar_buffers(p)) {}
+    BuffersDoArquivo(const BuffersDoArquivo&) = delete;
+    BuffersDoArquivo& operator=(const BuffersDoArquivo&) = delete;
+    ~BuffersDoArquivo() { devolver_buffers(pool, std::move(buffers)); }
+
+    PoolBuffers& pool;
+    std::vector<BufferAlinhado> buffers;
+};
+
+std::vector<std::uint8_t> digest_de(Algoritmo algoritmo, const std::uint8_t* dados, std::size_t n) {
+    Verificador verificador = criar_verificador(algoritmo);
+    atualizar_verificador(verificador, dados, n);
+    return finalizar_verificador(std::move(verificador));
+}
+
+// One attempt at writing the file at `destino`.
+DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferAlinhado& buffer,
+                         const Caminho& destino, bool modo_substituicao) {
+    const Opcoes& opcoes = contexto.opcoes;
+    const bool sem_cache = item.tamanho > opcoes.limite_sem_cache;
+    const bool verificar = opcoes.algoritmo != Algoritmo::SEM_VERIFICACAO;
+
+    // 1. The source, only when it is a plain file: a FIFO or device would hold
+    //    the worker forever or never end. It is opened without waiting and
+    //    looked at again once open, in case it was swapped meanwhile.
+    if (auto antes = ler_informacao(item.origem, Links::seguir);
+        antes && antes->tipo != TipoEntrada::arquivo) {
+        return std::string(MENSAGEM_NAO_E_ARQUIVO);
+    }
+    auto origem = Arquivo::abrir(
+        item.origem, {.sequencial = true, .sem_cache = sem_cache, .nao_bloquear = true});
+    if (!origem) return texto_erro_windows(origem.erro());
+    const auto info_origem = origem->informacao();
+    if (!info_origem) return texto_erro_windows(info_origem.erro());
+    if (info_origem->tipo != TipoEntrada::arquivo) return std::string(MENSAGEM_NAO_E_ARQUIVO);
+
+    // 2. The destination's folder.
+    const Caminho pasta = pasta_pai(destino);
+    if (pasta.empty()) return std::string(MENSAGEM_SEM_PASTA);
+
+    // 3. Every attempt that gets here draws a number.
+    const std::uint64_t numero = contexto.contador_temporarios.fetch_add(1);
+
+    // 4. A temporary name for replacements, repetitions and large files,
+    //    registered before it exists so the run's end removes any leftover.
+    const bool usa_temporario = modo_substituicao || item.tamanho > LIMITE_ARQUIVO_PEQUENO;
+    Caminho caminho_escrita = destino;
+    if (usa_temporario) {
+        caminho_escrita = juntar(pasta, nome_temporario(id_processo(), numero));
+        std::lock_guard trava(contexto.mutex_temporarios);
+        contexto.temporarios.insert(caminho_escrita);
+    }
+
+    // 5. Created new; a temporary file is locked while it is written, so the
+    //    orphan clean-up of another process leaves it alone.
+    auto criado = Arquivo::abrir(caminho_escrita, {.ler = false,
+                                                   .escrever = true,
+                                                   .criacao = Criacao::novo,
+                                                   .sequencial = true,
+                                                   .sem_cache = sem_cache,
+                                                   .permissoes = permissoes_novas(*info_origem)});
+    if (!criado) return texto_erro_windows(criado.erro());
+    ArquivoEmEscrita arquivo(std::move(*criado));
+    if (usa_temporario) {
+        if (auto trava = arquivo->bloquear_exclusivo(); !trava) {
+            return texto_erro_windows(trava.erro());
+        }
+    }
+    const bool direto = arquivo->sem_cache();
+
+    // 6. Space reserved up front.
+    if (item.tamanho >= LIMITE_PREALOCACAO) {
+        if (auto r = arquivo->reservar(direto ? arredondar(item.tamanho) : item.tamanho); !r) {
+            return texto_erro_windows(r.erro());
+        }
+    }
+
+    // 7. The bytes, and the source's digest on the way.
+    std::optional<std::vector<std::uint8_t>> digest;
+    if (item.tamanho == 0) {
+        if (verificar) digest = digest_de(opcoes.algoritmo, nullptr, 0);
+    } else if (item.tamanho <= LIMITE_ARQUIVO_PEQUENO) {
+        const std::size_t n = item.tamanho;
+        auto lidos = origem->ler(buffer.dados(), n);
+        if (!lidos) return texto_erro_windows(lidos.erro());
+        if (*lidos < n) return std::string(MENSAGEM_TAMANHO_MUDOU);
+        if (auto e = arquivo->escrever_tudo(buffer.dados(), direto ? arredondar(n) : n); !e) {
+            return texto_erro_windows(e.erro());
+        }
+        contexto.progresso->bytes_copiados += n;
+        if (contexto.limitador) limitar_velocidade(*contexto.limitador, n, *contexto.controle);
+        if (verificar) digest = digest_de(opcoes.algoritmo, buffer.dados(), n);
+    } else {
+        BuffersDoArquivo emprestados(contexto.pool);
+        auto desfecho = copiar_em_blocos(*origem, *arquivo, item.tamanho, direto, opcoes.algoritmo,
+                                         emprestados.buffers, contexto);
+        if (std::holds_alternative<blocos::Cancelado>(desfecho)) return Cancelou{};
+        if (auto* falha = std::get_if<blocos::Falha>(&desfecho)) return falha->mensagem;
+        digest = std::move(std::get<blocos::Copiado>(desfecho).digest);
+    }
+    // A source that grew since the walk is no copy of what was listed either.
+    const auto depois = origem->informacao();
+    if (!depois) return texto_erro_windows(depois.erro());
+    if (depois->tamanho != item.tamanho) return std::string(MENSAGEM_TAMANHO_MUDOU);
+
+    // 8. Unbuffered writes went in whole multiples of 4096.
+    if (direto) {
+        if (auto r = arquivo->definir_tamanho(item.tamanho); !r) {
+            return texto_erro_windows(r.erro());
+        }
+    }
+
+    // 9. Permissions.
+    if (opcoes.copiarPermissoes) {
+        if (auto r = transferir_permissoes(*origem, *arquivo); !r) return "permissões: " + r.erro();
+    }
+
+    // 10. Times and attributes.
+    if (opcoes.manterDatas) {
+        std::uint32_t atributos = item.atributos & MASCARA_ATRIBUTOS;
+        if (atributos == 0) atributos = ATRIBUTO_NORMAL;
+        if (auto r = aplicar_datas_e_atributos(*arquivo, item.acesso, item.escrita, atributos);
+            !r) {
+            return texto_erro_windows(r.erro());
+        }
+    }
+
+    // 11. In move mode the source goes once this returns: the copy must be on
+    //     the drive by then.
+    if (opcoes.modo == Modo::mover) {
+        if (auto r = arquivo->sincronizar_dados(); !r) return texto_erro_windows(r.erro());
+    }
+
+    // 12. Verification, still under the writing name: a copy that differs
+    //     never takes the place of anything.
+    if (digest) {
+        if (auto r = verificar_destino(caminho_escrita, opcoes.algoritmo, opcoes.relerDoDisco,
+                                       buffer, *digest);
+            !r) {
+            return r.erro();
+        }
+    }
+
+    // 13. The final name.
+    if (usa_temporario) {
+        if (auto r = dar_nome_final(*arquivo, destino, modo_substituicao); !r) {
+            return texto_erro_windows(r.erro());
+        }
+        std::lock_guard trava(contexto.mutex_temporarios);
+        contexto.temporarios.erase(caminho_escrita);
+    }
+    arquivo.manter();
+    arquivo->fechar();
+    origem->fechar();
+    return Sucesso{digest.has_value()};
+}
+
+// The root of a drive that went away under the destination or the source,
+// judged against the mount table of the run's start.
+std::optional<Caminho> unidade_perdida(const ContextoCopia& contexto, const Caminho& destino,
+                                       const Caminho& origem) {
+    if (!contexto.montagens) return std::nullopt;
+    for (const Caminho* caminho : {&destino, &origem}) {
+        const auto raiz = raiz_sondagem(*contexto.montagens, *caminho);
+        if (raiz && !unidade_presente(*raiz)) return raiz->raiz;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string nome_temporario(std::uint32_t processo, std::uint64_t numero) {
+    return ".vk" + hexadecimal(processo) + "-" + hexadecimal(numero) + ".tmp";
+}
+
+ResultadoArquivo copiar_arquivo(const ItemCopia& item, ContextoCopia& contexto,
+                                BufferAlinhado& buffer,
+                                const std::optional<Caminho>& destino_anterior) {
+    const Opcoes& opcoes = contexto.opcoes;
+
+    auto decisao = decidir(item, opcoes, destino_anterior);
+    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) return std::move(*resposta);
+    const Plano plano = std::get<Plano>(std::move(decisao));
+
+    // Attempts: a mismatch is tried again, in replace mode, when asked.
+    DesfechoTentativa desfecho;
+    for (std::uint64_t tentativa = 0;; ++tentativa) {
+        desfecho =
+            tentar(item, contexto, buffer, plano.destino, plano.substituicao || tentativa > 0);
+        const auto* falha = std::get_if<std::string>(&desfecho);
+        const bool repetir = falha != nullptr && *falha == MENSAGEM_DIVERGENCIA &&
+                             opcoes.repetirDivergencia && tentativa < REPETICOES_DIVERGENCIA;
+        if (!repetir) break;
+    }
+
+    if (std::holds_alternative<Cancelou>(desfecho)) return ra::Cancelado{};
+    if (const auto* sucesso = std::get_if<Sucesso>(&desfecho)) {
+        // Move mode: the source goes only after a complete, verified and
+        // flushed copy holds the final name.
+        if (opcoes.modo == Modo::mover) {
+            if (auto r = apagar(item.origem); !r) {
+                return ra::Erro{PREFIXO_ORIGEM_NAO_APAGADA + texto_erro_windows(r.erro())};
+            }
+        }
+        return ra::Copiado{item.tamanho, plano.substituicao, sucesso->verificado};
+    }
+    // A failure on a drive that went away is waited out, not reported.
+    if (auto raiz = unidade_perdida(contexto, plano.destino, item.origem)) {
+        return ra::Desconectado{std::move(*raiz), plano.destino};
+    }
+    return ra::Erro{std::get<std::string>(std::move(desfecho))};
+}
+
+}  // namespace motor

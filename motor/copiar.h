@@ -1,0 +1,53 @@
+// Copying one file: what to do about an existing destination, the path the
+// bytes go to, the copy itself, metadata, verification and the final name,
+// repetition after a mismatch, the source's deletion in move mode, and telling
+// a lost drive apart from an ordinary failure.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "motor/buffer_alinhado.h"
+#include "motor/contexto.h"
+#include "motor/tipos.h"
+
+namespace motor {
+
+// Files up to this size are copied with one read into the worker's buffer;
+// larger ones always get a temporary name and the pipelined copy.
+inline constexpr std::uint64_t LIMITE_ARQUIVO_PEQUENO = std::uint64_t{1} << 20;
+// Destinations of at least this size get their space reserved before the
+// first byte is written, so a full drive fails before any writing.
+inline constexpr std::uint64_t LIMITE_PREALOCACAO = std::uint64_t{64} << 10;
+// Attribute bits carried to a copy: read-only, hidden, system, archive,
+// temporary, offline, not-content-indexed.
+inline constexpr std::uint32_t MASCARA_ATRIBUTOS = 0x3127;
+// Further attempts after a verification mismatch.
+inline constexpr std::uint64_t REPETICOES_DIVERGENCIA = 3;
+
+inline constexpr const char* MENSAGEM_PASTA_NO_DESTINO =
+    "já existe uma pasta com esse nome no destino";
+inline constexpr const char* MENSAGEM_MESMO_ARQUIVO = "origem e destino são o mesmo arquivo";
+inline constexpr const char* MENSAGEM_NAO_E_ARQUIVO = "não é um arquivo";
+inline constexpr const char* MENSAGEM_SEM_PASTA = "destino sem pasta";
+inline constexpr const char* PREFIXO_ORIGEM_NAO_APAGADA =
+    "copiado, mas a origem não pôde ser apagada: ";
+
+// ".vk{processo}-{numero}.tmp", both in lower-case hexadecimal without
+// prefix or leading zeros: (0x1234, 0x1a) gives ".vk1234-1a.tmp".
+std::string nome_temporario(std::uint32_t processo, std::uint64_t numero);
+
+// Copies `item` and answers its outcome; never throws for a file's sake (only
+// ErroFatal when no buffer can be had). `buffer` is the worker's own, of
+// LIMITE_ARQUIVO_PEQUENO bytes. `destino_anterior`: the path a lost-drive
+// attempt was writing; the new attempt replaces whatever is there.
+//
+// A copy is verified before it takes its final name, so a failed attempt
+// never leaves a partial or unverified file under either name, and an
+// existing destination stays as it was.
+ResultadoArquivo copiar_arquivo(const ItemCopia& item, ContextoCopia& contexto,
+                                BufferAlinhado& buffer,
+                                const std::optional<Caminho>& destino_anterior);
+
+}  // namespace motor

@@ -1,0 +1,343 @@
+// velkora-motor: runs one copy request, or one list of file pairs, with the
+// engine alone, and prints the result as one JSON object on standard output.
+// Exit status: 0 when every file went through, 1 when some failed or the run
+// was cancelled (Ctrl+C), 2 for arguments it cannot use.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "motor/caminhos.h"
+#include "motor/controle.h"
+#include "motor/executar.h"
+#include "motor/tipos.h"
+
+namespace {
+
+using motor::Opcoes;
+
+constexpr std::string_view USO =
+    "uso: velkora-motor [opções] ORIGEM... DESTINO\n"
+    "     velkora-motor [opções] --pares ARQUIVO   (uma linha \"origem<TAB>destino\" por par)\n"
+    "\n"
+    "  --modo copiar|mover|sincronizar\n"
+    "  --se-ja-existir perguntar|substituir|substituirSeMaisNovo|pular|manterAmbos\n"
+    "  --algoritmo xxh3|blake3|sha256|nenhum\n"
+    "  --paralelos N  --bloco BYTES  --limite-velocidade BYTES  --tamanho-maximo BYTES\n"
+    "  --ignorar PADRÃO (repetível)\n"
+    "  --manter-datas  --ignorar-ocultos  --copiar-pastas-vazias  --seguir-links\n"
+    "  --copiar-permissoes  --reler-do-disco  --repetir-divergencia  --com-cache  --discreto\n";
+
+constexpr auto INTERVALO_PROGRESSO = std::chrono::milliseconds(100);
+
+struct Argumentos {
+    Opcoes opcoes;
+    std::vector<std::string> caminhos;
+    std::optional<std::string> pares;
+    bool ajuda = false;
+};
+
+struct ErroArgumentos {
+    std::string mensagem;
+};
+
+template <class E>
+struct NomeValor {
+    std::string_view nome;
+    E valor;
+};
+
+constexpr NomeValor<motor::Modo> MODOS[] = {
+    {"copiar", motor::Modo::copiar},
+    {"mover", motor::Modo::mover},
+    {"sincronizar", motor::Modo::sincronizar},
+};
+constexpr NomeValor<motor::SeJaExistir> POLITICAS[] = {
+    {"perguntar", motor::SeJaExistir::perguntar},
+    {"substituir", motor::SeJaExistir::substituir},
+    {"substituirSeMaisNovo", motor::SeJaExistir::substituirSeMaisNovo},
+    {"pular", motor::SeJaExistir::pular},
+    {"manterAmbos", motor::SeJaExistir::manterAmbos},
+};
+constexpr NomeValor<motor::Algoritmo> ALGORITMOS[] = {
+    {"xxh3", motor::Algoritmo::xxh3},
+    {"blake3", motor::Algoritmo::blake3},
+    {"sha256", motor::Algoritmo::sha256},
+    {"nenhum", motor::Algoritmo::SEM_VERIFICACAO},
+};
+
+constexpr NomeValor<bool Opcoes::*> CHAVES[] = {
+    {"--manter-datas", &Opcoes::manterDatas},
+    {"--ignorar-ocultos", &Opcoes::ignorarOcultos},
+    {"--copiar-pastas-vazias", &Opcoes::copiarPastasVazias},
+    {"--seguir-links", &Opcoes::seguirLinks},
+    {"--copiar-permissoes", &Opcoes::copiarPermissoes},
+    {"--reler-do-disco", &Opcoes::relerDoDisco},
+    {"--repetir-divergencia", &Opcoes::repetirDivergencia},
+    {"--discreto", &Opcoes::discreto},
+};
+
+constexpr NomeValor<std::optional<std::uint64_t> Opcoes::*> NUMEROS[] = {
+    {"--paralelos", &Opcoes::paralelos},
+    {"--bloco", &Opcoes::bloco},
+    {"--limite-velocidade", &Opcoes::limiteVelocidade},
+    {"--tamanho-maximo", &Opcoes::tamanhoMaximo},
+};
+
+template <class E, std::size_t N>
+E escolher(const NomeValor<E> (&tabela)[N], std::string_view opcao, std::string_view texto) {
+    for (const auto& [nome, valor] : tabela) {
+        if (nome == texto) return valor;
+    }
+    std::string validos;
+    for (const auto& entrada : tabela) {
+        if (!validos.empty()) validos += ", ";
+        validos += entrada.nome;
+    }
+    throw ErroArgumentos{"valor inválido para " + std::string(opcao) + ": \"" + std::string(texto) +
+                         "\" (aceitos: " + validos + ")"};
+}
+
+std::uint64_t numero(std::string_view opcao, std::string_view texto) {
+    std::uint64_t valor = 0;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    if (texto.empty() || erro != std::errc() || fim != texto.data() + texto.size()) {
+        throw ErroArgumentos{"valor inválido para " + std::string(opcao) + ": \"" +
+                             std::string(texto) + "\" (um número inteiro de 0 a " +
+                             std::to_string(UINT64_MAX) + ")"};
+    }
+    return valor;
+}
+
+Argumentos ler_argumentos(int argc, char** argv) {
+    Argumentos args;
+    Opcoes& o = args.opcoes;
+    bool so_caminhos = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (so_caminhos || arg.size() < 2 || arg.substr(0, 2) != "--") {
+            args.caminhos.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            so_caminhos = true;
+            continue;
+        }
+        if (arg == "--ajuda") {
+            args.ajuda = true;
+            continue;
+        }
+        if (arg == "--com-cache") {
+            o.limite_sem_cache = motor::SEM_LIMITE_CACHE;
+            continue;
+        }
+        bool achou = false;
+        for (const auto& [nome, campo] : CHAVES) {
+            if (arg == nome) {
+                o.*campo = true;
+                achou = true;
+            }
+        }
+        if (achou) continue;
+
+        if (i + 1 >= argc) {
+            throw ErroArgumentos{"a opção " + std::string(arg) + " precisa de um valor"};
+        }
+        const std::string_view valor = argv[++i];
+        for (const auto& [nome, campo] : NUMEROS) {
+            if (arg == nome) {
+                o.*campo = numero(arg, valor);
+                achou = true;
+            }
+        }
+        if (achou) continue;
+        if (arg == "--modo") {
+            o.modo = escolher(MODOS, arg, valor);
+        } else if (arg == "--se-ja-existir") {
+            o.seJaExistir = escolher(POLITICAS, arg, valor);
+        } else if (arg == "--algoritmo") {
+            o.algoritmo = escolher(ALGORITMOS, arg, valor);
+        } else if (arg == "--ignorar") {
+            o.ignorarPadroes.emplace_back(valor);
+        } else if (arg == "--pares") {
+            args.pares = std::string(valor);
+        } else {
+            throw ErroArgumentos{"opção desconhecida: " + std::string(arg)};
+        }
+    }
+    if (args.ajuda) return args;
+    if (args.pares && !args.caminhos.empty()) {
+        throw ErroArgumentos{"--pares não aceita origens nem destino na linha de comando"};
+    }
+    if (!args.pares && args.caminhos.size() < 2) {
+        throw ErroArgumentos{"faltam a origem e o destino"};
+    }
+    return args;
+}
+
+std::vector<motor::ParCopia> ler_pares(const std::string& arquivo) {
+    std::ifstream entrada(arquivo, std::ios::binary);
+    if (!entrada) {
+        throw ErroArgumentos{"não foi possível ler " + arquivo + ": " + std::strerror(errno)};
+    }
+    std::vector<motor::ParCopia> pares;
+    std::string linha;
+    for (std::size_t numero_linha = 1; std::getline(entrada, linha); ++numero_linha) {
+        if (linha.empty()) continue;
+        const auto tab = linha.find('\t');
+        if (tab == std::string::npos || tab == 0 || tab + 1 == linha.size()) {
+            throw ErroArgumentos{arquivo + ", linha " + std::to_string(numero_linha) +
+                                 ": esperado \"origem<TAB>destino\""};
+        }
+        pares.push_back({linha.substr(0, tab), linha.substr(tab + 1)});
+    }
+    return pares;
+}
+
+std::string mib(std::uint64_t bytes) {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(1);
+    s << static_cast<double>(bytes) / (1024.0 * 1024.0) << " MiB";
+    return s.str();
+}
+
+void mostrar_progresso(const motor::Progresso& p, std::chrono::steady_clock::time_point inicio) {
+    const std::uint64_t copiados = p.bytes_copiados.load();
+    const double segundos =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    const auto taxa =
+        segundos > 0 ? static_cast<std::uint64_t>(static_cast<double>(copiados) / segundos) : 0;
+    std::string linha = "\r" + std::to_string(p.arquivos_copiados.load()) + "/" +
+                        std::to_string(p.arquivos_encontrados.load()) + " arquivos, " +
+                        mib(copiados) + " de " + mib(p.bytes_encontrados.load()) + ", " +
+                        mib(taxa) + "/s, " + std::to_string(p.erros.load()) + " erros\x1b[K";
+    std::fputs(linha.c_str(), stderr);
+}
+
+std::int64_t unix_ms(motor::FileTime t) {
+    return static_cast<std::int64_t>(t - 116444736000000000ull) / 10000;
+}
+
+nlohmann::ordered_json em_json(const motor::Resultado& r) {
+    using motor::caminho_exibicao;
+    using nlohmann::ordered_json;
+    ordered_json j;
+    j["arquivosCopiados"] = r.arquivos_copiados;
+    j["bytesCopiados"] = r.bytes_copiados;
+    j["verificados"] = r.verificados;
+    j["renomeados"] = r.renomeados;
+    j["cancelada"] = r.cancelada;
+    j["duracaoMs"] = std::chrono::duration_cast<std::chrono::milliseconds>(r.duracao).count();
+    j["substituidos"] = ordered_json::array();
+    for (const auto& c : r.substituidos)
+        j["substituidos"].push_back(caminho_exibicao(c));
+    j["pulados"] = ordered_json::array();
+    for (const auto& p : r.pulados) {
+        static constexpr const char* MOTIVOS[] = {"identico", "jaExistia", "filtro"};
+        j["pulados"].push_back({{"caminho", caminho_exibicao(p.caminho)},
+                                {"motivo", MOTIVOS[static_cast<int>(p.motivo)]}});
+    }
+    j["conflitos"] = ordered_json::array();
+    for (const auto& c : r.conflitos) {
+        j["conflitos"].push_back({{"origem", caminho_exibicao(c.origem)},
+                                  {"destino", caminho_exibicao(c.destino)},
+                                  {"tamanhoOrigem", c.tamanho_origem},
+                                  {"tamanhoDestino", c.tamanho_destino},
+                                  {"escritaOrigem", unix_ms(c.escrita_origem)},
+                                  {"escritaDestino", unix_ms(c.escrita_destino)}});
+    }
+    j["erros"] = ordered_json::array();
+    for (const auto& e : r.erros) {
+        ordered_json erro;
+        erro["caminho"] = caminho_exibicao(e.caminho);
+        erro["destino"] = e.destino ? ordered_json(caminho_exibicao(*e.destino)) : ordered_json();
+        erro["mensagem"] = e.mensagem;
+        j["erros"].push_back(std::move(erro));
+    }
+    return j;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Argumentos args;
+    std::vector<motor::ParCopia> pares;
+    try {
+        args = ler_argumentos(argc, argv);
+        if (args.pares) pares = ler_pares(*args.pares);
+    } catch (const ErroArgumentos& e) {
+        std::cerr << "velkora-motor: " << e.mensagem << "\n\n" << USO;
+        return 2;
+    }
+    if (args.ajuda) {
+        std::cout << USO;
+        return 0;
+    }
+
+    // Ctrl+C and termination reach only the watcher thread (every thread
+    // started from here inherits the mask), which cancels the run through
+    // its control record, so the engine still cleans up after itself.
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGINT);
+    sigaddset(&sinais, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+
+    auto progresso = std::make_shared<motor::Progresso>();
+    auto controle = std::make_shared<motor::Controle>();
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    const auto inicio = std::chrono::steady_clock::now();
+    std::jthread vigia([&](std::stop_token parar) {
+        const timespec espera{0, std::chrono::nanoseconds(INTERVALO_PROGRESSO).count()};
+        while (!parar.stop_requested()) {
+            if (::sigtimedwait(&sinais, nullptr, &espera) > 0) controle->cancelar();
+            if (terminal) mostrar_progresso(*progresso, inicio);
+        }
+    });
+
+    motor::Resultado resultado;
+    try {
+        if (args.pares) {
+            resultado = motor::executar_lista(pares, args.opcoes, progresso, controle);
+        } else {
+            motor::PedidoMotor pedido{args.opcoes, {}, args.caminhos.back()};
+            pedido.origens.assign(args.caminhos.begin(), std::prev(args.caminhos.end()));
+            resultado = motor::executar_pedido(pedido, progresso, controle);
+        }
+    } catch (const std::exception& e) {
+        vigia.request_stop();
+        vigia.join();
+        std::cerr << (terminal ? "\n" : "") << "velkora-motor: " << e.what() << "\n";
+        return 1;
+    }
+    vigia.request_stop();
+    vigia.join();
+    if (terminal) {
+        mostrar_progresso(*progresso, inicio);
+        std::fputs("\n", stderr);
+    }
+
+    std::cout << em_json(resultado).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+              << "\n";
+    return resultado.erros.empty() && !resultado.cancelada ? 0 : 1;
+}

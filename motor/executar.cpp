@@ -1,0 +1,442 @@
+#include "motor/executar.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "motor/blocos.h"
+#include "motor/caminhos.h"
+#include "motor/copiar.h"
+#include "motor/dimensionamento.h"
+#include "motor/erros.h"
+#include "motor/metadados.h"
+#include "motor/padroes.h"
+#include "motor/trabalhador.h"
+#include "motor/unidade.h"
+#include "motor/win.h"
+
+namespace motor {
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+// Threads of one run. Each is joined before the group goes, also on the way
+// out of a failed run; the first exception a thread let out is kept.
+class GrupoThreads {
+  public:
+    GrupoThreads() = default;
+    GrupoThreads(const GrupoThreads&) = delete;
+    GrupoThreads& operator=(const GrupoThreads&) = delete;
+    ~GrupoThreads() { aguardar(); }
+
+    // A thread that cannot be started is a failure of the group like any
+    // other: the run goes on with the threads it has and fails at its end.
+    template <class F>
+    void iniciar(std::string_view nome, F corpo) {
+        try {
+            threads_.emplace_back([this, nome, corpo = std::move(corpo)]() mutable {
+                nomear_thread(nome);
+                try {
+                    corpo();
+                } catch (...) {
+                    guardar(std::current_exception());
+                }
+            });
+        } catch (...) {
+            guardar(std::current_exception());
+        }
+    }
+
+    // Joins every thread; the first failure, if any.
+    std::exception_ptr aguardar() {
+        for (auto& t : threads_) {
+            if (t.joinable()) t.join();
+        }
+        threads_.clear();
+        std::lock_guard trava(mutex_);
+        return falha_;
+    }
+
+  private:
+    void guardar(std::exception_ptr falha) {
+        std::lock_guard trava(mutex_);
+        if (!falha_) falha_ = std::move(falha);
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::exception_ptr falha_;
+};
+
+std::chrono::nanoseconds desde(Relogio::time_point inicio) {
+    return std::max(Relogio::now() - inicio, Relogio::duration::zero());
+}
+
+ItemCopia item_de(Caminho origem, Caminho destino, const Informacao& info) {
+    return {std::move(origem), std::move(destino), info.tamanho,   info.criacao,
+            info.acesso,       info.escrita,       info.atributos, false};
+}
+
+void contar_encontrado(Progresso& progresso, std::uint64_t tamanho) {
+    progresso.arquivos_encontrados.fetch_add(1, std::memory_order_relaxed);
+    progresso.bytes_encontrados.fetch_add(tamanho, std::memory_order_relaxed);
+}
+
+// The destination folder and every folder above it, as the file system links
+// them (through ".."), so a path through links or bind mounts is no disguise.
+std::vector<IdPasta> pastas_do_destino(const Caminho& destino) {
+    std::vector<IdPasta> ids;
+    Caminho atual = destino;
+    for (auto info = ler_informacao(atual, Links::seguir); info && info->tipo == TipoEntrada::pasta;
+         info = ler_informacao(atual, Links::seguir)) {
+        const IdPasta id = id_pasta(*info);
+        if (!ids.empty() && ids.back() == id) break;  // ".." of the root is the root
+        ids.push_back(id);
+        atual += "/..";
+    }
+    return ids;
+}
+
+// An origin folder the destination is, or lies in, cannot be copied there: it
+// would copy into itself, and in move mode its deletion would take the copy.
+// Nor can one whose copy would be itself (the destination is its parent).
+std::optional<std::string_view> destino_dentro(const Caminho& origem, const Caminho& destino,
+                                               const std::vector<IdPasta>& do_destino) {
+    const std::string nome = nome_final(origem);
+    if (nome.empty()) return std::nullopt;  // a root is passed over anyway
+    const auto info = ler_informacao(origem, Links::seguir);
+    if (!info || info->tipo != TipoEntrada::pasta || do_destino.empty()) return std::nullopt;
+    const IdPasta id = id_pasta(*info);
+    const auto copia = ler_informacao(juntar(destino, nome), Links::seguir);
+    if (do_destino.front() == id || (copia && id_pasta(*copia) == id)) {
+        return MENSAGEM_DESTINO_E_ORIGEM;
+    }
+    if (std::find(do_destino.begin(), do_destino.end(), id) != do_destino.end()) {
+        return MENSAGEM_DESTINO_NA_ORIGEM;
+    }
+    return std::nullopt;
+}
+
+// A move within one volume takes the origin whole with one rename, unless a
+// filter would have kept part of it where it is.
+bool mover_inteira(const Caminho& origem, const Caminho& destino, const Filtros& filtros,
+                   const Opcoes& opcoes) {
+    const std::string nome = nome_final(origem);
+    if (nome.empty()) return false;
+    const auto raiz_origem = raiz_volume(origem);
+    const auto raiz_destino = raiz_volume(destino);
+    if (!raiz_origem || !raiz_destino || *raiz_origem != *raiz_destino) return false;
+    const Caminho alvo = juntar(destino, nome);
+    if (ler_informacao(alvo, Links::nao_seguir)) return false;
+    if (filtros_deixam_algo(origem, filtros, opcoes.tamanhoMaximo)) return false;
+    return renomear_sem_substituir(origem, alvo).ok();
+}
+
+struct OrigemPasta {
+    Caminho origem;
+    Caminho destino;
+    bool criada = false;
+    IdPasta id;
+    bool link = false;  // reached through a link: its folders are not ours to remove
+};
+
+// What the walk and the workers are given: the origins that are files as
+// items, the origin folders with their destination folders made.
+struct OrigensPreparadas {
+    std::vector<ItemCopia> arquivos;
+    std::vector<OrigemPasta> pastas;
+    std::vector<RegistroPasta> registros;
+};
+
+// Origin-level failures go to `resultado` without raising Progresso.erros.
+OrigensPreparadas preparar_origens(const std::vector<Caminho>& origens, const Caminho& destino,
+                                   Progresso& progresso, Resultado& resultado) {
+    OrigensPreparadas p;
+    for (const auto& origem : origens) {
+        const std::string nome = nome_final(origem);
+        if (nome.empty()) continue;
+        const auto info = ler_informacao(origem, Links::seguir);
+        if (!info) {
+            resultado.erros.push_back({origem, mensagem_sistema(info.erro().codigo), std::nullopt});
+            continue;
+        }
+        const Caminho alvo = juntar(destino, nome);
+        if (info->tipo == TipoEntrada::pasta) {
+            const auto criada = criar_pasta_destino(alvo);
+            if (!criada) {
+                resultado.erros.push_back({alvo, texto_erro_windows(criada.erro()), std::nullopt});
+                continue;
+            }
+            p.registros.push_back({origem, alvo, info->criacao, info->acesso, info->escrita, 0,
+                                   info->atributos, *criada});
+            const auto propria = ler_informacao(origem, Links::nao_seguir);
+            p.pastas.push_back({origem, alvo, *criada, id_pasta(*info),
+                                !propria || propria->tipo == TipoEntrada::link});
+        } else if (info->tipo == TipoEntrada::arquivo) {
+            contar_encontrado(progresso, info->tamanho);
+            p.arquivos.push_back(item_de(origem, alvo, *info));
+        } else {
+            resultado.erros.push_back({origem, MENSAGEM_NAO_E_ARQUIVO, std::nullopt});
+        }
+    }
+    return p;
+}
+
+void aplicar_pasta(const RegistroPasta& registro, const Opcoes& opcoes) {
+    auto destino = Arquivo::abrir(registro.destino, {.pasta = true});
+    if (!destino) return;
+    if (opcoes.copiarPermissoes) {
+        if (auto origem = Arquivo::abrir(registro.origem, {.pasta = true})) {
+            (void)transferir_permissoes(*origem, *destino);
+        }
+    }
+    if (opcoes.manterDatas) {
+        FileTime acesso = registro.acesso;
+        FileTime escrita = registro.escrita;
+        std::uint32_t atributos = registro.atributos;
+        if (const auto agora = ler_informacao(registro.origem, Links::seguir)) {
+            acesso = agora->acesso;
+            escrita = agora->escrita;
+            atributos = agora->atributos;
+        }
+        (void)aplicar_datas_e_atributos(*destino, acesso, escrita, atributos & MASCARA_ATRIBUTOS);
+    }
+}
+
+// Deepest first, so that a parent is finished after its children: emptied
+// created folders go, then times and permissions are set on what is left.
+void concluir_pastas(std::vector<RegistroPasta> registros, const Opcoes& opcoes) {
+    std::stable_sort(registros.begin(), registros.end(),
+                     [](const RegistroPasta& a, const RegistroPasta& b) {
+                         return a.profundidade > b.profundidade;
+                     });
+    if (!opcoes.copiarPastasVazias) {
+        std::erase_if(registros,
+                      [](const RegistroPasta& r) { return r.criada && remover_pasta(r.destino); });
+    }
+    if (opcoes.manterDatas || opcoes.copiarPermissoes) {
+        for (const auto& registro : registros)
+            aplicar_pasta(registro, opcoes);
+    }
+}
+
+// Starts the workers on one channel and hands them every batch; joins them
+// once the channel's last sender (the walk's included) is gone.
+class Trabalhadores {
+  public:
+    Trabalhadores(std::uint64_t quantos, ContextoCopia& contexto,
+                  ResultadoCompartilhado& resultado) {
+        auto [emissor, receptor] = criar_canal<Lote>(CAPACIDADE_CANAL_LOTES);
+        emissor_ = std::move(emissor);
+        for (std::uint64_t i = 0; i < quantos; ++i) {
+            grupo_.iniciar("vk-copia", [r = receptor, &contexto, &resultado]() mutable {
+                trabalhador_copia(std::move(r), contexto, resultado);
+            });
+        }
+    }
+
+    Emissor<Lote> emissor() const { return emissor_; }
+
+    // Batches that cannot go because no worker is left are dropped.
+    void enviar(std::vector<ItemCopia> itens) {
+        for (auto& lote : cortar_em_lotes(std::move(itens), tamanho_lote())) {
+            if (!emissor_.enviar(std::move(lote))) return;
+        }
+    }
+
+    std::exception_ptr terminar() {
+        emissor_.fechar();
+        return grupo_.aguardar();
+    }
+
+  private:
+    GrupoThreads grupo_;  // declared first: joined after the channel is closed
+    Emissor<Lote> emissor_;
+};
+
+}  // namespace
+
+std::vector<Lote> cortar_em_lotes(std::vector<ItemCopia> itens, std::uint64_t tamanho) {
+    const std::size_t n = static_cast<std::size_t>(std::max<std::uint64_t>(tamanho, 1));
+    std::vector<Lote> lotes;
+    lotes.reserve((itens.size() + n - 1) / n);
+    for (std::size_t i = 0; i < itens.size(); i += n) {
+        const auto fim = itens.begin() + static_cast<std::ptrdiff_t>(std::min(i + n, itens.size()));
+        lotes.emplace_back(std::make_move_iterator(itens.begin() + static_cast<std::ptrdiff_t>(i)),
+                           std::make_move_iterator(fim));
+    }
+    return lotes;
+}
+
+void apagar_temporarios(ContextoCopia& contexto) {
+    std::lock_guard trava(contexto.mutex_temporarios);
+    for (const auto& caminho : contexto.temporarios)
+        (void)apagar(caminho);
+    contexto.temporarios.clear();
+}
+
+void remover_pastas_vazias(const Caminho& pasta, const Caminho& destino) {
+    // Names first, so that a deep tree holds one open listing at a time.
+    std::vector<std::string> subpastas;
+    if (auto listagem = ListagemPasta::abrir(pasta)) {
+        while (auto entrada = listagem->proxima()) {
+            if (entrada->tipo == TipoEntrada::pasta) subpastas.push_back(std::move(entrada->nome));
+        }
+    }
+    for (const auto& nome : subpastas)
+        remover_pastas_vazias(juntar(pasta, nome), juntar(destino, nome));
+    const auto copia = ler_informacao(destino, Links::seguir);
+    if (copia && copia->tipo == TipoEntrada::pasta) (void)remover_pasta(pasta);
+}
+
+Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> progresso,
+                          std::shared_ptr<Controle> controle) {
+    const auto inicio = Relogio::now();
+    const Opcoes& opcoes = pedido.opcoes;
+    Resultado resultado;
+
+    const auto destino_longo = caminho_longo(pedido.destino);
+    if (!destino_longo) {
+        resultado.erros.push_back({pedido.destino, destino_longo.erro().mensagem, std::nullopt});
+        return resultado;
+    }
+    const Caminho& destino = *destino_longo;
+    if (const auto criado = criar_pastas(destino); !criado) {
+        resultado.erros.push_back(
+            {pedido.destino,
+             std::string(MENSAGEM_CRIAR_DESTINO) + mensagem_sistema(criado.erro().codigo),
+             std::nullopt});
+        return resultado;
+    }
+
+    std::vector<Caminho> origens;
+    for (const auto& origem : pedido.origens) {
+        if (auto longa = caminho_longo(origem)) origens.push_back(std::move(*longa));
+    }
+    const TipoUnidade tipo_destino = tipo_unidade(destino);
+    const TipoUnidade tipo_origem =
+        origens.empty() ? TipoUnidade::Desconhecido : tipo_unidade(origens.front());
+    Filtros filtros{dividir_padroes(opcoes.ignorarPadroes), opcoes.ignorarOcultos,
+                    opcoes.ignorarSistema};
+
+    const std::vector<IdPasta> do_destino = pastas_do_destino(destino);
+    std::erase_if(origens, [&](const Caminho& origem) {
+        const auto recusa = destino_dentro(origem, destino, do_destino);
+        if (recusa) resultado.erros.push_back({origem, std::string(*recusa), std::nullopt});
+        return recusa.has_value();
+    });
+    if (opcoes.modo == Modo::mover) {
+        std::erase_if(origens, [&](const Caminho& origem) {
+            const bool movida = mover_inteira(origem, destino, filtros, opcoes);
+            if (movida) ++resultado.renomeados;
+            return movida;
+        });
+    }
+
+    OrigensPreparadas preparadas = preparar_origens(origens, destino, *progresso, resultado);
+
+    ContextoCopia contexto(opcoes, bloco_pedido(opcoes, tipo_origem, tipo_destino), progresso,
+                           controle);
+    ResultadoCompartilhado compartilhado;
+    compartilhado.resultado = std::move(resultado);
+
+    std::exception_ptr falha;
+    std::vector<RegistroPasta> registros;
+    std::vector<ErroArquivo> erros_caminhada;
+    {
+        Trabalhadores trabalhadores(trabalhadores_pedido(opcoes, tipo_origem, tipo_destino),
+                                    contexto, compartilhado);
+        trabalhadores.enviar(std::move(preparadas.arquivos));
+        {
+            ContextoEnumeracao enumeracao(std::move(filtros), opcoes, tamanho_lote(), progresso,
+                                          controle, trabalhadores.emissor());
+            if (!do_destino.empty()) enumeracao.destino = do_destino.front();
+            if (contexto.montagens) enumeracao.montagens = &*contexto.montagens;
+            for (const auto& pasta : preparadas.pastas) {
+                enfileirar_origem(enumeracao, {pasta.origem, pasta.destino, "", 0, pasta.criada},
+                                  pasta.id);
+            }
+            {
+                GrupoThreads caminhantes;
+                for (std::uint64_t i = 0; i < enumeradores(opcoes.discreto); ++i) {
+                    caminhantes.iniciar("vk-enumerar", [&] { enumerar_pastas(enumeracao); });
+                }
+                falha = caminhantes.aguardar();
+            }
+            progresso->enumeracao_concluida.store(true);
+            registros = std::move(enumeracao.registros);
+            erros_caminhada = std::move(enumeracao.erros);
+        }
+        if (auto f = trabalhadores.terminar(); !falha) falha = f;
+    }
+
+    apagar_temporarios(contexto);
+    if (falha) std::rethrow_exception(falha);
+
+    resultado = std::move(compartilhado.resultado);
+    resultado.erros.insert(resultado.erros.end(), std::make_move_iterator(erros_caminhada.begin()),
+                           std::make_move_iterator(erros_caminhada.end()));
+    resultado.cancelada = controle->cancelado.load();
+
+    registros.insert(registros.end(), std::make_move_iterator(preparadas.registros.begin()),
+                     std::make_move_iterator(preparadas.registros.end()));
+    concluir_pastas(std::move(registros), opcoes);
+
+    if (opcoes.modo == Modo::mover && !resultado.cancelada) {
+        for (const auto& pasta : preparadas.pastas) {
+            if (!pasta.link) remover_pastas_vazias(pasta.origem, pasta.destino);
+        }
+    }
+    resultado.duracao = desde(inicio);
+    return resultado;
+}
+
+Resultado executar_lista(const std::vector<ParCopia>& pares, const Opcoes& opcoes,
+                         std::shared_ptr<Progresso> progresso, std::shared_ptr<Controle> controle) {
+    const auto inicio = Relogio::now();
+    Resultado resultado;
+    std::vector<ItemCopia> itens;
+    for (const auto& par : pares) {
+        auto origem = caminho_longo(par.origem);
+        auto destino = caminho_longo(par.destino);
+        if (!origem || !destino) continue;
+        const auto info = ler_informacao(*origem, Links::seguir);
+        if (!info) {
+            resultado.erros.push_back(
+                {*origem, mensagem_sistema(info.erro().codigo), std::nullopt});
+            continue;
+        }
+        if (info->tipo != TipoEntrada::arquivo) {
+            resultado.erros.push_back({*origem, MENSAGEM_NAO_E_ARQUIVO, std::nullopt});
+            continue;
+        }
+        // A failure here is the copy's to report, with the pair's destination.
+        if (const Caminho pasta = pasta_pai(*destino); !pasta.empty()) (void)criar_pastas(pasta);
+        contar_encontrado(*progresso, info->tamanho);
+        itens.push_back(item_de(std::move(*origem), std::move(*destino), *info));
+    }
+    progresso->enumeracao_concluida.store(true);
+
+    ContextoCopia contexto(opcoes, BLOCO_PADRAO, progresso, controle);
+    ResultadoCompartilhado compartilhado;
+    compartilhado.resultado = std::move(resultado);
+    std::exception_ptr falha;
+    {
+        Trabalhadores trabalhadores(trabalhadores_lista(opcoes), contexto, compartilhado);
+        trabalhadores.enviar(std::move(itens));
+        falha = trabalhadores.terminar();
+    }
+    apagar_temporarios(contexto);
+    if (falha) std::rethrow_exception(falha);
+
+    resultado = std::move(compartilhado.resultado);
+    resultado.cancelada = controle->cancelado.load();
+    resultado.duracao = desde(inicio);
+    return resultado;
+}
+
+}  // namespace motor

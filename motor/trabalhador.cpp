@@ -1,0 +1,145 @@
+#include "motor/trabalhador.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "motor/blocos.h"
+#include "motor/copiar.h"
+#include "motor/win.h"
+#include "motor/win_volumes.h"
+
+namespace motor {
+namespace {
+
+namespace ra = resultado_arquivo;
+
+// Never waits: when another thread holds the member, this update is skipped.
+void mostrar_arquivo_atual(Progresso& progresso, const ItemCopia& item) {
+    std::unique_lock trava(progresso.mutex_arquivo_atual, std::try_to_lock);
+    if (!trava.owns_lock()) return;
+    progresso.arquivo_atual = ArquivoAtual{item.origem, item.tamanho, progresso.bytes_copiados};
+}
+
+// Pauses the job until the lost drive at `raiz` is back; false when the job
+// is cancelled meanwhile.
+bool aguardar_unidade(ContextoCopia& contexto, const Caminho& raiz) {
+    Controle& controle = *contexto.controle;
+    Progresso& progresso = *contexto.progresso;
+    {
+        std::lock_guard trava(progresso.mutex_desconectada);
+        progresso.desconectada = raiz;
+    }
+    controle.pausar();
+    const auto sonda = contexto.montagens ? raiz_sondagem(*contexto.montagens, raiz) : std::nullopt;
+    while (controle.pausado()) {
+        if (!controle.dormir_ate(std::chrono::steady_clock::now() + INTERVALO_SONDAGEM)) {
+            return false;
+        }
+        if (sonda && unidade_presente(*sonda)) {
+            {
+                std::lock_guard trava(progresso.mutex_desconectada);
+                if (progresso.desconectada == raiz) progresso.desconectada.reset();
+            }
+            controle.retomar();
+        }
+    }
+    return controle.aguardar();
+}
+
+}  // namespace
+
+void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia& contexto,
+                       ResultadoCompartilhado& resultado) {
+    if (contexto.opcoes.discreto) modo_segundo_plano();
+    BufferAlinhado buffer;
+    try {
+        buffer = BufferAlinhado(LIMITE_ARQUIVO_PEQUENO);
+    } catch (const std::bad_alloc&) {
+        throw ErroFatal(MENSAGEM_SEM_MEMORIA);
+    }
+
+    Progresso& progresso = *contexto.progresso;
+    std::uint64_t iniciados = 0;
+    while (auto lote = receptor.receber()) {
+        for (const ItemCopia& item : *lote) {
+            // After a cancel the rest of the channel is drained unrecorded, so
+            // no sender stays blocked on a full channel.
+            if (!contexto.controle->aguardar()) continue;
+            ++iniciados;
+            if (item.tamanho > LIMITE_ARQUIVO_PEQUENO || iniciados % INTERVALO_ARQUIVO_ATUAL == 0) {
+                mostrar_arquivo_atual(progresso, item);
+            }
+
+            ResultadoArquivo desfecho = copiar_arquivo(item, contexto, buffer, std::nullopt);
+            bool abandonado = false;
+            while (auto* perdida = std::get_if<ra::Desconectado>(&desfecho)) {
+                const Caminho caminho = perdida->caminho;
+                if (!aguardar_unidade(contexto, perdida->raiz)) {
+                    abandonado = true;
+                    break;
+                }
+                desfecho = copiar_arquivo(item, contexto, buffer, caminho);
+            }
+            if (!abandonado) registrar_resultado(desfecho, item, progresso, resultado);
+        }
+    }
+}
+
+void registrar_resultado(const ResultadoArquivo& desfecho, const ItemCopia& item,
+                         Progresso& progresso, ResultadoCompartilhado& resultado) {
+    std::visit(
+        [&](const auto& d) {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, ra::Copiado>) {
+                progresso.arquivos_copiados += 1;
+                std::lock_guard trava(resultado.mutex);
+                Resultado& r = resultado.resultado;
+                r.arquivos_copiados += 1;
+                r.bytes_copiados += d.bytes;
+                if (d.verificado) r.verificados += 1;
+                if (d.substituido) r.substituidos.push_back(item.destino);
+            } else if constexpr (std::is_same_v<T, ra::Pulado>) {
+                progresso.arquivos_pulados += 1;
+                std::lock_guard trava(resultado.mutex);
+                resultado.resultado.pulados.push_back({item.origem, d.motivo});
+            } else if constexpr (std::is_same_v<T, Conflito>) {
+                {
+                    std::lock_guard trava(progresso.mutex_conflitos);
+                    progresso.conflitos_pendentes.push_back(d);
+                }
+                std::lock_guard trava(resultado.mutex);
+                resultado.resultado.conflitos.push_back(d);
+            } else if constexpr (std::is_same_v<T, ra::Erro>) {
+                progresso.erros += 1;
+                std::lock_guard trava(resultado.mutex);
+                resultado.resultado.erros.push_back({item.origem, d.mensagem, item.destino});
+            }
+        },
+        desfecho);
+}
+
+std::uint64_t ler_tamanho_lote(std::optional<std::string_view> valor) {
+    if (!valor) return LOTE_PADRAO;
+    std::string_view texto = *valor;
+    if (texto.starts_with('+')) texto.remove_prefix(1);
+    // from_chars alone would take a leading "-" and stop at the first non-digit.
+    if (texto.empty() || texto.front() < '0' || texto.front() > '9') return LOTE_PADRAO;
+    std::uint64_t n = 0;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), n);
+    if (erro != std::errc() || fim != texto.data() + texto.size() || n == 0) return LOTE_PADRAO;
+    return n;
+}
+
+std::uint64_t tamanho_lote() {
+    static const std::uint64_t lote = [] {
+        const char* valor = std::getenv("VELKORA_LOTE");
+        return ler_tamanho_lote(valor ? std::optional<std::string_view>(valor) : std::nullopt);
+    }();
+    return lote;
+}
+
+}  // namespace motor

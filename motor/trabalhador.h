@@ -1,0 +1,48 @@
+// The copy workers: each takes batches of files from the run's channel, waits
+// on the job's control before every file, keeps the page's current file up to
+// date, copies, rides out a drive that goes away and records the outcome.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "motor/canal.h"
+#include "motor/contexto.h"
+#include "motor/tipos.h"
+
+namespace motor {
+
+// Every 32nd file a worker starts is shown as the current file (larger files
+// always are), so thousands of small files do not contend on that mutex.
+inline constexpr std::uint64_t INTERVALO_ARQUIVO_ATUAL = 32;
+inline constexpr std::uint64_t LOTE_PADRAO = 64;
+// How often a worker waiting for a lost drive probes it itself.
+inline constexpr std::chrono::milliseconds INTERVALO_SONDAGEM{100};
+
+// The body of one worker thread; returns once the channel is closed and empty.
+// Throws ErroFatal (blocos.h) when its buffers cannot be allocated: the run
+// catches it at the top of the thread and fails as a whole.
+//
+// A lost drive pauses the job until the drive is back. The progress monitor
+// resumes the job when it sees the drive again, but a run that outlives its
+// job (conflict copies, retries) has no monitor, so the waiting worker probes
+// the drive too and resumes the job itself.
+void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia& contexto,
+                       ResultadoCompartilhado& resultado);
+
+// Records one outcome in the job's counters and the run's result. Cancelado
+// and Desconectado record nothing.
+void registrar_resultado(const ResultadoArquivo& desfecho, const ItemCopia& item,
+                         Progresso& progresso, ResultadoCompartilhado& resultado);
+
+// Files per batch: VELKORA_LOTE as read at the first call in the process.
+std::uint64_t tamanho_lote();
+// The batch size a value of VELKORA_LOTE gives (none: not set): a decimal
+// number with at most one leading "+", fitting 64 bits and not 0; anything
+// else gives LOTE_PADRAO.
+std::uint64_t ler_tamanho_lote(std::optional<std::string_view> valor);
+
+}  // namespace motor

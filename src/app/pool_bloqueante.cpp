@@ -1,0 +1,90 @@
+#include "app/pool_bloqueante.h"
+
+#include <system_error>
+
+#include "motor/erros.h"
+
+namespace velkora {
+
+PoolBloqueante::PoolBloqueante(std::chrono::milliseconds ocioso_maximo)
+    : ocioso_maximo_(ocioso_maximo) {}
+
+PoolBloqueante::~PoolBloqueante() {
+    std::unique_lock trava(mutex_);
+    parar_ = true;
+    cv_.notify_all();
+    cv_fim_.wait(trava, [this] { return vivas_.empty(); });
+    auto terminadas = std::move(terminadas_);
+    trava.unlock();
+    for (auto& t : terminadas)
+        t.join();
+}
+
+std::size_t PoolBloqueante::threads() const {
+    std::lock_guard trava(mutex_);
+    return vivas_.size();
+}
+
+void PoolBloqueante::enfileirar(Tarefa tarefa) {
+    std::unique_lock trava(mutex_);
+    auto terminadas = std::move(terminadas_);
+    terminadas_.clear();
+    if (ociosas_ <= tarefas_.size()) {
+        try {
+            auto eu = vivas_.emplace(vivas_.end());
+            try {
+                *eu = std::thread([this, eu] { trabalhar(eu); });
+            } catch (...) {
+                vivas_.erase(eu);
+                throw;
+            }
+            ++ociosas_;
+        } catch (...) {
+            trava.unlock();
+            tarefa.falhar(std::current_exception());
+            for (auto& t : terminadas)
+                t.join();
+            return;
+        }
+    }
+    tarefas_.push_back(std::move(tarefa));
+    cv_.notify_one();
+    trava.unlock();
+    // Threads that ended on their own are joined here, outside the lock.
+    for (auto& t : terminadas)
+        t.join();
+}
+
+void PoolBloqueante::trabalhar(std::list<std::thread>::iterator eu) {
+    std::unique_lock trava(mutex_);
+    for (;;) {
+        cv_.wait_for(trava, ocioso_maximo_, [this] { return !tarefas_.empty() || parar_; });
+        if (tarefas_.empty()) break;
+        auto tarefa = std::move(tarefas_.front());
+        tarefas_.pop_front();
+        --ociosas_;
+        trava.unlock();
+        tarefa.executar();
+        tarefa = {};
+        trava.lock();
+        ++ociosas_;
+    }
+    --ociosas_;
+    terminadas_.push_back(std::move(*eu));
+    vivas_.erase(eu);
+    cv_fim_.notify_all();
+}
+
+std::string texto_falha_tarefa(std::exception_ptr falha) {
+    try {
+        std::rethrow_exception(falha);
+    } catch (const std::system_error& e) {
+        return "a tarefa falhou: " + motor::mensagem_sistema(e.code().value());
+    } catch (const std::exception& e) {
+        return std::string("a tarefa falhou: ") + e.what();
+    } catch (...) {
+        return "a tarefa falhou";
+    }
+}
+
+}  // namespace velkora

@@ -1,0 +1,37 @@
+#include "copias/copias.h"
+
+namespace velkora {
+
+motor::Resposta<std::shared_ptr<Copia>, std::string> buscar_copia(Copias& copias,
+                                                                  std::uint64_t id) {
+    std::lock_guard trava(copias.mutex);
+    const auto it = copias.mapa.find(id);
+    if (it == copias.mapa.end()) return std::string(COPIA_NAO_ENCONTRADA);
+    return it->second;
+}
+
+std::uint64_t contar_copias_rodando(Copias& copias) {
+    std::lock_guard trava(copias.mutex);
+    std::uint64_t rodando = 0;
+    for (const auto& [id, copia] : copias.mapa) {
+        std::lock_guard trava_resultado(copia->mutex_resultado);
+        if (!copia->resultado) ++rodando;
+    }
+    return rodando;
+}
+
+void guardar_resultado(Copia& copia, motor::Resultado resultado) {
+    {
+        std::lock_guard trava(copia.mutex_resultado);
+        copia.resultado = std::move(resultado);
+    }
+    copia.resultado_guardado.notify_all();
+}
+
+std::unique_lock<std::mutex> aguardar_resultado(Copia& copia) {
+    std::unique_lock trava(copia.mutex_resultado);
+    copia.resultado_guardado.wait(trava, [&copia] { return copia.resultado.has_value(); });
+    return trava;
+}
+
+}  // namespace velkora

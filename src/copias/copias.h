@@ -1,0 +1,78 @@
+// The registry of copy jobs (`Copias`, a shared state) and the job record
+// (`Copia`) that the job's thread, its progress monitor, the engine and the
+// commands share.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "motor/controle.h"
+#include "motor/tipos.h"
+#include "motor/win.h"
+
+namespace velkora {
+
+inline constexpr std::chrono::milliseconds INTERVALO_PROGRESSO{100};
+
+// A run that conflict resolution started while the job ran; the job's thread
+// joins it at the job's end and adds its result.
+struct Extra {
+    std::thread thread;
+    std::future<motor::Resultado> resultado;
+};
+
+struct Copia {
+    motor::Opcoes opcoes;
+    std::vector<std::string> raizes;  // the drives the job uses
+    std::shared_ptr<motor::Progresso> progresso = std::make_shared<motor::Progresso>();
+    std::shared_ptr<motor::Controle> controle = std::make_shared<motor::Controle>();
+
+    std::mutex mutex_extras;
+    std::vector<Extra> extras;
+    // Set by the job's thread, under the lock, when it finds no extra run left
+    // to join: from then on a resolution treats the job as finished, so no run
+    // is added that nobody joins.
+    bool extras_fechados = false;
+
+    // Empty while the job runs: this alone tells a running job from a finished one.
+    std::mutex mutex_resultado;
+    std::condition_variable resultado_guardado;
+    std::optional<motor::Resultado> resultado;
+};
+
+struct Copias {
+    // One counter numbers every job and queue task, from 1.
+    std::atomic<std::uint64_t> proximo_id{0};
+    std::mutex mutex;
+    std::map<std::uint64_t, std::shared_ptr<Copia>> mapa;
+    // Between two progress events of a job.
+    std::chrono::milliseconds intervalo_progresso = INTERVALO_PROGRESSO;
+
+    std::uint64_t novo_id() { return proximo_id.fetch_add(1) + 1; }
+};
+
+inline constexpr const char* COPIA_NAO_ENCONTRADA = "cópia não encontrada";
+
+motor::Resposta<std::shared_ptr<Copia>, std::string> buscar_copia(Copias& copias, std::uint64_t id);
+
+// Registered jobs without a stored result.
+std::uint64_t contar_copias_rodando(Copias& copias);
+
+// Stores the job's result (once, from its thread) and wakes whoever waits for it.
+void guardar_resultado(Copia& copia, motor::Resultado resultado);
+
+// The result's lock, held, once a result is stored. Only for a job whose extra
+// runs are closed: its thread is then about to store the result.
+std::unique_lock<std::mutex> aguardar_resultado(Copia& copia);
+
+}  // namespace velkora

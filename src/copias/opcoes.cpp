@@ -1,0 +1,74 @@
+#include "copias/opcoes.h"
+
+#include <algorithm>
+
+#include "motor/caminhos.h"
+#include "motor/unidade.h"
+
+namespace velkora {
+
+namespace {
+
+motor::Modo interpretar_modo(std::string_view texto) {
+    if (texto == "mover") return motor::Modo::mover;
+    if (texto == "sincronizar") return motor::Modo::sincronizar;
+    return motor::Modo::copiar;
+}
+
+motor::Algoritmo interpretar_algoritmo(const PedidoCopia& pedido) {
+    if (!pedido.verificar) return motor::Algoritmo::SEM_VERIFICACAO;
+    if (pedido.algoritmo == "blake3") return motor::Algoritmo::blake3;
+    if (pedido.algoritmo == "sha256") return motor::Algoritmo::sha256;
+    return motor::Algoritmo::xxh3;
+}
+
+}  // namespace
+
+motor::SeJaExistir interpretar_se_ja_existir(std::string_view texto) {
+    if (texto == "substituir") return motor::SeJaExistir::substituir;
+    if (texto == "substituirSeMaisNovo") return motor::SeJaExistir::substituirSeMaisNovo;
+    if (texto == "pular") return motor::SeJaExistir::pular;
+    if (texto == "manterAmbos") return motor::SeJaExistir::manterAmbos;
+    return motor::SeJaExistir::perguntar;
+}
+
+motor::Opcoes opcoes_do_pedido(const PedidoCopia& p) {
+    motor::Opcoes o;
+    o.paralelos = p.paralelos;
+    o.tamanhoMaximo = p.tamanhoMaximo;
+    o.bloco = p.bloco;
+    o.limiteVelocidade = p.limiteVelocidade;
+    o.retomarDesde = p.retomarDesde;
+    o.ignorarPadroes = p.ignorarPadroes;
+    o.limite_sem_cache =
+        p.semCache.value_or(true) ? motor::LIMITE_SEM_CACHE : motor::SEM_LIMITE_CACHE;
+    o.manterDatas = p.manterDatas;
+    o.ignorarOcultos = p.ignorarOcultos;
+    o.ignorarSistema = p.ignorarSistema.value_or(false);
+    o.discreto = p.discreto;
+    o.relerDoDisco = p.relerDoDisco.value_or(true);
+    o.repetirDivergencia = p.repetirDivergencia.value_or(true);
+    o.copiarPastasVazias = p.copiarPastasVazias.value_or(true);
+    o.seguirLinks = p.seguirLinks.value_or(false);
+    o.copiarPermissoes = p.copiarPermissoes.value_or(false);
+    o.modo = interpretar_modo(p.modo);
+    o.algoritmo = interpretar_algoritmo(p);
+    o.seJaExistir = interpretar_se_ja_existir(p.seJaExistir);
+    return o;
+}
+
+std::vector<std::string> raizes_do_pedido(const PedidoCopia& pedido) {
+    std::vector<std::string> raizes;
+    auto incluir = [&raizes](const std::string& caminho) {
+        if (auto raiz = motor::raiz_volume(caminho))
+            raizes.push_back(motor::caminho_exibicao(*raiz));
+    };
+    for (const auto& origem : pedido.origens)
+        incluir(origem);
+    incluir(pedido.destino);
+    std::sort(raizes.begin(), raizes.end());
+    raizes.erase(std::unique(raizes.begin(), raizes.end()), raizes.end());
+    return raizes;
+}
+
+}  // namespace velkora

@@ -1,0 +1,101 @@
+// The application for tests: records every event and exit request, and lets a
+// test wait for an event without timing anything.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/aplicacao.h"
+#include "json/leitura.h"
+
+namespace velkora {
+
+struct Evento {
+    std::string nome;
+    std::string carga;
+
+    vjson::Documento json() const {
+        vjson::Documento d;
+        if (auto e = vjson::ler_documento(carga, d)) ADD_FAILURE() << *e << " in " << carga;
+        return d;
+    }
+};
+
+class AplicacaoFalsa final : public Aplicacao {
+  public:
+    void emitir(std::string_view evento, std::string carga) override {
+        {
+            std::lock_guard trava(mutex_);
+            eventos_.push_back({std::string(evento), std::move(carga)});
+        }
+        cv_.notify_all();
+    }
+
+    void pedir_saida(int codigo) override {
+        std::lock_guard trava(mutex_);
+        saidas_.push_back(codigo);
+    }
+
+    std::vector<Evento> eventos() const {
+        std::lock_guard trava(mutex_);
+        return eventos_;
+    }
+
+    std::vector<Evento> eventos(const std::string& nome) const {
+        std::vector<Evento> saida;
+        for (auto& e : eventos())
+            if (e.nome == nome) saida.push_back(e);
+        return saida;
+    }
+
+    std::vector<int> saidas() const {
+        std::lock_guard trava(mutex_);
+        return saidas_;
+    }
+
+    // Waits until some recorded event satisfies `condicao` (which must not call
+    // back into this object); the bound only keeps a broken test from hanging.
+    Evento aguardar(const std::function<bool(const Evento&)>& condicao) {
+        std::unique_lock trava(mutex_);
+        const Evento* achado = nullptr;
+        const bool ok = cv_.wait_for(trava, std::chrono::minutes(2), [&] {
+            for (const auto& e : eventos_)
+                if (condicao(e)) {
+                    achado = &e;
+                    return true;
+                }
+            return false;
+        });
+        if (!ok) {
+            ADD_FAILURE() << "event never came";
+            return {};
+        }
+        return *achado;
+    }
+
+    Evento aguardar(const std::string& nome) {
+        return aguardar([&nome](const Evento& e) { return e.nome == nome; });
+    }
+
+    // Waits until `n` events have been recorded.
+    void aguardar_total(std::size_t n) {
+        std::unique_lock trava(mutex_);
+        if (!cv_.wait_for(trava, std::chrono::minutes(2), [&] { return eventos_.size() >= n; }))
+            ADD_FAILURE() << "only " << eventos_.size() << " of " << n << " events came";
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<Evento> eventos_;
+    std::vector<int> saidas_;
+};
+
+}  // namespace velkora

@@ -1,0 +1,198 @@
+#include "motor/blocos.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <limits>
+#include <thread>
+
+#include "copia_teste.h"
+#include "motor/erros.h"
+
+namespace motor {
+namespace {
+
+using namespace std::chrono_literals;
+using teste::bytes;
+using teste::MIB;
+using teste::tem_conteudo;
+
+TEST(TamanhoBloco, ZeroEAusentePadraoOsOutrosAlinhadosELimitados) {
+    const struct {
+        std::optional<std::uint64_t> bloco;
+        std::uint64_t esperado;
+    } casos[] = {
+        {std::nullopt, 8 * MIB},
+        {0, 8 * MIB},
+        {1, 4096},
+        {4096, 4096},
+        {4097, 8192},
+        {MIB, MIB},
+        {64 * MIB, 64 * MIB},
+        {64 * MIB + 1, 64 * MIB},
+        {std::numeric_limits<std::uint64_t>::max(), 64 * MIB},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(tamanho_bloco_efetivo(c.bloco, 8 * MIB), c.esperado)
+            << (c.bloco ? std::to_string(*c.bloco) : "ausente");
+    }
+}
+
+TEST(EsperaLimite, SoQuemEstaAdiantadoEsperaENuncaAlemDeUmaFatia) {
+    const struct {
+        std::uint64_t total;
+        double taxa;
+        std::chrono::nanoseconds decorrido;
+        std::chrono::nanoseconds esperado;
+    } casos[] = {
+        {100, 10.0, 0s, 10s},
+        {100, 10.0, 4s, 6s},
+        {100, 10.0, 10s, 0s},
+        {100, 10.0, 30s, 0s},  // idle time is credited
+        {0, 1.0, 0s, 0s},
+        {1, 1e9, 0s, 1ns},
+        // Due in half a trillion years: one slice, never an overflowed deadline.
+        {std::numeric_limits<std::uint64_t>::max(), 1.0, 0s, FATIA_LIMITE},
+        {std::numeric_limits<std::uint64_t>::max(), 1.0, 1000h, FATIA_LIMITE},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(espera_limite(c.total, c.taxa, c.decorrido), c.esperado)
+            << c.total << " a " << c.taxa << " depois de " << c.decorrido.count();
+    }
+}
+
+TEST(LimitarVelocidade, CancelarAcordaQuemDormeEContaOsBytes) {
+    Controle controle;
+    Limitador limitador(1);
+    std::thread dorminhoco(
+        [&] { limitar_velocidade(limitador, std::uint64_t{1} << 62, controle); });
+    controle.cancelar();
+    dorminhoco.join();
+    // Already cancelled: back at once, whatever is due.
+    limitar_velocidade(limitador, 1000, controle);
+    EXPECT_EQ(limitador.total.load(), (std::uint64_t{1} << 62) + 1000);
+}
+
+TEST(PoolBuffers, QuatroArquivosNoMaximoEBuffersReaproveitados) {
+    PoolBuffers pool(0);  // 0 takes the default block
+    std::vector<std::vector<BufferAlinhado>> arquivos;
+    for (int i = 0; i < 4; ++i)
+        arquivos.push_back(tomar_buffers(pool));
+    EXPECT_EQ(pool.em_uso, 4u);
+    for (const auto& b : arquivos[0])
+        EXPECT_EQ(b.tamanho(), BLOCO_PADRAO);
+    const std::uint8_t* primeiro = arquivos[0][0].dados();
+
+    std::vector<BufferAlinhado> quinto;
+    std::thread espera([&] { quinto = tomar_buffers(pool); });
+    devolver_buffers(pool, std::move(arquivos[0]));
+    espera.join();
+    ASSERT_EQ(quinto.size(), BUFFERS_POR_ARQUIVO);
+    bool reaproveitado = false;
+    for (const auto& b : quinto)
+        reaproveitado = reaproveitado || b.dados() == primeiro;
+    EXPECT_TRUE(reaproveitado);
+
+    devolver_buffers(pool, std::move(quinto));
+    for (int i = 1; i < 4; ++i)
+        devolver_buffers(pool, std::move(arquivos[i]));
+    EXPECT_EQ(pool.em_uso, 0u);
+    EXPECT_EQ(pool.livres.size(), 4 * BUFFERS_POR_ARQUIVO);
+}
+
+class Blocos : public teste::CopiaTeste {
+  protected:
+    static constexpr std::uint64_t BLOCO = 64 * 1024;
+
+    struct Copia {
+        DesfechoBlocos desfecho;
+        std::size_t buffers_devolvidos = 0;
+    };
+
+    // Copies origem.bin into destino.bin as the per-file copy would, with
+    // `tamanho` as the size the walk found.
+    Copia copiar(std::uint64_t tamanho) {
+        auto origem = Arquivo::abrir(caminho("origem.bin"), {.sequencial = true});
+        auto destino = Arquivo::abrir(caminho("destino.bin"),
+                                      {.ler = false, .escrever = true, .criacao = Criacao::novo});
+        EXPECT_TRUE(origem && destino);
+        ContextoCopia& c = contexto(BLOCO);
+        auto buffers = tomar_buffers(c.pool);
+        Copia copia{
+            copiar_em_blocos(*origem, *destino, tamanho, false, opcoes_.algoritmo, buffers, c),
+            buffers.size()};
+        devolver_buffers(c.pool, std::move(buffers));
+        return copia;
+    }
+};
+
+TEST_F(Blocos, CopiaEHashAoLongoDoCaminho) {
+    const struct {
+        const char* nome;
+        std::uint64_t tamanho;
+    } casos[] = {
+        {"menos de um bloco", BLOCO / 2 + 3},
+        {"um bloco e um byte", BLOCO + 1},
+        {"dois blocos exatos", 2 * BLOCO},
+        {"muitos blocos", 7 * BLOCO + 123},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::string dados = bytes(c.tamanho);
+        criar("origem.bin", dados);
+        std::filesystem::remove(caminho("destino.bin"));
+        opcoes_.algoritmo = Algoritmo::blake3;
+        contexto_.reset();
+        progresso_->bytes_copiados = 0;
+        // A size that is a whole number of blocks is read to its end without
+        // a further, empty read.
+        injecao::limpar();
+        if (c.tamanho % BLOCO == 0) {
+            injecao::falhar({"ler", EIO, c.tamanho / BLOCO + 1, false, "origem.bin"});
+        }
+
+        const Copia copia = copiar(c.tamanho);
+        const auto* copiado = std::get_if<blocos::Copiado>(&copia.desfecho);
+        ASSERT_NE(copiado, nullptr);
+        EXPECT_EQ(copiado->digest, teste::digest(Algoritmo::blake3, dados));
+        EXPECT_TRUE(tem_conteudo(caminho("destino.bin"), dados));
+        EXPECT_EQ(progresso_->bytes_copiados.load(), c.tamanho);
+        EXPECT_EQ(copia.buffers_devolvidos, BUFFERS_POR_ARQUIVO);
+    }
+}
+
+TEST_F(Blocos, FalhasETamanhoMudado) {
+    const std::uint64_t real = 5 * BLOCO + 10;
+    const struct {
+        const char* nome;
+        injecao::Falha falha;
+        std::uint64_t tamanho_listado;
+        std::string mensagem;
+    } casos[] = {
+        {"leitura falha", {"ler", EIO, 2, false, "origem.bin"}, real, texto_erro_windows({EIO})},
+        {"escrita falha",
+         {"escrever", ENOSPC, 2, false, "destino.bin"},
+         real,
+         "sem espaço no destino"},
+        {"encolheu desde a listagem", {}, real + 4096, MENSAGEM_TAMANHO_MUDOU},
+        {"cresceu desde a listagem", {}, real - 4096, MENSAGEM_TAMANHO_MUDOU},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        criar("origem.bin", bytes(real));
+        std::filesystem::remove(caminho("destino.bin"));
+        contexto_.reset();
+        injecao::limpar();
+        if (!c.falha.operacao.empty()) injecao::falhar(c.falha);
+
+        const Copia copia = copiar(c.tamanho_listado);
+        const auto* falha = std::get_if<blocos::Falha>(&copia.desfecho);
+        ASSERT_NE(falha, nullptr);
+        EXPECT_EQ(falha->mensagem, c.mensagem);
+        EXPECT_EQ(copia.buffers_devolvidos, BUFFERS_POR_ARQUIVO);
+    }
+}
+
+}  // namespace
+}  // namespace motor

@@ -1,0 +1,213 @@
+#include "motor/trabalhador.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <thread>
+
+#include "copia_teste.h"
+#include "motor/copiar.h"
+
+namespace motor {
+namespace {
+
+namespace fs = std::filesystem;
+using teste::bytes;
+using teste::esperar_que;
+using teste::MIB;
+using teste::tem_conteudo;
+
+TEST(TamanhoLote, LidoComoOSistemaDescreve) {
+    const struct {
+        std::optional<std::string_view> valor;
+        std::uint64_t esperado;
+    } casos[] = {
+        {"32", 32},
+        {"+32", 32},
+        {"1", 1},
+        {"007", 7},
+        {"18446744073709551615", 18446744073709551615u},
+        {std::nullopt, LOTE_PADRAO},
+        {"", LOTE_PADRAO},
+        {"+", LOTE_PADRAO},
+        {"++32", LOTE_PADRAO},
+        {" 32", LOTE_PADRAO},
+        {"32 ", LOTE_PADRAO},
+        {"-32", LOTE_PADRAO},
+        {"0", LOTE_PADRAO},
+        {"+0", LOTE_PADRAO},
+        {"abc", LOTE_PADRAO},
+        {"3a", LOTE_PADRAO},
+        {"0x20", LOTE_PADRAO},
+        {"18446744073709551616", LOTE_PADRAO},
+        {"\xff\xfe", LOTE_PADRAO},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(ler_tamanho_lote(c.valor), c.esperado) << (c.valor ? *c.valor : "(ausente)");
+    }
+}
+
+class Trabalhador : public teste::CopiaTeste {
+  protected:
+    void SetUp() override {
+        CopiaTeste::SetUp();
+        fs::create_directories(caminho("o"));
+        fs::create_directories(caminho("d"));
+    }
+
+    // `n` new files of `tamanho` bytes, o/0 … o/n-1, to be copied into d.
+    std::vector<ItemCopia> arquivos(int n, std::uint64_t tamanho) {
+        std::vector<ItemCopia> itens;
+        for (int k = 0; k < n; ++k) {
+            const std::string nome = std::to_string(k);
+            itens.push_back(item(criar("o/" + nome, bytes(tamanho, k)), caminho("d/" + nome)));
+        }
+        return itens;
+    }
+
+    // Runs one worker over these batches on the calling thread.
+    void trabalhar(std::vector<std::vector<ItemCopia>> lotes) {
+        auto [emissor, receptor] = criar_canal<std::vector<ItemCopia>>(lotes.size() + 1);
+        for (auto& lote : lotes)
+            ASSERT_TRUE(emissor.enviar(std::move(lote)));
+        emissor.fechar();
+        trabalhador_copia(std::move(receptor), contexto(), resultado_);
+    }
+
+    ResultadoCompartilhado resultado_;
+};
+
+TEST_F(Trabalhador, ArquivoAtualACada32PequenosESempreParaOsGrandes) {
+    const struct {
+        const char* nome;
+        int quantos;
+        std::uint64_t tamanho;
+        bool mostrado;
+    } casos[] = {
+        {"31 pequenos", 31, 10, false},
+        {"32 pequenos: o 32º", 32, 10, true},
+        {"um de 1 MiB exato é pequeno", 1, MIB, false},
+        {"um de 1 MiB + 1", 1, MIB + 1, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(caminho("d"));
+        fs::create_directories(caminho("d"));
+        progresso_ = std::make_shared<Progresso>();
+        contexto_.reset();
+        const auto itens = arquivos(c.quantos, c.tamanho);
+
+        trabalhar({itens});
+
+        EXPECT_EQ(progresso_->arquivos_copiados.load(), static_cast<std::uint64_t>(c.quantos));
+        ASSERT_EQ(progresso_->arquivo_atual.has_value(), c.mostrado);
+        if (c.mostrado) {
+            EXPECT_EQ(progresso_->arquivo_atual->caminho, itens.back().origem);
+            EXPECT_EQ(progresso_->arquivo_atual->tamanho, c.tamanho);
+            EXPECT_EQ(progresso_->arquivo_atual->base, (c.quantos - 1) * c.tamanho);
+        }
+    }
+}
+
+TEST_F(Trabalhador, RegistraCadaDesfecho) {
+    opcoes_.tamanhoMaximo = 100;
+    opcoes_.algoritmo = Algoritmo::xxh3;
+    const ItemCopia novo = item(criar("o/novo", "novo"), caminho("d/novo"));
+    const ItemCopia conflito = item(criar("o/existe", "origem"), caminho("d/existe"));
+    criar("d/existe", "destino antigo");
+    const ItemCopia filtrado = item(criar("o/grande", bytes(101)), caminho("d/grande"));
+    ItemCopia sumiu = item(criar("o/sumiu", "x"), caminho("d/sumiu"));
+    fs::remove(sumiu.origem);
+
+    trabalhar({{novo, conflito}, {filtrado, sumiu}});
+
+    EXPECT_EQ(progresso_->arquivos_copiados.load(), 1u);
+    EXPECT_EQ(progresso_->arquivos_pulados.load(), 1u);
+    EXPECT_EQ(progresso_->erros.load(), 1u);
+    ASSERT_EQ(progresso_->conflitos_pendentes.size(), 1u);
+    EXPECT_EQ(progresso_->conflitos_pendentes[0].destino, conflito.destino);
+
+    const Resultado& r = resultado_.resultado;
+    EXPECT_EQ(r.arquivos_copiados, 1u);
+    EXPECT_EQ(r.bytes_copiados, 4u);
+    EXPECT_EQ(r.verificados, 1u);
+    EXPECT_TRUE(r.substituidos.empty());
+    ASSERT_EQ(r.conflitos.size(), 1u);
+    EXPECT_EQ(r.conflitos[0].tamanho_destino, 14u);
+    ASSERT_EQ(r.pulados.size(), 1u);
+    EXPECT_EQ(r.pulados[0].caminho, filtrado.origem);
+    EXPECT_EQ(r.pulados[0].motivo, MotivoPulo::filtro);
+    ASSERT_EQ(r.erros.size(), 1u);
+    EXPECT_EQ(r.erros[0].caminho, sumiu.origem);
+    EXPECT_EQ(r.erros[0].mensagem, "arquivo não encontrado");
+    EXPECT_EQ(r.erros[0].destino, sumiu.destino);
+    EXPECT_TRUE(tem_conteudo(caminho("d/existe"), "destino antigo"));
+}
+
+TEST_F(Trabalhador, CanceladoEsvaziaOCanalSemRegistrarNada) {
+    controle_->cancelar();
+    const auto itens = arquivos(5, 10);
+
+    trabalhar({itens, itens, itens});
+
+    EXPECT_EQ(progresso_->arquivos_copiados.load() + progresso_->arquivos_pulados.load() +
+                  progresso_->erros.load(),
+              0u);
+    EXPECT_TRUE(resultado_.resultado.erros.empty());
+    EXPECT_FALSE(progresso_->arquivo_atual.has_value());
+    EXPECT_TRUE(fs::is_empty(caminho("d")));
+}
+
+// A run whose job has ended has no progress monitor: the worker itself must
+// notice the drive coming back.
+TEST_F(Trabalhador, UnidadePerdidaSemMonitorVoltaESeCopiaUmaVez) {
+    for (const bool cancelar : {false, true}) {
+        SCOPED_TRACE(cancelar ? "cancelado durante a espera" : "unidade reconectada");
+        fs::remove_all(caminho("d"));
+        fs::create_directories(caminho("d"));
+        progresso_ = std::make_shared<Progresso>();
+        controle_ = std::make_shared<Controle>();
+        resultado_.resultado = {};
+        montar_pasta_como_unidade();
+        contexto_.reset();
+        contexto();
+        desconectar();
+        injecao::limpar();
+        injecao::falhar({"escrever", EIO, 1, false, "d/0"});
+        const auto itens = arquivos(1, 3000);
+
+        std::thread trabalho([&] { trabalhar({itens}); });
+        esperar_que([&] {
+            std::lock_guard trava(progresso_->mutex_desconectada);
+            return progresso_->desconectada == raiz_;
+        });
+        EXPECT_TRUE(controle_->pausado());
+        if (cancelar) {
+            controle_->cancelar();
+        } else {
+            reconectar();
+        }
+        trabalho.join();
+
+        const Resultado& r = resultado_.resultado;
+        if (cancelar) {
+            EXPECT_EQ(progresso_->arquivos_copiados.load(), 0u);
+            EXPECT_TRUE(r.erros.empty());
+            EXPECT_FALSE(existe(itens[0].destino));
+        } else {
+            EXPECT_EQ(progresso_->arquivos_copiados.load(), 1u);
+            EXPECT_EQ(r.arquivos_copiados, 1u);
+            // The repetition replaces whatever the lost attempt may have left.
+            EXPECT_EQ(r.substituidos, std::vector<Caminho>{itens[0].destino});
+            EXPECT_TRUE(tem_conteudo(itens[0].destino, bytes(3000, 0)));
+            EXPECT_FALSE(controle_->pausado());
+            EXPECT_FALSE(progresso_->desconectada.has_value());
+        }
+        EXPECT_EQ(progresso_->erros.load(), 0u);
+        EXPECT_TRUE(temporarios_em(caminho("d")).empty());
+    }
+}
+
+}  // namespace
+}  // namespace motor

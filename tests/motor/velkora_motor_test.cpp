@@ -1,0 +1,175 @@
+// The engine driver as a user runs it: a separate process, its exit status,
+// its JSON on standard output and its messages on standard error.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "arvore_teste.h"
+#include "temporario_teste.h"
+
+extern char** environ;
+
+namespace motor {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Saida {
+    int codigo = -1;
+    std::string saida;
+    std::string erros;
+};
+
+class Driver : public teste::PastaTemporaria {
+  protected:
+    // Runs the driver with `args`; `durante` gets its process id while it runs.
+    Saida rodar(const std::vector<std::string>& args,
+                const std::function<void(pid_t)>& durante = {}) {
+        std::vector<std::string> todos = {VELKORA_MOTOR};
+        todos.insert(todos.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : todos)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        const std::string saida = caminho(".saida");
+        const std::string erros = caminho(".erros");
+        posix_spawn_file_actions_t acoes;
+        posix_spawn_file_actions_init(&acoes);
+        posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&acoes, 2, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&acoes);
+        if (durante) durante(pid);
+        int estado = 0;
+        EXPECT_EQ(::waitpid(pid, &estado, 0), pid);
+        Saida s;
+        s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+        s.saida = conteudo(saida);
+        s.erros = conteudo(erros);
+        fs::remove(saida);
+        fs::remove(erros);
+        return s;
+    }
+};
+
+TEST_F(Driver, ArgumentosQueNaoServemSaemComDoisEUmaMensagem) {
+    std::ofstream(caminho("pares_ruins")) << caminho("a") << "\t" << caminho("b") << "\nsem tab\n";
+    struct Caso {
+        std::vector<std::string> args;
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        {{"--modo", "duplicar", "a", "b"}, "valor inválido para --modo: \"duplicar\""},
+        {{"--se-ja-existir", "sempre", "a", "b"}, "valor inválido para --se-ja-existir"},
+        {{"--paralelos", "-1", "a", "b"}, "valor inválido para --paralelos: \"-1\""},
+        {{"--bloco", "18446744073709551616", "a", "b"}, "valor inválido para --bloco"},
+        {{"--bloco"}, "a opção --bloco precisa de um valor"},
+        {{"--rapido", "a", "b"}, "opção desconhecida: --rapido"},
+        {{"so_origem"}, "faltam a origem e o destino"},
+        {{"--pares", caminho("pares_ruins"), "extra"}, "--pares não aceita origens"},
+        {{"--pares", caminho("pares_ruins")}, "linha 2: esperado \"origem<TAB>destino\""},
+        {{"--pares", caminho("nao_ha")}, "não foi possível ler " + caminho("nao_ha")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        const Saida s = rodar(c.args);
+        EXPECT_EQ(s.codigo, 2);
+        EXPECT_TRUE(s.saida.empty());
+        EXPECT_NE(s.erros.find(c.mensagem), std::string::npos) << s.erros;
+        EXPECT_NE(s.erros.find("uso: velkora-motor"), std::string::npos);
+    }
+}
+
+TEST_F(Driver, CopiaVerificadaImprimeOResultadoEmJson) {
+    const std::vector<teste::Entrada> arvore = {
+        {"a.txt"}, {"sub/b.txt"}, {"sub/grande.bin", std::string(2 << 20, 'x')}, {"vazia/"}};
+    teste::construir(caminho("origem"), arvore);
+    const Saida s = rodar({"--algoritmo", "xxh3", "--copiar-pastas-vazias", "--", caminho("origem"),
+                           caminho("destino")});
+    ASSERT_EQ(s.codigo, 0) << s.erros;
+    const json j = json::parse(s.saida);
+    std::vector<std::string> chaves;
+    const auto em_ordem = nlohmann::ordered_json::parse(s.saida);
+    for (const auto& [chave, valor] : em_ordem.items())
+        chaves.push_back(chave);
+    EXPECT_EQ(chaves, (std::vector<std::string>{"arquivosCopiados", "bytesCopiados", "verificados",
+                                                "renomeados", "cancelada", "duracaoMs",
+                                                "substituidos", "pulados", "conflitos", "erros"}));
+    EXPECT_EQ(j["arquivosCopiados"], 3);
+    EXPECT_EQ(j["verificados"], 3);
+    EXPECT_EQ(j["bytesCopiados"], 5 + 9 + (2 << 20));
+    EXPECT_EQ(j["cancelada"], false);
+    EXPECT_TRUE(j["erros"].empty());
+    EXPECT_EQ(teste::ler_arvore(caminho("destino/origem")), teste::ler_arvore(caminho("origem")));
+}
+
+TEST_F(Driver, FalhasEConflitosNoJsonESaidaUm) {
+    teste::construir(caminho("origem"), {{"a.txt"}, {"b.txt"}, {"pasta/"}});
+    teste::construir(caminho("destino"), {{"b.txt", "antigo"}});
+    std::ofstream(caminho("pares"))
+        << caminho("origem/a.txt") << "\t" << caminho("copia/a.txt") << "\n\n"
+        << caminho("origem/pasta") << "\t" << caminho("copia/pasta") << "\n"
+        << caminho("origem/ausente") << "\t" << caminho("copia/x") << "\n";
+    const Saida pares = rodar({"--pares", caminho("pares")});
+    EXPECT_EQ(pares.codigo, 1);
+    const json lista = json::parse(pares.saida);
+    EXPECT_EQ(lista["arquivosCopiados"], 1);
+    ASSERT_EQ(lista["erros"].size(), 2u);
+    EXPECT_EQ(lista["erros"][0], (json{{"caminho", caminho("origem/pasta")},
+                                       {"destino", nullptr},
+                                       {"mensagem", "não é um arquivo"}}));
+    EXPECT_EQ(lista["erros"][1]["caminho"], caminho("origem/ausente"));
+
+    const Saida conflito = rodar({caminho("origem/b.txt"), caminho("destino")});
+    EXPECT_EQ(conflito.codigo, 0);
+    const json c = json::parse(conflito.saida);
+    ASSERT_EQ(c["conflitos"].size(), 1u);
+    EXPECT_EQ(c["conflitos"][0]["destino"], caminho("destino/b.txt"));
+    EXPECT_EQ(c["conflitos"][0]["tamanhoDestino"], 6);
+    EXPECT_EQ(conteudo(caminho("destino/b.txt")), "antigo");
+}
+
+TEST_F(Driver, CtrlCCancelaSemDeixarTemporario) {
+    teste::construir(caminho("origem"), {{"grande.bin", std::string(16 << 20, 'g')}});
+    fs::create_directories(caminho("destino"));
+    const auto temporario_aberto = [&] {
+        for (const auto& e : fs::directory_iterator(caminho("destino"))) {
+            if (e.path().filename().string().rfind(".vk", 0) == 0) return true;
+        }
+        return false;
+    };
+    const Saida s =
+        rodar({"--limite-velocidade", "1048576", caminho("origem/grande.bin"), caminho("destino")},
+              [&](pid_t pid) {
+                  while (!temporario_aberto()) {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                  }
+                  ::kill(pid, SIGINT);
+              });
+    EXPECT_EQ(s.codigo, 1) << s.erros;
+    const json j = json::parse(s.saida);
+    EXPECT_EQ(j["cancelada"], true);
+    EXPECT_EQ(j["arquivosCopiados"], 0);
+    EXPECT_TRUE(teste::ler_arvore(caminho("destino")).empty());
+}
+
+}  // namespace
+}  // namespace motor
