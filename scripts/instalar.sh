@@ -8,6 +8,9 @@ PACOTES=(
   libxxhash-dev xxhash librust-blake3-dev libssl-dev nlohmann-json3-dev
   libmount-dev libblkid-dev libudev-dev libacl1-dev libicu-dev
   rsync
+  libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libsoup-3.0-dev libnotify-dev libx11-dev
+  libbrotli-dev
+  xvfb xauth x11-utils imagemagick chromium
 )
 
 faltando=()

@@ -1,0 +1,24 @@
+#include <iterator>
+
+#include "lib/comandos_shell.h"
+#include "lib/despachante.h"
+
+namespace velkora {
+
+namespace {
+
+void juntar(std::vector<Comando>& tabela, std::vector<Comando> comandos) {
+    tabela.insert(tabela.end(), std::make_move_iterator(comandos.begin()),
+                  std::make_move_iterator(comandos.end()));
+}
+
+}  // namespace
+
+// One line per module; a module's commands come with it.
+std::vector<Comando> tabela_comandos() {
+    std::vector<Comando> tabela;
+    juntar(tabela, comandos_shell());
+    return tabela;
+}
+
+}  // namespace velkora
