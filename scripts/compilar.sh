@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (Ninja when present).
+# Builds the page into ui/dist/ when its sources changed, then configures and builds into
+# build/ (Ninja when present).
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
+
+ui="$raiz/ui"
+pagina="$ui/dist/index.html"
+if [ ! -e "$pagina" ] || [ "$ui/node_modules/.package-lock.json" -nt "$pagina" ] ||
+  [ -n "$(find "$ui" \( -path "$ui/node_modules" -o -path "$ui/dist" \) -prune -o -newer "$pagina" -print -quit)" ]; then
+  (cd "$ui" && npm run build)
+fi
+
 gerador=()
 command -v ninja >/dev/null && gerador=(-G Ninja)
 if [ ! -f "$raiz/build/CMakeCache.txt" ]; then

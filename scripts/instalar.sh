@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every build and test dependency from Debian's packages (idempotent).
+# Installs every build and test dependency from Debian's packages and the page's npm packages
+# (idempotent).
 set -euo pipefail
 
 PACOTES=(
@@ -22,4 +23,12 @@ if ((${#faltando[@]})); then
   if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
   "${sudo[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${faltando[@]}"
+fi
+
+# The page's packages, exactly as locked. Node.js and npm come with the machine; Debian's
+# nodejs would replace them with an older release.
+command -v npm >/dev/null || { echo "npm not found: Node.js 20 with npm is needed for ui/" >&2; exit 1; }
+ui="$(cd "$(dirname "$0")/.." && pwd)/ui"
+if [ ! -e "$ui/node_modules/.package-lock.json" ] || [ "$ui/package-lock.json" -nt "$ui/node_modules/.package-lock.json" ]; then
+  (cd "$ui" && npm ci --no-audit --no-fund)
 fi

@@ -6,3 +6,5 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 "$raiz/scripts/compilar.sh"
 cd "$raiz/build"
 ctest --output-on-failure -j "$(nproc)"
+cd "$raiz/ui"
+npm test
