@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "copias/copias.h"
@@ -36,7 +37,18 @@ namespace velkora {
 namespace {
 
 constexpr std::size_t PILHA_CONTEXTO = 8u << 20;
-constexpr std::chrono::seconds ATRASO_MOSTRAR_JANELA{8};
+constexpr std::chrono::milliseconds ATRASO_MOSTRAR_JANELA{8000};
+// Tests lengthen the fallback so that only the page's readiness can show the window.
+constexpr const char* VARIAVEL_ATRASO = "VELKORA_ATRASO_JANELA_MS";
+
+std::chrono::milliseconds atraso_mostrar_janela() {
+    const char* valor = std::getenv(VARIAVEL_ATRASO);
+    if (valor == nullptr) return ATRASO_MOSTRAR_JANELA;
+    char* fim = nullptr;
+    const long long ms = std::strtoll(valor, &fim, 10);
+    if (fim == valor || *fim != '\0' || ms < 0) return ATRASO_MOSTRAR_JANELA;
+    return std::chrono::milliseconds(ms);
+}
 
 [[noreturn]] void falhar(const std::string& texto, int codigo) {
     std::cerr << "velkora-copy: " << texto << std::endl;
@@ -120,10 +132,14 @@ std::string pasta_atual() {
 void configurar_app(AplicacaoShell& app, std::shared_ptr<JanelaPrincipal> principal,
                     EstadoIntegracao& integracao, Bandeja* bandeja) {
     if (principal->janela) {
-        std::thread([principal] {
-            std::this_thread::sleep_for(ATRASO_MOSTRAR_JANELA);
-            mostrar_janela_inicial(*principal);
-        }).detach();
+        try {
+            std::thread([principal, atraso = atraso_mostrar_janela()] {
+                std::this_thread::sleep_for(atraso);
+                mostrar_janela_inicial(*principal);
+            }).detach();
+        } catch (const std::system_error& e) {
+            falhar(std::string("failed to spawn thread: ") + e.what(), 101);
+        }
     }
     if (bandeja != nullptr) {
         std::lock_guard trava(integracao.mutex_itens);

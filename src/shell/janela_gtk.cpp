@@ -198,9 +198,11 @@ void servir_esquema(WebKitURISchemeRequest* pedido, gpointer dados) {
     GBytes* bytes = g_bytes_new_take(g_memdup2(corpo->data(), corpo->size()), corpo->size());
     GInputStream* fluxo = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* resposta = webkit_uri_scheme_response_new(fluxo, tamanho);
-    webkit_uri_scheme_response_set_content_type(resposta,
-                                                std::string(tipo_mime(arquivo->caminho)).c_str());
+    const std::string tipo(tipo_mime(arquivo->caminho));
+    webkit_uri_scheme_response_set_content_type(resposta, tipo.c_str());
+    // Once headers are given, WebKit takes the type from them.
     SoupMessageHeaders* cabecalhos = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(cabecalhos, "Content-Type", tipo.c_str());
     soup_message_headers_append(cabecalhos, "Content-Security-Policy",
                                 std::string(estado.contexto.paginas->politica).c_str());
     soup_message_headers_append(cabecalhos, "X-Content-Type-Options", "nosniff");
