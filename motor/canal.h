@@ -28,108 +28,95 @@ struct EstadoCanal {
 };
 }  // namespace detalhe
 
-template <class T>
-class Emissor {
+namespace detalhe {
+// One counted end. The last end of a side to go wakes the other side, which
+// then sees the channel closed (receivers) or deserted (senders).
+template <class T, std::size_t EstadoCanal<T>::*contador,
+          std::condition_variable EstadoCanal<T>::*outro_lado>
+class PontaCanal {
   public:
-    Emissor() = default;
-    explicit Emissor(std::shared_ptr<detalhe::EstadoCanal<T>> estado) : estado_(std::move(estado)) {
+    PontaCanal() = default;
+    explicit PontaCanal(std::shared_ptr<EstadoCanal<T>> estado) : estado_(std::move(estado)) {
         std::lock_guard trava(estado_->mutex);
-        ++estado_->emissores;
+        ++((*estado_).*contador);
     }
-    Emissor(const Emissor& outro) : Emissor(outro.estado_) {}
-    Emissor(Emissor&& outro) noexcept = default;
-    Emissor& operator=(Emissor outro) noexcept {
-        std::swap(estado_, outro.estado_);
+    PontaCanal(const PontaCanal& outra) : PontaCanal(outra.estado_) {}
+    PontaCanal(PontaCanal&& outra) noexcept = default;
+    PontaCanal& operator=(PontaCanal outra) noexcept {
+        std::swap(estado_, outra.estado_);
         return *this;
     }
-    ~Emissor() { fechar(); }
-
-    // Waits while full. False (value dropped) when no receiver is left.
-    bool enviar(T valor) {
-        if (!estado_) return false;
-        std::unique_lock trava(estado_->mutex);
-        estado_->pode_enviar.wait(trava, [&] {
-            return estado_->receptores == 0 || estado_->itens.size() < estado_->capacidade;
-        });
-        if (estado_->receptores == 0) return false;
-        estado_->itens.push_back(std::move(valor));
-        trava.unlock();
-        estado_->pode_receber.notify_one();
-        return true;
-    }
+    ~PontaCanal() { fechar(); }
 
     // Lets go of this end.
     void fechar() {
         if (!estado_) return;
-        bool ultimo;
+        bool ultima;
         {
             std::lock_guard trava(estado_->mutex);
-            ultimo = --estado_->emissores == 0;
+            ultima = --((*estado_).*contador) == 0;
         }
-        if (ultimo) estado_->pode_receber.notify_all();
+        if (ultima) ((*estado_).*outro_lado).notify_all();
         estado_.reset();
     }
 
-  private:
-    std::shared_ptr<detalhe::EstadoCanal<T>> estado_;
+  protected:
+    std::shared_ptr<EstadoCanal<T>> estado_;
+};
+}  // namespace detalhe
+
+template <class T>
+class Emissor : public detalhe::PontaCanal<T, &detalhe::EstadoCanal<T>::emissores,
+                                           &detalhe::EstadoCanal<T>::pode_receber> {
+    using Base = detalhe::PontaCanal<T, &detalhe::EstadoCanal<T>::emissores,
+                                     &detalhe::EstadoCanal<T>::pode_receber>;
+
+  public:
+    using Base::Base;
+
+    // Waits while full. False (value dropped) when no receiver is left.
+    bool enviar(T valor) {
+        auto& e = this->estado_;
+        if (!e) return false;
+        std::unique_lock trava(e->mutex);
+        e->pode_enviar.wait(trava,
+                            [&] { return e->receptores == 0 || e->itens.size() < e->capacidade; });
+        if (e->receptores == 0) return false;
+        e->itens.push_back(std::move(valor));
+        trava.unlock();
+        e->pode_receber.notify_one();
+        return true;
+    }
 };
 
 template <class T>
-class Receptor {
+class Receptor : public detalhe::PontaCanal<T, &detalhe::EstadoCanal<T>::receptores,
+                                            &detalhe::EstadoCanal<T>::pode_enviar> {
+    using Base = detalhe::PontaCanal<T, &detalhe::EstadoCanal<T>::receptores,
+                                     &detalhe::EstadoCanal<T>::pode_enviar>;
+
   public:
-    Receptor() = default;
-    explicit Receptor(std::shared_ptr<detalhe::EstadoCanal<T>> estado)
-        : estado_(std::move(estado)) {
-        std::lock_guard trava(estado_->mutex);
-        ++estado_->receptores;
-    }
-    Receptor(const Receptor& outro) : Receptor(outro.estado_) {}
-    Receptor(Receptor&& outro) noexcept = default;
-    Receptor& operator=(Receptor outro) noexcept {
-        std::swap(estado_, outro.estado_);
-        return *this;
-    }
-    ~Receptor() { fechar(); }
+    using Base::Base;
 
     // Waits while empty and open. Nothing once closed and drained.
-    std::optional<T> receber() {
-        if (!estado_) return std::nullopt;
-        std::unique_lock trava(estado_->mutex);
-        estado_->pode_receber.wait(
-            trava, [&] { return !estado_->itens.empty() || estado_->emissores == 0; });
-        if (estado_->itens.empty()) return std::nullopt;
-        T valor = std::move(estado_->itens.front());
-        estado_->itens.pop_front();
-        trava.unlock();
-        estado_->pode_enviar.notify_one();
-        return valor;
-    }
-
+    std::optional<T> receber() { return tirar(true); }
     // Takes what is there without waiting.
-    std::optional<T> tentar_receber() {
-        if (!estado_) return std::nullopt;
-        std::unique_lock trava(estado_->mutex);
-        if (estado_->itens.empty()) return std::nullopt;
-        T valor = std::move(estado_->itens.front());
-        estado_->itens.pop_front();
-        trava.unlock();
-        estado_->pode_enviar.notify_one();
-        return valor;
-    }
-
-    void fechar() {
-        if (!estado_) return;
-        bool ultimo;
-        {
-            std::lock_guard trava(estado_->mutex);
-            ultimo = --estado_->receptores == 0;
-        }
-        if (ultimo) estado_->pode_enviar.notify_all();
-        estado_.reset();
-    }
+    std::optional<T> tentar_receber() { return tirar(false); }
 
   private:
-    std::shared_ptr<detalhe::EstadoCanal<T>> estado_;
+    std::optional<T> tirar(bool esperar) {
+        auto& e = this->estado_;
+        if (!e) return std::nullopt;
+        std::unique_lock trava(e->mutex);
+        if (esperar)
+            e->pode_receber.wait(trava, [&] { return !e->itens.empty() || e->emissores == 0; });
+        if (e->itens.empty()) return std::nullopt;
+        T valor = std::move(e->itens.front());
+        e->itens.pop_front();
+        trava.unlock();
+        e->pode_enviar.notify_one();
+        return valor;
+    }
 };
 
 template <class T>

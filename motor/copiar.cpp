@@ -1,5 +1,6 @@
 #include "motor/copiar.h"
 
+#include <cerrno>
 #include <charconv>
 #include <mutex>
 #include <utility>
@@ -161,27 +162,38 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
     const Caminho pasta = pasta_pai(destino);
     if (pasta.empty()) return std::string(MENSAGEM_SEM_PASTA);
 
-    // 3. Every attempt that gets here draws a number.
-    const std::uint64_t numero = contexto.contador_temporarios.fetch_add(1);
-
-    // 4. A temporary name for replacements, repetitions and large files,
-    //    registered before it exists so the run's end removes any leftover.
+    // 3-5. A temporary name for replacements, repetitions and large files,
+    //    registered before it exists so the run's end removes any leftover, and
+    //    the file created new; a temporary file is locked while it is written,
+    //    so the orphan clean-up of another process leaves it alone. Every
+    //    attempt that gets here draws a number. Other runs of this process (a
+    //    job's conflict copies beside its main run) count from 0 too: a name
+    //    found taken is theirs, so it leaves this run's set, which the run's end
+    //    deletes, and the next number is drawn.
     const bool usa_temporario = modo_substituicao || item.tamanho > LIMITE_ARQUIVO_PEQUENO;
+    const Abertura abertura{.ler = false,
+                            .escrever = true,
+                            .criacao = Criacao::novo,
+                            .sequencial = true,
+                            .sem_cache = sem_cache,
+                            .permissoes = permissoes_novas(*info_origem)};
     Caminho caminho_escrita = destino;
-    if (usa_temporario) {
-        caminho_escrita = juntar(pasta, nome_temporario(id_processo(), numero));
-        std::lock_guard trava(contexto.mutex_temporarios);
-        contexto.temporarios.insert(caminho_escrita);
-    }
-
-    // 5. Created new; a temporary file is locked while it is written, so the
-    //    orphan clean-up of another process leaves it alone.
-    auto criado = Arquivo::abrir(caminho_escrita, {.ler = false,
-                                                   .escrever = true,
-                                                   .criacao = Criacao::novo,
-                                                   .sequencial = true,
-                                                   .sem_cache = sem_cache,
-                                                   .permissoes = permissoes_novas(*info_origem)});
+    auto criar = [&]() -> Resposta<Arquivo> {
+        for (;;) {
+            const std::uint64_t numero = contexto.contador_temporarios.fetch_add(1);
+            if (!usa_temporario) return Arquivo::abrir(caminho_escrita, abertura);
+            caminho_escrita = juntar(pasta, nome_temporario(id_processo(), numero));
+            {
+                std::lock_guard trava(contexto.mutex_temporarios);
+                contexto.temporarios.insert(caminho_escrita);
+            }
+            auto arquivo = Arquivo::abrir(caminho_escrita, abertura);
+            if (arquivo || arquivo.erro().codigo != EEXIST) return arquivo;
+            std::lock_guard trava(contexto.mutex_temporarios);
+            contexto.temporarios.erase(caminho_escrita);
+        }
+    };
+    auto criado = criar();
     if (!criado) return texto_erro_windows(criado.erro());
     ArquivoEmEscrita arquivo(std::move(*criado));
     if (usa_temporario) {

@@ -10,12 +10,6 @@ namespace {
 constexpr std::array<std::string_view, 5> SISTEMAS_DE_REDE = {"nfs", "nfs4", "cifs", "smb3",
                                                               "fuse.sshfs"};
 
-bool de_rede(std::string_view sistema) {
-    for (const std::string_view s : SISTEMAS_DE_REDE)
-        if (s == sistema) return true;
-    return false;
-}
-
 // Whether a component of the sysfs device path names the bus (nvme0, usb2...).
 bool passa_por(std::string_view caminho, std::string_view barramento) {
     while (!caminho.empty()) {
@@ -28,6 +22,12 @@ bool passa_por(std::string_view caminho, std::string_view barramento) {
 }
 
 }  // namespace
+
+bool sistema_de_rede(std::string_view sistema) {
+    for (const std::string_view s : SISTEMAS_DE_REDE)
+        if (s == sistema) return true;
+    return false;
+}
 
 std::string_view nome_tipo_unidade(TipoUnidade tipo) {
     const auto indice = static_cast<std::size_t>(tipo);
@@ -49,8 +49,8 @@ TipoUnidade tipo_unidade(const Caminho& caminho) {
     if (!tabela) return TipoUnidade::Desconhecido;
     const Montagem* m = montagem_de(*tabela, caminho);
     if (m == nullptr) return TipoUnidade::Desconhecido;
-    if (de_rede(m->sistema)) return TipoUnidade::Rede;
-    const std::optional<InfoBloco> bloco = info_bloco(m->dispositivo);
+    if (sistema_de_rede(m->sistema)) return TipoUnidade::Rede;
+    const std::optional<InfoBloco> bloco = info_bloco(*m);
     if (!bloco) return TipoUnidade::Desconhecido;
     if (passa_por(bloco->caminho, "nvme")) return TipoUnidade::NVMe;
     if (passa_por(bloco->caminho, "usb")) return TipoUnidade::USB;

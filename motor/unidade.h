@@ -17,6 +17,9 @@ inline constexpr std::array<std::string_view, 6> NOMES_TIPO_UNIDADE = {
 
 std::string_view nome_tipo_unidade(TipoUnidade tipo);
 
+// Whether a file-system type is a network share's (nfs, cifs, sshfs...).
+bool sistema_de_rede(std::string_view sistema);
+
 // The mount point holding the path, in the one root text every module compares
 // (no trailing "/" except on "/", case kept); none when the mount table cannot
 // be read.

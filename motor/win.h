@@ -164,6 +164,13 @@ class Arquivo {
     ~Arquivo();
 
     static Resposta<Arquivo> abrir(const Caminho& caminho, const Abertura& abertura);
+    // A scratch file for reading and writing, unbuffered (as Abertura::sem_cache)
+    // and write-through (O_DSYNC: every write is on the drive when it returns).
+    // It is created anew, never through a link (O_CREAT|O_EXCL|O_NOFOLLOW; a file
+    // or link left at the name is removed first, a folder is not), and its name
+    // is removed as soon as it is open, so a crash leaves nothing behind (where
+    // it cannot be removed then, it goes at the close).
+    static Resposta<Arquivo> criar_efemero(const Caminho& caminho);
 
     bool aberto() const { return fd_ >= 0; }
     // The path the file was opened under, followed through this handle's renames.
@@ -179,6 +186,8 @@ class Arquivo {
     // need 4096-aligned memory and lengths; the file is cut to size afterwards.
     Resposta<void> escrever_tudo(const std::uint8_t* dados, std::size_t n);
 
+    // Moves the file position to `posicao` bytes from the start (lseek).
+    Resposta<void> posicionar(std::uint64_t posicao);
     // The end of file (ftruncate).
     Resposta<void> definir_tamanho(std::uint64_t tamanho);
     // Reserves the space and sets the end of file (fallocate); where the file
@@ -219,6 +228,8 @@ class Arquivo {
 
   private:
     Arquivo(int fd, Caminho caminho, bool sem_cache);
+    // O_DIRECT on an open file; false where the file system refuses it.
+    bool pedir_sem_cache();
     Resposta<void> tirar_sem_cache();
 
     int fd_ = -1;

@@ -5,7 +5,7 @@
 // Operation names, one per kind of call of win.h:
 //   abrir            any open of a file or folder
 //   abrir_sem_cache  the O_DIRECT attempt of an unbuffered open (EINVAL = refused)
-//   ler, escrever, definir_tamanho, reservar (the fallocate call), sincronizar
+//   ler, escrever, posicionar, definir_tamanho, reservar (the fallocate call), sincronizar
 //   informacao       stat/lstat/fstat, and statx of a listed entry
 //   datas, modo, lista_ler, lista_gravar, bloquear
 //   listar           opening a folder listing

@@ -213,14 +213,49 @@ Resposta<Arquivo> Arquivo::abrir(const Caminho& caminho, const Abertura& abertur
     Arquivo arquivo(fd, caminho, false);
     // O_DIRECT is switched on after the open: a file system that refuses it
     // would otherwise fail an O_CREAT|O_EXCL open after creating the file.
-    if (abertura.sem_cache) {
-        const int atuais = ::fcntl(fd, F_GETFL);
-        arquivo.sem_cache_ = atuais != -1 && chamar("abrir_sem_cache", caminho, [&] {
-                                                 return ::fcntl(fd, F_SETFL, atuais | O_DIRECT);
-                                             }) == 0;
-    }
+    if (abertura.sem_cache) arquivo.sem_cache_ = arquivo.pedir_sem_cache();
     if (abertura.sequencial) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return arquivo;
+}
+
+Resposta<Arquivo> Arquivo::criar_efemero(const Caminho& caminho) {
+    const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_DSYNC | O_CLOEXEC;
+    auto criar = [&] {
+        return chamar("abrir", caminho, [&] { return ::open(caminho.c_str(), flags, 0600); });
+    };
+    int fd = criar();
+    if (fd < 0 && errno == EEXIST) {
+        // Left by an earlier run: only its name goes (a link's target is never
+        // touched); a folder stays and the creation fails.
+        struct stat antigo {};
+        if (::lstat(caminho.c_str(), &antigo) == 0 && S_ISDIR(antigo.st_mode)) {
+            errno = EEXIST;
+        } else if (repetir([&] { return ::unlink(caminho.c_str()); }) == 0 || errno == ENOENT) {
+            fd = criar();
+        }
+    }
+    if (fd < 0) return falha(errno, caminho);
+
+    Arquivo arquivo(fd, caminho, false);
+    // Should the name outlive the steps below, the close removes it.
+    arquivo.marcar_exclusao();
+    struct stat aberto {};
+    if (::fstat(fd, &aberto) != 0) return falha(errno, caminho);
+    if (!S_ISREG(aberto.st_mode)) return falha(EINVAL, caminho);
+    struct stat nome {};
+    if (::lstat(caminho.c_str(), &nome) == 0 && nome.st_dev == aberto.st_dev &&
+        nome.st_ino == aberto.st_ino) {
+        chamar("apagar", caminho, [&] { return ::unlink(caminho.c_str()); });
+    }
+    arquivo.sem_cache_ = arquivo.pedir_sem_cache();
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return arquivo;
+}
+
+bool Arquivo::pedir_sem_cache() {
+    const int atuais = ::fcntl(fd_, F_GETFL);
+    return atuais != -1 && chamar("abrir_sem_cache", caminho_,
+                                  [&] { return ::fcntl(fd_, F_SETFL, atuais | O_DIRECT); }) == 0;
 }
 
 Resposta<void> Arquivo::tirar_sem_cache() {
@@ -270,6 +305,15 @@ Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) 
         // A regular file never takes 0 bytes of a non-empty write; do not spin.
         if (r == 0) return falha(EIO, caminho_);
         total += static_cast<std::size_t>(r);
+    }
+    return {};
+}
+
+Resposta<void> Arquivo::posicionar(std::uint64_t posicao) {
+    if (chamar("posicionar", caminho_, [&] {
+            return ::lseek(fd_, static_cast<off_t>(posicao), SEEK_SET) < 0 ? -1 : 0;
+        }) != 0) {
+        return falha(errno, caminho_);
     }
     return {};
 }

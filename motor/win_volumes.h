@@ -30,6 +30,13 @@ struct Montagem {
     Caminho ponto;
     std::string sistema;  // file-system type: "ext4", "nfs4", "fuse.sshfs"...
     Dispositivo dispositivo;
+    // What was mounted: "/dev/sda1", "servidor:/export", "//servidor/pasta", "tmpfs"...
+    std::string origem = {};
+    // The folder of the file system seen at the mount point: "/" for the whole
+    // of it, another folder for a bind mount or a btrfs subvolume.
+    std::string subarvore = "/";
+    // The btrfs subvolume mounted (its "subvol=" option); empty elsewhere.
+    std::string subvolume = {};
 };
 
 // One reading of the mount table, in the table's order (a later entry on the
@@ -75,10 +82,15 @@ struct InfoBloco {
     std::string caminho;
     // queue/rotational of the disk (a partition's parent); none when absent.
     std::optional<bool> rotacional;
+    // The disk's removable flag (media that can leave the drive); none when absent.
+    std::optional<bool> removivel;
 };
 
 // None when sysfs lists no block device under that number.
 std::optional<InfoBloco> info_bloco(Dispositivo dispositivo);
+// The block device behind a mount: the one under its number, else the one its
+// source names (btrfs mounts carry an anonymous number of their own).
+std::optional<InfoBloco> info_bloco(const Montagem& montagem);
 
 struct RaizesSistema {
     std::string mountinfo = "/proc/self/mountinfo";

@@ -77,11 +77,15 @@ bool existe(const std::string& caminho) {
     return ::lstat(caminho.c_str(), &info) == 0;
 }
 
-std::string nome_bloco(Dispositivo d) {
-    return "dev/block/" + std::to_string(d.maior) + ":" + std::to_string(d.menor);
+std::string numero_bloco(Dispositivo d) {
+    return std::to_string(d.maior) + ":" + std::to_string(d.menor);
 }
 
-std::optional<bool> ler_rotacional(const std::string& arquivo) {
+std::string texto_ou_vazio(const char* texto) {
+    return texto == nullptr ? std::string() : std::string(texto);
+}
+
+std::optional<bool> ler_bandeira(const std::string& arquivo) {
     std::ifstream entrada(arquivo);
     char valor = 0;
     if (!(entrada >> valor)) return std::nullopt;
@@ -95,7 +99,30 @@ std::optional<bool> ler_rotacional(const std::string& arquivo) {
 bool bloco_sumiu(Dispositivo d) {
     if (d.maior == 0) return false;
     const std::string sysfs = raizes().sysfs;
-    return existe(sysfs + "/dev/block") && !existe(sysfs + "/" + nome_bloco(d));
+    return existe(sysfs + "/dev/block") && !existe(sysfs + "/dev/block/" + numero_bloco(d));
+}
+
+// The device that sysfs/`pasta`/`nome` links to, as sysfs makes its links:
+// relative to their own folder.
+std::optional<InfoBloco> info_por_elo(const std::string& pasta, const std::string& nome) {
+    const std::string sysfs = raizes().sysfs;
+    std::string alvo(4096, '\0');
+    const ssize_t n =
+        ::readlink((sysfs + "/" + pasta + "/" + nome).c_str(), alvo.data(), alvo.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= alvo.size()) return std::nullopt;
+    alvo.resize(static_cast<std::size_t>(n));
+
+    std::vector<std::string_view> partes;
+    empilhar(partes, pasta);
+    empilhar(partes, alvo);
+    InfoBloco info{juntar(partes, false), std::nullopt, std::nullopt};
+
+    // A partition has no queue or removable flag of its own; its disk is the folder above.
+    if (existe(sysfs + "/" + info.caminho + "/partition")) partes.pop_back();
+    const std::string disco = sysfs + "/" + juntar(partes, false);
+    info.rotacional = ler_bandeira(disco + "/queue/rotational");
+    info.removivel = ler_bandeira(disco + "/removable");
+    return info;
 }
 
 }  // namespace
@@ -117,12 +144,19 @@ std::optional<TabelaMontagens> ler_montagens() {
         if (alvo == nullptr || alvo[0] != '/') continue;
         std::vector<std::string_view> partes;
         empilhar(partes, alvo);
-        const char* sistema = mnt_fs_get_fstype(fs);
         const dev_t numero = mnt_fs_get_devno(fs);
-        montagens.push_back({juntar(partes, true),
-                             sistema == nullptr ? "" : sistema,
-                             {static_cast<std::uint32_t>(major(numero)),
-                              static_cast<std::uint32_t>(minor(numero))}});
+        Montagem m;
+        m.ponto = juntar(partes, true);
+        m.sistema = texto_ou_vazio(mnt_fs_get_fstype(fs));
+        m.dispositivo = {static_cast<std::uint32_t>(major(numero)),
+                         static_cast<std::uint32_t>(minor(numero))};
+        m.origem = texto_ou_vazio(mnt_fs_get_source(fs));
+        if (const char* raiz = mnt_fs_get_root(fs); raiz != nullptr) m.subarvore = raiz;
+        char* subvolume = nullptr;
+        std::size_t tamanho = 0;
+        if (mnt_fs_get_option(fs, "subvol", &subvolume, &tamanho) == 0 && subvolume != nullptr)
+            m.subvolume.assign(subvolume, tamanho);
+        montagens.push_back(std::move(m));
     }
     return montagens;
 }
@@ -163,23 +197,16 @@ bool unidade_presente(const RaizSondagem& raiz) {
 }
 
 std::optional<InfoBloco> info_bloco(Dispositivo dispositivo) {
-    const std::string sysfs = raizes().sysfs;
-    const std::string elo = nome_bloco(dispositivo);
-    std::string alvo(4096, '\0');
-    const ssize_t n = ::readlink((sysfs + "/" + elo).c_str(), alvo.data(), alvo.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= alvo.size()) return std::nullopt;
-    alvo.resize(static_cast<std::size_t>(n));
+    return info_por_elo("dev/block", numero_bloco(dispositivo));
+}
 
-    // The link is relative to its own folder, as sysfs writes it.
-    std::vector<std::string_view> partes;
-    empilhar(partes, "dev/block");
-    empilhar(partes, alvo);
-    InfoBloco info{juntar(partes, false), std::nullopt};
-
-    // A partition has no queue of its own; its disk is the folder above.
-    if (existe(sysfs + "/" + info.caminho + "/partition")) partes.pop_back();
-    info.rotacional = ler_rotacional(sysfs + "/" + juntar(partes, false) + "/queue/rotational");
-    return info;
+std::optional<InfoBloco> info_bloco(const Montagem& montagem) {
+    if (auto info = info_bloco(montagem.dispositivo)) return info;
+    const std::string_view origem = montagem.origem;
+    if (!origem.starts_with("/dev/")) return std::nullopt;
+    const std::string_view nome = origem.substr(origem.rfind('/') + 1);
+    if (nome.empty()) return std::nullopt;
+    return info_por_elo("class/block", std::string(nome));
 }
 
 void definir_raizes_sistema(RaizesSistema novas) {

@@ -19,18 +19,6 @@ std::optional<std::string> variavel(const char* nome) {
     return std::string(v);
 }
 
-std::optional<std::string> pasta_pessoal() {
-    if (auto home = variavel("HOME")) return home;
-    std::vector<char> buf(16384);
-    passwd pw{};
-    passwd* achado = nullptr;
-    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &achado) != 0 || achado == nullptr ||
-        pw.pw_dir == nullptr || *pw.pw_dir == '\0') {
-        return std::nullopt;
-    }
-    return std::string(pw.pw_dir);
-}
-
 std::optional<std::string> base() {
     if (auto appdata = variavel("APPDATA")) return appdata;
     if (auto config = variavel("XDG_CONFIG_HOME")) return config;
@@ -55,11 +43,23 @@ std::optional<std::string> criar_pastas(const std::string& caminho) {
 
 }  // namespace
 
+std::optional<std::string> pasta_pessoal() {
+    if (auto home = variavel("HOME")) return home;
+    std::vector<char> buf(16384);
+    passwd pw{};
+    passwd* achado = nullptr;
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &achado) != 0 || achado == nullptr ||
+        pw.pw_dir == nullptr || *pw.pw_dir == '\0') {
+        return std::nullopt;
+    }
+    return std::string(pw.pw_dir);
+}
+
 PastaDados pasta_dados(std::string_view subpasta) {
     const auto raiz = base();
-    if (!raiz) return {std::nullopt, "APPDATA não definido"};
+    if (!raiz) return {std::nullopt, "APPDATA não definido", {}};
     auto caminho = *raiz + "/VelkoraCopy";
     if (!subpasta.empty()) caminho += "/" + std::string(subpasta);
-    if (auto erro = criar_pastas(caminho)) return {std::nullopt, *erro};
-    return {caminho, {}};
+    if (auto erro = criar_pastas(caminho)) return {std::nullopt, *erro, caminho};
+    return {caminho, {}, caminho};
 }

@@ -9,7 +9,11 @@
 struct PastaDados {
     std::optional<std::string> caminho;  // set when the folder is there
     std::string erro;                    // why it is not, otherwise
+    std::string pedida;                  // the folder asked for, once a base is known
 };
+
+// $HOME, else the account's home folder; an empty HOME counts as unset.
+std::optional<std::string> pasta_pessoal();
 
 // The data folder, or `subpasta` inside it, created with any missing parents
 // (mode 0700) when absent.

@@ -17,7 +17,9 @@ motor::SeJaExistir interpretar_se_ja_existir(std::string_view texto);
 // The engine's options for a request, with the values absent options stand for.
 motor::Opcoes opcoes_do_pedido(const PedidoCopia& pedido);
 
-// The drives of the origins and the destination: display roots, sorted, each once.
+// The drives of the origins and the destination: their mount points in
+// display form, the one root text every module compares (never case-folded
+// here), sorted by bytes, each once. A path whose root cannot be found adds none.
 std::vector<std::string> raizes_do_pedido(const PedidoCopia& pedido);
 
 }  // namespace velkora

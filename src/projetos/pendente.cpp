@@ -1,14 +1,13 @@
 #include "projetos/pendente.h"
 
 #include <algorithm>
-#include <utility>
 
-namespace velkora {
+namespace velkora::projetos {
 
 std::optional<std::string> ler_projeto_linha_comando(const std::vector<std::string>& argumentos) {
-    auto it = std::find(argumentos.begin(), argumentos.end(), "--projeto");
-    if (it == argumentos.end() || std::next(it) == argumentos.end()) return std::nullopt;
-    return *std::next(it);
+    const auto opcao = std::find(argumentos.begin(), argumentos.end(), "--projeto");
+    if (opcao == argumentos.end() || opcao + 1 == argumentos.end()) return std::nullopt;
+    return *(opcao + 1);
 }
 
 bool ProjetoPendente::guardar_se_nao_tomado(std::string id) {
@@ -19,9 +18,11 @@ bool ProjetoPendente::guardar_se_nao_tomado(std::string id) {
 }
 
 std::optional<std::string> ProjetoPendente::tomar() {
+    std::optional<std::string> tomado;
     std::lock_guard trava(mutex_);
     tomado_ = true;
-    return std::exchange(id_, std::nullopt);
+    tomado.swap(id_);
+    return tomado;
 }
 
-}  // namespace velkora
+}  // namespace velkora::projetos

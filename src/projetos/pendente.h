@@ -1,5 +1,4 @@
-// The saved project that a start asks to run ("--projeto <id>"), held until the
-// page takes it.
+// The project of "--projeto <id>", kept until the page takes it.
 #pragma once
 
 #include <mutex>
@@ -7,21 +6,21 @@
 #include <string>
 #include <vector>
 
-namespace velkora {
+namespace velkora::projetos {
 
-// The argument after the first "--projeto", taken as written (it may be empty
-// or start with "--"); none when "--projeto" is absent or last.
+// The argument after the first "--projeto", as written (it may be empty or look
+// like an option); none when "--projeto" is absent or last.
 std::optional<std::string> ler_projeto_linha_comando(const std::vector<std::string>& argumentos);
 
 class ProjetoPendente {
   public:
-    explicit ProjetoPendente(std::optional<std::string> inicial) : id_(std::move(inicial)) {}
+    explicit ProjetoPendente(std::optional<std::string> id = std::nullopt) : id_(std::move(id)) {}
 
     // Keeps a second start's project while the page has not yet taken the
-    // pending one, and says so. A later project replaces an earlier one: only
-    // one project runs at a time.
+    // pending one, and says so; once it has, the project goes as an event. A
+    // later project replaces one the page has not taken yet.
     bool guardar_se_nao_tomado(std::string id);
-    // The pending id, leaving none.
+    // The pending id, at most once.
     std::optional<std::string> tomar();
 
   private:
@@ -30,4 +29,4 @@ class ProjetoPendente {
     bool tomado_ = false;
 };
 
-}  // namespace velkora
+}  // namespace velkora::projetos

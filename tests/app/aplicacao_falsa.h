@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,20 +65,18 @@ class AplicacaoFalsa final : public Aplicacao {
     // back into this object); the bound only keeps a broken test from hanging.
     Evento aguardar(const std::function<bool(const Evento&)>& condicao) {
         std::unique_lock trava(mutex_);
-        const Evento* achado = nullptr;
+        std::size_t vistos = 0;  // each event is tested once
+        std::optional<std::size_t> achado;
         const bool ok = cv_.wait_for(trava, std::chrono::minutes(2), [&] {
-            for (const auto& e : eventos_)
-                if (condicao(e)) {
-                    achado = &e;
-                    return true;
-                }
-            return false;
+            for (; vistos < eventos_.size() && !achado; ++vistos)
+                if (condicao(eventos_[vistos])) achado = vistos;
+            return achado.has_value();
         });
         if (!ok) {
             ADD_FAILURE() << "event never came";
             return {};
         }
-        return *achado;
+        return eventos_[*achado];
     }
 
     Evento aguardar(const std::string& nome) {

@@ -542,16 +542,18 @@ TEST_F(CopiaArquivo, PausaERetomadaContinuamSemLacuna) {
     controle_->pausar();
     ResultadoArquivo r;
     std::thread copia([&] { r = copiar_arquivo(i, c, buffer_, std::nullopt); });
-    esperar_que([&] { return !temporarios_em(caminho("d")).empty(); });
-
     // The temporary file is locked while written: another process's clean-up
-    // of orphans cannot take it.
-    const std::string temporario = caminho("d/" + temporarios_em(caminho("d"))[0]);
-    const int fd = ::open(temporario.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), -1);
-    EXPECT_EQ(errno, EWOULDBLOCK);
-    ::close(fd);
+    // of orphans cannot take it. The lock follows the file's creation, so wait
+    // for both; a lock never taken leaves this test hanging until its timeout.
+    esperar_que([&] {
+        const auto nomes = temporarios_em(caminho("d"));
+        if (nomes.empty()) return false;
+        const int fd = ::open(caminho("d/" + nomes[0]).c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        const bool bloqueado = ::flock(fd, LOCK_EX | LOCK_NB) == -1 && errno == EWOULDBLOCK;
+        ::close(fd);
+        return bloqueado;
+    });
 
     controle_->retomar();
     copia.join();

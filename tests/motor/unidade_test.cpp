@@ -158,6 +158,32 @@ TEST_F(Volumes, InfoBlocoLevaParticaoAoDisco) {
     EXPECT_FALSE(info_bloco({8, 2}));
 }
 
+// btrfs mounts carry an anonymous number; the disk is the one their source
+// names. The mount table also keeps each mount's source, folder and subvolume.
+TEST_F(Volumes, MontagemSemNumeroDeBlocoPelaOrigem) {
+    disco("8:0", USB_HDD, '1');
+    particao("8:1", USB_HDD, "sdc1");
+    escrever(fs::path(raiz_) / "sys" / USB_HDD / "removable", "1\n");
+    fs::create_directories(fs::path(raiz_) / "sys/class/block");
+    fs::create_symlink(std::string("../../") + USB_HDD + "/sdc1",
+                       fs::path(raiz_) / "sys/class/block/sdc1");
+    montar(linha("259:1", "/", "ext4") +
+           "40 1 0:45 /@casa /casa rw - btrfs /dev/sdc1 rw,subvolid=257,subvol=/@casa\n");
+
+    EXPECT_EQ(tipo_unidade("/casa/a"), TipoUnidade::USB);
+    const std::optional<TabelaMontagens> tabela = ler_montagens();
+    ASSERT_TRUE(tabela);
+    const Montagem& casa = tabela->back();
+    EXPECT_EQ(casa.origem, "/dev/sdc1");
+    EXPECT_EQ(casa.subarvore, "/@casa");
+    EXPECT_EQ(casa.subvolume, "/@casa");
+    const std::optional<InfoBloco> info = info_bloco(casa);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->removivel, true);
+    EXPECT_EQ(tabela->front().subvolume, "");
+    EXPECT_FALSE(info_bloco(tabela->front()));
+}
+
 TEST_F(Volumes, SemTabelaNadaSeDecide) {
     disco("259:0", NVME, '0');
     EXPECT_EQ(raiz_volume("/"), std::nullopt);

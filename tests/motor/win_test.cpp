@@ -194,6 +194,43 @@ TEST_F(Win, ExclusaoAoFechar) {
     EXPECT_EQ(conteudo(caminho("v.tmp")), "outro");
 }
 
+// The scratch file has no name while it is open, and carries its data.
+TEST_F(Win, ArquivoEfemeroSemNomeEnquantoAberto) {
+    BufferAlinhado bloco(2 * ALINHAMENTO);
+    std::fill(bloco.dados(), bloco.dados() + bloco.tamanho(), std::uint8_t{0x5A});
+    {
+        auto a = Arquivo::criar_efemero(caminho("e.tmp"));
+        ASSERT_TRUE(a);
+        EXPECT_FALSE(existe(caminho("e.tmp")));
+        ASSERT_TRUE(a->escrever_tudo(bloco.dados(), bloco.tamanho()));
+        ASSERT_TRUE(a->posicionar(0));
+        BufferAlinhado lido(bloco.tamanho());
+        const auto n = a->ler(lido.dados(), lido.tamanho());
+        ASSERT_TRUE(n);
+        EXPECT_EQ(*n, bloco.tamanho());
+        EXPECT_TRUE(std::equal(lido.dados(), lido.dados() + *n, bloco.dados()));
+    }
+    EXPECT_FALSE(existe(caminho("e.tmp")));
+
+    // Never opened through a link: the link goes, its target stays as it was.
+    criar("alvo", "alvo");
+    ASSERT_EQ(::symlink(caminho("alvo").c_str(), caminho("e.tmp").c_str()), 0);
+    {
+        auto a = Arquivo::criar_efemero(caminho("e.tmp"));
+        ASSERT_TRUE(a);
+        ASSERT_TRUE(a->escrever_tudo(bloco.dados(), bloco.tamanho()));
+    }
+    EXPECT_FALSE(existe(caminho("e.tmp")));
+    EXPECT_EQ(conteudo(caminho("alvo")), "alvo");
+
+    injecao::falhar({"posicionar", EIO});
+    auto b = Arquivo::criar_efemero(caminho("e.tmp"));
+    ASSERT_TRUE(b);
+    const auto p = b->posicionar(0);
+    ASSERT_FALSE(p);
+    EXPECT_EQ(p.erro().codigo, EIO);
+}
+
 TEST_F(Win, RenomearSemSubstituirNuncaSubstitui) {
     for (const bool sem_renameat2 : {false, true}) {
         SCOPED_TRACE(sem_renameat2 ? "link + unlink" : "renameat2");

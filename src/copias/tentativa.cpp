@@ -1,0 +1,70 @@
+#include "copias/tentativa.h"
+
+#include <algorithm>
+
+#include "copias/relatorio.h"
+#include "motor/caminhos.h"
+#include "motor/executar.h"
+
+namespace velkora {
+
+namespace {
+
+constexpr const char* COMANDO = "tentar_de_novo";
+
+bool nada_registrado(const motor::Resultado& r) {
+    return r.arquivos_copiados == 0 && r.substituidos.empty() && r.pulados.empty() &&
+           r.erros.empty();
+}
+
+// Folds a retry of `origem` into the stored result: a success removes the
+// file's failures, a new failure renews the message of its first one.
+void corrigir(motor::Resultado& guardado, motor::Resultado parcial, const std::string& origem) {
+    auto falhas = std::move(parcial.erros);
+    parcial.erros.clear();
+    const auto da_origem = [&origem](const motor::ErroArquivo& e) {
+        return motor::caminho_exibicao(e.caminho) == origem;
+    };
+    if (falhas.empty()) std::erase_if(guardado.erros, da_origem);
+    somar_resultado(guardado, std::move(parcial));
+    if (!falhas.empty()) {
+        const auto it = std::find_if(guardado.erros.begin(), guardado.erros.end(), da_origem);
+        if (it != guardado.erros.end()) it->mensagem = falhas.front().mensagem;
+    }
+}
+
+}  // namespace
+
+Resposta tentar_de_novo(const App& app, Copias& copias, const vjson::Valor& argumentos) {
+    std::uint64_t id = 0;
+    std::string origem;
+    std::string destino;
+    if (auto recusa = ler_chave(argumentos, COMANDO, "id", id)) return *recusa;
+    if (auto recusa = ler_chave(argumentos, COMANDO, "origem", origem)) return *recusa;
+    if (auto recusa = ler_chave(argumentos, COMANDO, "destino", destino)) return *recusa;
+    auto encontrada = buscar_copia(copias, id);
+    if (!encontrada) return Recusa{encontrada.erro()};
+    const std::shared_ptr<Copia> copia = *encontrada;
+    {
+        // A running job has no result to correct yet: copying now would only
+        // lose what the copy did.
+        std::lock_guard trava(copia->mutex_resultado);
+        if (!copia->resultado) return Recusa{RELATORIO_INDISPONIVEL};
+    }
+
+    motor::Opcoes opcoes = copia->opcoes;
+    opcoes.seJaExistir = motor::SeJaExistir::substituir;
+    auto tarefa = app->pool().executar([copia, opcoes, par = motor::ParCopia{origem, destino}] {
+        return motor::executar_lista({par}, opcoes, std::make_shared<motor::Progresso>(),
+                                     copia->controle);
+    });
+    auto parcial = aguardar_tarefa(std::move(tarefa));
+    if (!parcial) return Recusa{parcial.erro()};
+
+    std::lock_guard trava(copia->mutex_resultado);
+    // A run that recorded nothing (a cancelled job's) settles nothing.
+    if (!nada_registrado(*parcial)) corrigir(*copia->resultado, std::move(*parcial), origem);
+    return montar_relatorio(id, *copia->resultado);
+}
+
+}  // namespace velkora

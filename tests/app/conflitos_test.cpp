@@ -1,0 +1,243 @@
+// Conflicts decided during and after a copy, and retries of a failed file.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "copias/conflitos.h"
+#include "copias/tentativa.h"
+#include "jobs_teste.h"
+#include "json/escrita.h"
+
+namespace velkora {
+namespace {
+
+namespace fs = std::filesystem;
+using motor::teste::Entrada;
+
+class Conflitos : public Jobs {
+  protected:
+    // Two files that exist at the destination with other content.
+    void existentes(std::vector<Entrada> mais = {}) {
+        mais.push_back({"a.txt", "novo-a"});
+        mais.push_back({"b.txt", "novo-b"});
+        arvore("o", mais);
+        arvore("d/o", {{"a.txt", "velho-aa"}, {"b.txt", "velho-bb"}});
+    }
+
+    std::string destino(const std::string& nome) const { return caminho("d/o/" + nome); }
+
+    Resposta resolver(std::uint64_t id, const std::string& destinos, const std::string& acao) {
+        return comando(resolver_conflitos, R"({"id":)" + std::to_string(id) + R"(,"destinos":)" +
+                                               destinos + R"(,"acao":")" + acao + R"("})");
+    }
+
+    std::string lista(std::initializer_list<std::string> nomes) const {
+        std::string s = "[";
+        for (const auto& n : nomes)
+            s += (s.size() > 1 ? ",\"" : "\"") + destino(n) + "\"";
+        return s + "]";
+    }
+
+    static std::vector<std::string> destinos_de(const vjson::Documento& conflitos) {
+        std::vector<std::string> d;
+        for (const auto& c : conflitos)
+            d.push_back(c["destino"].get<std::string>());
+        return d;
+    }
+};
+
+// A file big enough to keep the job running under the speed limit until cancelled.
+const Entrada GRANDE = {"grande.bin", std::string((1 << 20) + 1, 'g')};
+constexpr const char* LENTO = R"("paralelos":4,"limiteVelocidade":65536)";
+
+TEST_F(Conflitos, ResolvidosDepoisDoFim) {
+    existentes();
+    const auto id = iniciar(pedido());
+    const auto fim = concluida(id);
+    EXPECT_EQ(fim["totalConflitos"], 2);
+    EXPECT_EQ(fim["arquivosCopiados"], 0);
+    const auto pendentes = valor(comando(conflitos_pendentes, id_json(id)));
+    ASSERT_EQ(pendentes.size(), 2u);
+    EXPECT_EQ(pendentes, fim["conflitos"]);
+    for (const auto& c : pendentes) {
+        EXPECT_EQ(c["tamanhoOrigem"], 6);
+        EXPECT_EQ(c["tamanhoDestino"], 8);
+        EXPECT_GT(c["escritaDestino"].get<std::int64_t>(), 0);
+    }
+    EXPECT_EQ(recusa(comando(resolver_conflitos, id_json(id))),
+              "invalid args `destinos` for command `resolver_conflitos`: command "
+              "resolver_conflitos missing required key destinos");
+    EXPECT_EQ(recusa(resolver(99, "[]", "substituir")), "cópia não encontrada");
+
+    // A misspelt action drops the conflict like "pular"; nothing is copied.
+    auto r = valor(resolver(id, lista({"a.txt"}), "Substituir"));
+    EXPECT_EQ(destinos_de(r["conflitos"]), std::vector<std::string>{destino("b.txt")});
+    EXPECT_EQ(r["arquivosCopiados"], 0);
+    // Decided once: naming it again chooses nothing; neither does another case.
+    r = valor(resolver(id, lista({"a.txt"}), "substituir"));
+    EXPECT_EQ(r["arquivosCopiados"], 0);
+    r = valor(resolver(id, R"([")" + caminho("d/o/B.txt") + R"("])", "substituir"));
+    EXPECT_EQ(r["totalConflitos"], 1);
+
+    r = valor(resolver(id, "[]", "substituir"));
+    EXPECT_EQ(r["totalConflitos"], 0);
+    EXPECT_EQ(r["arquivosCopiados"], 1);
+    EXPECT_EQ(r["substituidos"], vjson::Documento::array({destino("b.txt")}));
+    EXPECT_EQ(ler("d/o"),
+              (std::map<std::string, std::string>{{"a.txt", "velho-aa"}, {"b.txt", "novo-b"}}));
+    EXPECT_EQ(valor(comando(conflitos_pendentes, id_json(id))), vjson::Documento::array());
+}
+
+TEST_F(Conflitos, CopiaQueFalhaDevolveOConflito) {
+    existentes();
+    const auto id = iniciar(pedido());
+    concluida(id);
+    motor::injecao::falhar({"abrir", EACCES, 1, true, "o/b.txt"});
+    auto r = valor(resolver(id, "[]", "substituir"));
+    EXPECT_EQ(r["arquivosCopiados"], 1);
+    EXPECT_EQ(destinos_de(r["conflitos"]), std::vector<std::string>{destino("b.txt")});
+    ASSERT_EQ(r["erros"].size(), 1u);
+    EXPECT_EQ(r["erros"][0]["mensagem"], "acesso negado");
+
+    motor::injecao::limpar();
+    r = valor(resolver(id, lista({"b.txt"}), "substituir"));
+    EXPECT_EQ(r["totalConflitos"], 0);
+    EXPECT_EQ(r["arquivosCopiados"], 2);
+    EXPECT_EQ(ler("d/o"),
+              (std::map<std::string, std::string>{{"a.txt", "novo-a"}, {"b.txt", "novo-b"}}));
+}
+
+TEST_F(Conflitos, ResolvidosDuranteACopia) {
+    existentes({GRANDE});
+    const auto id = iniciar(pedido(LENTO));
+    progresso(id, [](const auto& d) { return d["conflitos"] == 2; });
+    // Two decisions, two extra runs, while the big file still copies.
+    EXPECT_EQ(valor(resolver(id, lista({"a.txt"}), "substituir")), vjson::Documento(nullptr));
+    EXPECT_EQ(valor(resolver(id, lista({"b.txt"}), "substituir")), vjson::Documento(nullptr));
+    // Their files count in the job's own progress.
+    progresso(id, [](const auto& d) { return d["conflitos"] == 0 && d["arquivosCopiados"] >= 2; });
+    EXPECT_EQ(ler("d/o").at("a.txt"), "novo-a");
+    EXPECT_EQ(ler("d/o").at("b.txt"), "novo-b");
+    EXPECT_EQ(recusa(comando(cancelar_copia, id_json(id))), "(aceito)");
+
+    const auto fim = concluida(id);
+    EXPECT_EQ(fim["cancelada"], true);
+    EXPECT_EQ(fim["totalConflitos"], 0);
+    EXPECT_GE(fim["arquivosCopiados"].get<std::uint64_t>(), 2u);
+    std::vector<std::string> substituidos = fim["substituidos"];
+    std::sort(substituidos.begin(), substituidos.end());
+    EXPECT_EQ(substituidos, (std::vector<std::string>{destino("a.txt"), destino("b.txt")}));
+}
+
+TEST_F(Conflitos, DeUmaCopiaCanceladaFicamPendentes) {
+    existentes({GRANDE});
+    const auto id = iniciar(pedido(LENTO));
+    progresso(id, [](const auto& d) { return d["conflitos"] == 2; });
+    EXPECT_EQ(recusa(comando(cancelar_copia, id_json(id))), "(aceito)");
+    const auto fim = concluida(id);
+    EXPECT_EQ(fim["totalConflitos"], 2);
+
+    const auto r = valor(resolver(id, "[]", "substituir"));
+    EXPECT_EQ(r["totalConflitos"], 2);
+    EXPECT_EQ(r["arquivosCopiados"], fim["arquivosCopiados"]);
+    EXPECT_EQ(valor(comando(conflitos_pendentes, id_json(id))).size(), 2u);
+    EXPECT_EQ(ler("d/o").at("a.txt"), "velho-aa");
+    EXPECT_EQ(ler("d/o").at("b.txt"), "velho-bb");
+}
+
+class Tentativas : public Conflitos {
+  protected:
+    Resposta tentar(std::uint64_t id, const std::string& origem, const std::string& para) {
+        return comando(tentar_de_novo, R"({"id":)" + std::to_string(id) + R"(,"origem":")" +
+                                           caminho(origem) + R"(","destino":")" + caminho(para) +
+                                           R"("})");
+    }
+};
+
+TEST_F(Tentativas, FalhaQueSeRepeteEDepoisDaCerto) {
+    arvore("o", {{"x.txt", "x"}, {"y.txt", "y"}});
+    motor::injecao::falhar({"abrir", EACCES, 1, false, "/o/x.txt"});
+    const auto id = iniciar(pedido());
+    const auto fim = concluida(id);
+    ASSERT_EQ(fim["totalErros"], 1);
+    EXPECT_EQ(vjson::escrever(fim["erros"][0], vjson::Forma::compacta),
+              R"({"caminho":")" + caminho("o/x.txt") + R"(","destino":")" + caminho("d/o/x.txt") +
+                  R"(","mensagem":"acesso negado"})");
+    EXPECT_EQ(recusa(comando(tentar_de_novo, R"({"id":1,"origem":"/x","destino":null})")),
+              "invalid args `destino` for command `tentar_de_novo`: invalid type: null, expected "
+              "a string");
+
+    // Failing again: one entry still, with the new message.
+    motor::injecao::falhar({"abrir", EIO, 1, true, "/o/x.txt"});
+    auto r = valor(tentar(id, "o/x.txt", "d/o/x.txt"));
+    ASSERT_EQ(r["totalErros"], 1);
+    EXPECT_EQ(r["erros"][0]["mensagem"], "erro do sistema 5: Input/output error");
+    EXPECT_EQ(r["arquivosCopiados"], 1);
+
+    motor::injecao::limpar();
+    r = valor(tentar(id, "o/x.txt", "d/o/x.txt"));
+    EXPECT_EQ(r["totalErros"], 0);
+    EXPECT_EQ(r["arquivosCopiados"], 2);
+    EXPECT_EQ(r["bytesCopiados"], 2);
+    EXPECT_EQ(r["duracaoMs"], fim["duracaoMs"]);
+    EXPECT_EQ(ler("d/o"), ler("o"));
+
+    // Retrying over an existing file replaces it and lists it.
+    r = valor(tentar(id, "o/y.txt", "d/o/x.txt"));
+    EXPECT_EQ(r["arquivosCopiados"], 3);
+    EXPECT_EQ(r["substituidos"], vjson::Documento::array({caminho("d/o/x.txt")}));
+    EXPECT_EQ(ler("d/o").at("x.txt"), "y");
+    EXPECT_EQ(recusa(tentar(77, "o/x.txt", "d/o/x.txt")), "cópia não encontrada");
+}
+
+TEST_F(Tentativas, JobRodandoOuCanceladoNaoGanhaNemPerdeResultados) {
+    arvore("o", {{"x.txt", "x"}, GRANDE});
+    motor::injecao::falhar({"abrir", EACCES, 1, false, "/o/x.txt"});
+    const auto id = iniciar(pedido(LENTO));
+    progresso(id, [](const auto& d) { return d["erros"] == 1; });
+    motor::injecao::limpar();
+
+    EXPECT_EQ(recusa(tentar(id, "o/x.txt", "d/o/x.txt")), RELATORIO_INDISPONIVEL);
+    EXPECT_FALSE(fs::exists(caminho("d/o/x.txt")));
+
+    EXPECT_EQ(recusa(comando(cancelar_copia, id_json(id))), "(aceito)");
+    const auto fim = concluida(id);
+    ASSERT_EQ(fim["totalErros"], 1);
+    // The cancelled job's run copies nothing, so nothing changes.
+    const auto r = valor(tentar(id, "o/x.txt", "d/o/x.txt"));
+    EXPECT_EQ(r, fim);
+    EXPECT_FALSE(fs::exists(caminho("d/o/x.txt")));
+}
+
+TEST(ConflitosNaoResolvidos, FalhasEOQueUmCancelamentoPodeTerDeixado) {
+    const std::vector<motor::Conflito> dados = {
+        {"/o/a", "/d/a", 1, 1, 0, 0}, {"/o/b", "/d/b", 1, 1, 0, 0}, {"/o/c", "/d/c", 1, 1, 0, 0}};
+    motor::Resultado r;
+    r.erros = {{"/o/a", "acesso negado", "/d/a"}};
+    r.substituidos = {"/d/b"};
+    r.arquivos_copiados = 2;
+    auto origens = [](const std::vector<motor::Conflito>& v) {
+        std::vector<std::string> o;
+        for (const auto& c : v)
+            o.push_back(c.origem);
+        return o;
+    };
+    EXPECT_EQ(origens(conflitos_nao_resolvidos(dados, r)), std::vector<std::string>{"/o/a"});
+    // Cancelled: "c" left no record and no count covers it.
+    r.cancelada = true;
+    r.arquivos_copiados = 1;
+    EXPECT_EQ(origens(conflitos_nao_resolvidos(dados, r)),
+              (std::vector<std::string>{"/o/a", "/o/c"}));
+    // Cancelled, but a copy under a free name counted it.
+    r.arquivos_copiados = 2;
+    EXPECT_EQ(origens(conflitos_nao_resolvidos(dados, r)), std::vector<std::string>{"/o/a"});
+    r.substituidos.clear();
+    r.pulados = {{"/o/c", motor::MotivoPulo::identico}};
+    r.arquivos_copiados = 0;
+    EXPECT_EQ(origens(conflitos_nao_resolvidos(dados, r)),
+              (std::vector<std::string>{"/o/a", "/o/b"}));
+}
+
+}  // namespace
+}  // namespace velkora

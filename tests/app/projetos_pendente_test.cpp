@@ -1,0 +1,40 @@
+// The project of the command line, kept until the page takes it.
+#include <gtest/gtest.h>
+
+#include "projetos/pendente.h"
+
+namespace velkora::projetos {
+namespace {
+
+TEST(ProjetoLinhaDeComando, PrimeiroProjetoComoEscrito) {
+    const struct {
+        std::vector<std::string> argumentos;
+        std::optional<std::string> id;
+    } casos[] = {
+        {{"velkora", "--projeto", "p1"}, "p1"},
+        {{"velkora", "--bandeja", "--projeto", "p1", "--projeto", "p2"}, "p1"},
+        {{"velkora", "--projeto", "--copiar", "/a"}, "--copiar"},
+        {{"velkora", "--copiar", "/a", "--projeto", ""}, ""},
+        {{"velkora", "--projeto"}, std::nullopt},
+        {{"velkora", "--Projeto", "p1"}, std::nullopt},
+        {{"velkora"}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ler_projeto_linha_comando(c.argumentos), c.id)
+            << ::testing::PrintToString(c.argumentos);
+}
+
+TEST(ProjetoPendente, EntregueUmaVez) {
+    ProjetoPendente pendente("p1");
+    EXPECT_EQ(pendente.tomar(), "p1");
+    EXPECT_EQ(pendente.tomar(), std::nullopt);
+    pendente.guardar("p2");
+    pendente.guardar("p3");
+    EXPECT_EQ(pendente.tomar(), "p3");
+    EXPECT_EQ(pendente.tomar(), std::nullopt);
+    EXPECT_EQ(ProjetoPendente().tomar(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velkora::projetos
