@@ -32,3 +32,9 @@ ui="$(cd "$(dirname "$0")/.." && pwd)/ui"
 if [ ! -e "$ui/node_modules/.package-lock.json" ] || [ "$ui/package-lock.json" -nt "$ui/node_modules/.package-lock.json" ]; then
   (cd "$ui" && npm ci --no-audit --no-fund)
 fi
+
+# The end-to-end suite's driver (playwright-core), exactly as locked; it drives Debian's chromium.
+e2e="$(cd "$(dirname "$0")/.." && pwd)/tests/e2e"
+if [ ! -e "$e2e/node_modules/.package-lock.json" ] || [ "$e2e/package-lock.json" -nt "$e2e/node_modules/.package-lock.json" ]; then
+  (cd "$e2e" && npm ci --no-audit --no-fund)
+fi

@@ -8,7 +8,6 @@
 #include "integracao/origens.h"
 #include "lib/janela.h"
 #include "motor/erros.h"
-#include "projetos/pendente.h"
 
 namespace velkora {
 
@@ -32,11 +31,6 @@ Resposta tomar_origens_pendentes(const App&, OrigensPendentes& pendentes, const 
     }
     lista += "]";
     return vjson::Documento::parse(lista);
-}
-
-Resposta tomar_projeto_pendente(const App&, ProjetoPendente& pendente, const vjson::Valor&) {
-    if (auto id = pendente.tomar()) return vjson::Documento(std::move(*id));
-    return nulo();
 }
 
 // The folder and its missing parents; 0, or the errno of the first failure.
@@ -74,8 +68,6 @@ std::vector<Comando> comandos_shell() {
         {"janela_pronta", Execucao::sincrona, com_estados<JanelaPrincipal>(janela_pronta)},
         {"tomar_origens_pendentes", Execucao::sincrona,
          com_estados<OrigensPendentes>(tomar_origens_pendentes)},
-        {"tomar_projeto_pendente", Execucao::sincrona,
-         com_estados<ProjetoPendente>(tomar_projeto_pendente)},
     };
 }
 

@@ -1,6 +1,5 @@
 // The commands the shell answers itself: making a folder, the page's readiness
-// signal, showing or hiding the window, and the sources and project waiting
-// for the page.
+// signal, showing or hiding the window, and the sources waiting for the page.
 #pragma once
 
 #include <vector>

@@ -14,11 +14,12 @@ void resolver_relativos(LoteOrigens& lote, std::string_view pasta) {
 }
 
 void tratar_segunda_instancia(Aplicacao& app, JanelaPrincipal& principal, OrigensPendentes& origens,
-                              ProjetoPendente& projeto, const MensagemInstancia& mensagem) {
+                              projetos::ProjetoPendente& projeto,
+                              const MensagemInstancia& mensagem) {
     if (principal.exibicao_inicial_feita.load()) {
         if (const auto janela = principal.janela) reabrir_janela(app, *janela);
     }
-    if (auto id = ler_projeto_linha_comando(mensagem.argumentos)) {
+    if (auto id = projetos::ler_projeto_linha_comando(mensagem.argumentos)) {
         const std::string carga = vjson::escrever(vjson::Documento(*id), vjson::Forma::compacta);
         if (!projeto.guardar_se_nao_tomado(std::move(*id))) app.emitir("executar-projeto", carga);
     }

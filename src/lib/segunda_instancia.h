@@ -17,6 +17,7 @@ void resolver_relativos(LoteOrigens& lote, std::string_view pasta);
 // to the page; while the page has not yet taken its pending ones they are kept
 // pending instead, where the page will find them.
 void tratar_segunda_instancia(Aplicacao& app, JanelaPrincipal& principal, OrigensPendentes& origens,
-                              ProjetoPendente& projeto, const MensagemInstancia& mensagem);
+                              projetos::ProjetoPendente& projeto,
+                              const MensagemInstancia& mensagem);
 
 }  // namespace velkora

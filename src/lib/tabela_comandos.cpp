@@ -1,7 +1,10 @@
 #include <iterator>
 
+#include "copias/comandos.h"
 #include "lib/comandos_shell.h"
 #include "lib/despachante.h"
+#include "projetos/comandos.h"
+#include "unidades/comandos.h"
 
 namespace velkora {
 
@@ -18,6 +21,9 @@ void juntar(std::vector<Comando>& tabela, std::vector<Comando> comandos) {
 std::vector<Comando> tabela_comandos() {
     std::vector<Comando> tabela;
     juntar(tabela, comandos_shell());
+    juntar(tabela, comandos_copias());
+    juntar(tabela, comandos_unidades());
+    juntar(tabela, comandos_projetos());
     return tabela;
 }
 

@@ -160,7 +160,8 @@ void executar_app(int argc, char** argv) {
 
     auto integracao = std::make_shared<EstadoIntegracao>();
     auto origens = std::make_shared<OrigensPendentes>(ler_origens_linha_comando(argumentos));
-    auto projeto = std::make_shared<ProjetoPendente>(ler_projeto_linha_comando(argumentos));
+    auto projeto = std::make_shared<projetos::ProjetoPendente>(
+        projetos::ler_projeto_linha_comando(argumentos));
     app->registrar(std::make_shared<Copias>());
     app->registrar(std::make_shared<Testes>());
     app->registrar(integracao);

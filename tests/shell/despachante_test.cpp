@@ -37,7 +37,7 @@ class Despacho : public testing::Test {
         principal->janela = janela;
         app->registrar(principal);
         app->registrar(std::make_shared<OrigensPendentes>(LoteOrigens{"copiar", {"a"}}));
-        app->registrar(std::make_shared<ProjetoPendente>(std::string("p")));
+        app->registrar(std::make_shared<projetos::ProjetoPendente>(std::string("p")));
     }
 
     // Synchronous commands answer before `despachar` returns.
@@ -71,6 +71,66 @@ TEST_F(Despacho, TabelaTemCadaNomeUmaVezEntreOitoEVinteETresLetras) {
     std::vector<Comando> repetida = comandos_shell();
     repetida.push_back(comandos_shell().front());
     EXPECT_THROW(Despachante{std::move(repetida)}, std::logic_error);
+}
+
+TEST_F(Despacho, CadaComandoComSuaMarcaSincronaOuAssincrona) {
+    using enum Execucao;
+    const std::map<std::string_view, Execucao> todos = {
+        {"criar_pasta", sincrona},
+        {"iniciar_copia", sincrona},
+        {"pausar_copia", sincrona},
+        {"adicionar_a_fila", sincrona},
+        {"tarefas_interrompidas", sincrona},
+        {"janela_pronta", sincrona},
+        {"tomar_origens_pendentes", sincrona},
+        {"tomar_projeto_pendente", sincrona},
+        {"retomar_copia", sincrona},
+        {"cancelar_copia", sincrona},
+        {"descartar_copia", sincrona},
+        {"conflitos_pendentes", sincrona},
+        {"resolver_conflitos", assincrona},
+        {"tentar_de_novo", assincrona},
+        {"exportar_relatorio", sincrona},
+        {"acao_energia", sincrona},
+        {"contar_origens", assincrona},
+        {"copias_rodando", sincrona},
+        {"listar_fila", sincrona},
+        {"reordenar_fila", sincrona},
+        {"pausar_tarefa", sincrona},
+        {"pausar_tudo", sincrona},
+        {"remover_da_fila", sincrona},
+        {"limpar_concluidas", sincrona},
+        {"retomar_tarefa", sincrona},
+        {"descartar_tarefa", sincrona},
+        {"sair_app", assincrona},
+        {"alternar_janela", sincrona},
+        {"aplicar_integracao", sincrona},
+        {"estado_explorer", assincrona},
+        {"listar_unidades", assincrona},
+        {"testar_unidade", assincrona},
+        {"velocidades_salvas", sincrona},
+        {"listar_projetos", sincrona},
+        {"salvar_projeto", sincrona},
+        {"excluir_projeto", sincrona},
+        {"duplicar_projeto", sincrona},
+        {"registrar_execucao", sincrona},
+        {"exportar_projeto", sincrona},
+        {"importar_projeto", sincrona},
+        {"criar_atalho", sincrona},
+    };
+    ASSERT_EQ(todos.size(), 41u);
+    for (const auto& c : despachante.comandos()) {
+        const auto it = todos.find(c.nome);
+        ASSERT_NE(it, todos.end()) << c.nome << " is no command of the page";
+        EXPECT_EQ(c.execucao, it->second) << c.nome;
+    }
+    // What stands today; the queue, quitting and the file-manager integration come with their
+    // own modules.
+    for (const char* nome : {"iniciar_copia", "resolver_conflitos", "tentar_de_novo",
+                             "listar_unidades", "testar_unidade", "listar_projetos",
+                             "tomar_projeto_pendente", "alternar_janela", "criar_pasta"}) {
+        EXPECT_NE(despachante.buscar(nome), nullptr) << nome;
+    }
 }
 
 TEST_F(Despacho, PendentesSaoEntreguesUmaVez) {

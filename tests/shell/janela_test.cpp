@@ -158,7 +158,7 @@ TEST(Centralizar, MargensImparesVaoParaDireitaEBaixo) {
 
 struct MontagemSegunda : Montagem {
     OrigensPendentes origens{std::nullopt};
-    ProjetoPendente projeto{std::nullopt};
+    projetos::ProjetoPendente projeto{std::nullopt};
 
     void receber(std::vector<std::string> argumentos, std::string pasta = "/w") {
         tratar_segunda_instancia(app, principal, origens, projeto,

@@ -32,7 +32,7 @@ TEST_P(LinhaDeComando, LeBandejaOrigensEProjeto) {
     const auto& c = GetParam();
     EXPECT_EQ(iniciar_na_bandeja(c.argumentos), c.bandeja);
     EXPECT_EQ(ler_origens_linha_comando(c.argumentos), c.lote);
-    EXPECT_EQ(ler_projeto_linha_comando(c.argumentos), c.projeto);
+    EXPECT_EQ(projetos::ler_projeto_linha_comando(c.argumentos), c.projeto);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,14 +110,6 @@ TEST(OrigensPendentes, EntregaUmaVezEDepoisRecusaGuardar) {
     EXPECT_TRUE(pendentes.tomar().empty());
     EXPECT_FALSE(pendentes.guardar_se_nao_tomadas({"mover", {"c"}}));
     EXPECT_TRUE(pendentes.tomar().empty());
-}
-
-TEST(ProjetoPendente, EntregaUmaVezEDepoisRecusaGuardar) {
-    ProjetoPendente pendente(std::nullopt);
-    EXPECT_TRUE(pendente.guardar_se_nao_tomado("p2"));
-    EXPECT_EQ(pendente.tomar(), std::optional<std::string>("p2"));
-    EXPECT_EQ(pendente.tomar(), std::nullopt);
-    EXPECT_FALSE(pendente.guardar_se_nao_tomado("p3"));
 }
 
 TEST(SegundaInstancia, CaminhosRelativosVemDaPastaDeQuemIniciou) {
