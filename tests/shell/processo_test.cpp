@@ -37,6 +37,14 @@ TEST(Processo, ServePaginaComandosEUmaSoInstancia) {
     EXPECT_EQ(invocar(programa, "plugin:dialog%7Copen", R"({"directory":true})").corpo,
               R"({"ok":null})");
     EXPECT_EQ(invocar(programa, "plugin:app%7Cversion").corpo, R"({"ok":"1.0.0"})");
+
+    // Asynchronous commands answer from the pool, through the event loop, once each.
+    EXPECT_EQ(
+        invocar(programa, "resolver_conflitos", R"({"id":999,"destinos":[],"acao":"pular"})").corpo,
+        R"({"erro":"cópia não encontrada"})");
+    const auto unidades = invocar(programa, "listar_unidades");
+    EXPECT_EQ(unidades.status, 200);
+    EXPECT_TRUE(unidades.corpo.starts_with(R"({"ok":[)")) << unidades.corpo;
 }
 
 TEST(Processo, SegundaInstanciaEntregaAoPrimeiroESai) {
