@@ -23,8 +23,8 @@ class Janela {
     virtual std::optional<bool> visivel() = 0;
     virtual std::optional<bool> minimizada() = 0;
     virtual std::optional<bool> focada() = 0;
-    virtual std::optional<bool> maximizada() = 0;
-    // Places the window's client area in the middle of its monitor's work area.
+    // Places the window's client area in the middle of its monitor's work area,
+    // unless it is maximised or does not fit.
     virtual void centralizar() = 0;
     virtual void mostrar() = 0;
     virtual void esconder() = 0;

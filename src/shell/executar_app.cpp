@@ -129,8 +129,8 @@ std::string pasta_atual() {
 
 // The set-up hook: the fallback show, the tray (in the window only), the queue
 // as it was saved.
-void configurar_app(AplicacaoShell& app, std::shared_ptr<JanelaPrincipal> principal,
-                    EstadoIntegracao& integracao, Bandeja* bandeja) {
+void configurar_app(std::shared_ptr<JanelaPrincipal> principal, EstadoIntegracao& integracao,
+                    Bandeja* bandeja) {
     if (principal->janela) {
         try {
             std::thread([principal, atraso = atraso_mostrar_janela()] {
@@ -146,7 +146,6 @@ void configurar_app(AplicacaoShell& app, std::shared_ptr<JanelaPrincipal> princi
         integracao.itens_menu = bandeja->itens();
         integracao.icone = bandeja;
     }
-    (void)app;
 }
 
 }  // namespace
@@ -227,7 +226,7 @@ void executar_app(int argc, char** argv) {
             tratar_menu_bandeja(*app, *principal, *integracao, id, contar_copias_rodando(*copias));
         });
     }
-    configurar_app(*app, principal, *integracao, bandeja.get());
+    configurar_app(principal, *integracao, bandeja.get());
 
     g_main_loop_run(laco);
     laco_encerrado();

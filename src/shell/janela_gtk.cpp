@@ -120,9 +120,6 @@ class JanelaGtk final : public Janela {
     std::optional<bool> focada() override {
         return perguntar([this] { return gtk_window_is_active(e_.janela) != FALSE; });
     }
-    std::optional<bool> maximizada() override {
-        return perguntar([this] { return gtk_window_is_maximized(e_.janela) != FALSE; });
-    }
     void centralizar() override {
         fazer([this] { centralizar_aqui(); });
     }

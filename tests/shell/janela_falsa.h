@@ -14,13 +14,11 @@ class JanelaFalsa final : public Janela {
     std::optional<bool> esta_visivel = false;
     std::optional<bool> esta_minimizada = false;
     std::optional<bool> esta_focada = false;
-    std::optional<bool> esta_maximizada = false;
     std::vector<std::string> pedidos;
 
     std::optional<bool> visivel() override { return esta_visivel; }
     std::optional<bool> minimizada() override { return esta_minimizada; }
     std::optional<bool> focada() override { return esta_focada; }
-    std::optional<bool> maximizada() override { return esta_maximizada; }
     void centralizar() override { pedidos.push_back("centralizar"); }
     void mostrar() override {
         pedidos.push_back("mostrar");
