@@ -13,6 +13,7 @@
 
 #include "copias/copias.h"
 #include "json/escrita.h"
+#include "lib/arrasto.h"
 #include "lib/paginas.h"
 #include "lib/permissoes.h"
 #include "lib/ponte.h"
@@ -28,11 +29,6 @@ constexpr const char* ORIGEM = "velkora://main/";
 constexpr const char* MANIPULADOR = "velkora";
 // Within this many pixels of the edge a press resizes the frameless window.
 constexpr int BORDA_REDIMENSIONAR = 6;
-
-struct Regiao {
-    double x, y, largura, altura;
-    bool arrasta;
-};
 
 std::string json_texto(std::string_view texto) {
     return vjson::escrever(vjson::Documento(std::string(texto)), vjson::Forma::compacta);
@@ -86,7 +82,7 @@ struct HostJanela::Estado {
     std::shared_ptr<JanelaGtk> interface;
     std::unique_ptr<Servicos> servicos;
     std::map<std::string, std::set<std::uint64_t>> ouvintes;  // by event, the page's ids
-    std::vector<Regiao> regioes;
+    std::vector<RegiaoArrasto> regioes;
     bool soltando = false;
     bool redimensionavel = true;
     std::optional<std::array<int, 2>> tamanho_minimo;
@@ -302,28 +298,13 @@ std::optional<GdkWindowEdge> borda(Estado& estado, double x, double y) {
     int largura = 0;
     int altura = 0;
     gtk_window_get_size(estado.janela, &largura, &altura);
-    const bool esquerda = x < BORDA_REDIMENSIONAR;
-    const bool direita = x >= largura - BORDA_REDIMENSIONAR;
-    const bool cima = y < BORDA_REDIMENSIONAR;
-    const bool baixo = y >= altura - BORDA_REDIMENSIONAR;
-    if (cima && esquerda) return GDK_WINDOW_EDGE_NORTH_WEST;
-    if (cima && direita) return GDK_WINDOW_EDGE_NORTH_EAST;
-    if (baixo && esquerda) return GDK_WINDOW_EDGE_SOUTH_WEST;
-    if (baixo && direita) return GDK_WINDOW_EDGE_SOUTH_EAST;
-    if (cima) return GDK_WINDOW_EDGE_NORTH;
-    if (baixo) return GDK_WINDOW_EDGE_SOUTH;
-    if (esquerda) return GDK_WINDOW_EDGE_WEST;
-    if (direita) return GDK_WINDOW_EDGE_EAST;
-    return std::nullopt;
-}
-
-bool em_regiao_de_arrasto(const Estado& estado, double x, double y) {
-    for (auto it = estado.regioes.rbegin(); it != estado.regioes.rend(); ++it) {
-        if (x >= it->x && x < it->x + it->largura && y >= it->y && y < it->y + it->altura) {
-            return it->arrasta;
-        }
-    }
-    return false;
+    const auto b = borda_em(largura, altura, x, y, BORDA_REDIMENSIONAR);
+    if (!b) return std::nullopt;
+    static constexpr GdkWindowEdge BORDAS[] = {
+        GDK_WINDOW_EDGE_NORTH_WEST, GDK_WINDOW_EDGE_NORTH,     GDK_WINDOW_EDGE_NORTH_EAST,
+        GDK_WINDOW_EDGE_WEST,       GDK_WINDOW_EDGE_EAST,      GDK_WINDOW_EDGE_SOUTH_WEST,
+        GDK_WINDOW_EDGE_SOUTH,      GDK_WINDOW_EDGE_SOUTH_EAST};
+    return BORDAS[static_cast<int>(*b)];
 }
 
 gboolean botao_pressionado(GtkWidget*, GdkEventButton* evento, gpointer dados) {
@@ -337,7 +318,7 @@ gboolean botao_pressionado(GtkWidget*, GdkEventButton* evento, gpointer dados) {
             return TRUE;
         }
     }
-    if (!em_regiao_de_arrasto(estado, evento->x, evento->y)) return FALSE;
+    if (!arrasta_em(estado.regioes, evento->x, evento->y)) return FALSE;
     if (evento->type == GDK_2BUTTON_PRESS) {
         if (gtk_window_is_maximized(estado.janela)) {
             gtk_window_unmaximize(estado.janela);
@@ -567,12 +548,7 @@ std::optional<Resposta> servico_janela(Estado& estado, std::string_view comando,
         gdk_device_get_position(gdk_seat_get_pointer(assento), nullptr, &px, &py);
         gtk_window_begin_move_drag(j, GDK_BUTTON_PRIMARY, px, py, GDK_CURRENT_TIME);
     } else if (comando == "set_drag_regions") {
-        estado.regioes.clear();
-        const auto& regioes = a.value("regions", vjson::Valor::array());
-        for (const auto& r : regioes) {
-            estado.regioes.push_back({numero(r, "x"), numero(r, "y"), numero(r, "width"),
-                                      numero(r, "height"), r.value("drag", false)});
-        }
+        estado.regioes = ler_regioes(a.value("regions", vjson::Valor::array()));
     } else if (comando == "activity_name" || comando == "scene_identifier") {
         return vjson::Documento(nullptr);
     } else {
