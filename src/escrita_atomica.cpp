@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -88,6 +89,21 @@ int renomear_exclusivo(const std::string& de, const std::string& para) {
 }
 
 }  // namespace
+
+bool eh_temporario_atomico(std::string_view nome) {
+    constexpr std::string_view SUFIXO = ".tmp";
+    if (!nome.starts_with('.') || !nome.ends_with(SUFIXO)) return false;
+    nome.remove_suffix(SUFIXO.size());
+    const auto digitos = [](std::string_view parte) {
+        return !parte.empty() &&
+               std::all_of(parte.begin(), parte.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const auto hifen = nome.rfind('-');
+    if (hifen == std::string_view::npos || !digitos(nome.substr(hifen + 1))) return false;
+    const auto ponto = nome.rfind('.', hifen);
+    return ponto != std::string_view::npos && ponto > 0 &&
+           digitos(nome.substr(ponto + 1, hifen - ponto - 1));
+}
 
 std::optional<std::string> escrever_atomico(const std::string& caminho, std::string_view conteudo) {
     std::string temporario;

@@ -15,3 +15,8 @@ std::optional<std::string> escrever_atomico(const std::string& caminho, std::str
 // at once, and nothing already there is replaced. Gives the errno on failure,
 // EEXIST when `caminho` is taken.
 std::optional<int> criar_atomico(const std::string& caminho, std::string_view conteudo);
+
+// Whether `nome` is one of the temporary files these write beside their
+// target (".<target>.<pid>-<n>.tmp"), which a reader of the folder must skip:
+// it may be half written, or hold a copy of what is about to replace the target.
+bool eh_temporario_atomico(std::string_view nome);

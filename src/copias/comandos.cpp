@@ -65,8 +65,7 @@ Resposta conflitos_pendentes(const App&, Copias& copias, const vjson::Valor& arg
 Resposta descartar_copia(const App&, Copias& copias, const vjson::Valor& argumentos) {
     std::uint64_t id = 0;
     if (auto recusa = ler_chave(argumentos, "descartar_copia", "id", id)) return *recusa;
-    std::lock_guard trava(copias.mutex);
-    copias.mapa.erase(id);
+    descartar(copias, id);
     return nulo();
 }
 

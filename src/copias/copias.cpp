@@ -10,6 +10,34 @@ motor::Resposta<std::shared_ptr<Copia>, std::string> buscar_copia(Copias& copias
     return it->second;
 }
 
+namespace {
+
+bool rodando(Copia& copia) {
+    std::lock_guard trava(copia.mutex_resultado);
+    return !copia.resultado;
+}
+
+}  // namespace
+
+void descartar(Copias& copias, std::uint64_t id) {
+    std::lock_guard trava(copias.mutex);
+    const auto it = copias.mapa.find(id);
+    if (it == copias.mapa.end()) return;
+    std::erase_if(copias.descartadas, [](const auto& copia) { return copia.expired(); });
+    if (rodando(*it->second)) copias.descartadas.push_back(it->second);
+    copias.mapa.erase(it);
+}
+
+std::vector<std::shared_ptr<Copia>> copias_em_execucao(Copias& copias) {
+    std::lock_guard trava(copias.mutex);
+    std::vector<std::shared_ptr<Copia>> saida;
+    for (const auto& [id, copia] : copias.mapa)
+        if (rodando(*copia)) saida.push_back(copia);
+    for (const auto& fraca : copias.descartadas)
+        if (auto copia = fraca.lock(); copia && rodando(*copia)) saida.push_back(std::move(copia));
+    return saida;
+}
+
 std::uint64_t contar_copias_rodando(Copias& copias) {
     std::lock_guard trava(copias.mutex);
     std::uint64_t rodando = 0;

@@ -55,6 +55,10 @@ struct Copias {
     std::atomic<std::uint64_t> proximo_id{0};
     std::mutex mutex;
     std::map<std::uint64_t, std::shared_ptr<Copia>> mapa;
+    // Jobs taken out of `mapa` while they ran, under `mutex`: no command
+    // reaches them by id any more, but their drives stay busy and quitting
+    // still stops them.
+    std::vector<std::weak_ptr<Copia>> descartadas;
     // Between two progress events of a job.
     std::chrono::milliseconds intervalo_progresso = INTERVALO_PROGRESSO;
 
@@ -64,6 +68,12 @@ struct Copias {
 inline constexpr const char* COPIA_NAO_ENCONTRADA = "cópia não encontrada";
 
 motor::Resposta<std::shared_ptr<Copia>, std::string> buscar_copia(Copias& copias, std::uint64_t id);
+
+// Takes the job out of the registry; one still running is kept aside.
+void descartar(Copias& copias, std::uint64_t id);
+
+// Every job without a stored result, registered or discarded.
+std::vector<std::shared_ptr<Copia>> copias_em_execucao(Copias& copias);
 
 // Registered jobs without a stored result.
 std::uint64_t contar_copias_rodando(Copias& copias);

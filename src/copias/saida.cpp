@@ -1,0 +1,48 @@
+#include "copias/saida.h"
+
+#include <thread>
+
+#include "fila/fila.h"
+
+namespace velkora {
+
+void encerrar_copias(Copias& copias, const PrazosSaida& prazos) {
+    {
+        std::lock_guard trava(copias.mutex);
+        for (const auto& [id, copia] : copias.mapa)
+            copia->controle->cancelar();
+        for (const auto& fraca : copias.descartadas)
+            if (const auto copia = fraca.lock()) copia->controle->cancelar();
+    }
+    const auto prazo = std::chrono::steady_clock::now() + prazos.prazo;
+    while (!copias_em_execucao(copias).empty() && std::chrono::steady_clock::now() < prazo)
+        std::this_thread::sleep_for(prazos.intervalo);
+}
+
+Resposta sair(const App& app, Copias& copias, const PrazosSaida& prazos) {
+    app->bandeiras().encerrando.exchange(true);
+    // Awaited below, so `copias` outlives the task.
+    auto tarefa = app->pool().executar([app, &copias, prazos] {
+        // A scheduling pass under way finishes its starts before the cancels,
+        // so no job it starts escapes them; later passes start nothing.
+        if (const auto fila = app->estado<Fila>()) std::lock_guard passe(fila->mutex_passe);
+        encerrar_copias(copias, prazos);
+    });
+    try {
+        tarefa.get();
+    } catch (...) {
+        // A wait that failed is dropped: quitting goes on.
+    }
+    app->pedir_saida(0);
+    return nulo();
+}
+
+Resposta sair_app(const App& app, Copias& copias, const vjson::Valor&) {
+    return sair(app, copias, PrazosSaida{});
+}
+
+std::vector<Comando> comandos_saida() {
+    return {{"sair_app", Execucao::assincrona, com_estados<Copias>(sair_app)}};
+}
+
+}  // namespace velkora

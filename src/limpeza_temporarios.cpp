@@ -1,0 +1,128 @@
+#include "limpeza_temporarios.h"
+
+#include <vector>
+
+#include "app/thread.h"
+#include "motor/caminhos.h"
+#include "motor/win.h"
+#include "nome_caminho.h"
+
+namespace velkora {
+
+namespace {
+
+constexpr std::string_view PREFIXO = ".vk";
+constexpr std::string_view SUFIXO = ".tmp";
+
+bool hexadecimal(std::string_view texto) {
+    if (texto.empty()) return false;
+    for (const char c : texto) {
+        const bool digito =
+            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!digito) return false;
+    }
+    return true;
+}
+
+// The process id of a name's hexadecimal digits; none above 32 bits.
+std::optional<std::uint32_t> processo_de(std::string_view digitos) {
+    while (digitos.size() > 1 && digitos.front() == '0')
+        digitos.remove_prefix(1);
+    if (digitos.size() > 8) return std::nullopt;
+    std::uint32_t valor = 0;
+    for (const char c : digitos) {
+        const auto d = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        valor = valor * 16 + static_cast<std::uint32_t>(d);
+    }
+    return valor;
+}
+
+// Opened, so that its lock can be asked for: for reading, or for writing when
+// the file only lets its owner write.
+std::optional<motor::Arquivo> abrir_para_travar(const motor::Caminho& caminho) {
+    auto leitura = motor::Arquivo::abrir(caminho, {.nao_bloquear = true});
+    if (leitura) return std::move(*leitura);
+    auto escrita =
+        motor::Arquivo::abrir(caminho, {.ler = false, .escrever = true, .nao_bloquear = true});
+    if (escrita) return std::move(*escrita);
+    return std::nullopt;
+}
+
+// Deletes the file unless a copy still holds its lock. The lock is taken on
+// what was opened and the name is removed only while it still names that same
+// file, so a link or a file swapped in meanwhile is never touched.
+void apagar_se_livre(const motor::Caminho& caminho) {
+    auto arquivo = abrir_para_travar(caminho);
+    if (!arquivo) return;
+    const auto aberto = arquivo->informacao();
+    if (!aberto || aberto->tipo != motor::TipoEntrada::arquivo) return;
+    if (!arquivo->bloquear_exclusivo()) return;
+    const auto no_nome = motor::ler_informacao(caminho, motor::Links::nao_seguir);
+    if (!no_nome || no_nome->dispositivo != aberto->dispositivo ||
+        no_nome->inode != aberto->inode) {
+        return;
+    }
+    (void)motor::apagar(caminho);
+}
+
+}  // namespace
+
+NomeTemporario classificar_temporario(std::string_view nome, std::uint32_t processo_atual) {
+    if (nome.size() < PREFIXO.size() + SUFIXO.size() || !nome.starts_with(PREFIXO) ||
+        !nome.ends_with(SUFIXO)) {
+        return NomeTemporario::outro;
+    }
+    const auto meio = nome.substr(PREFIXO.size(), nome.size() - PREFIXO.size() - SUFIXO.size());
+    const auto hifen = meio.find('-');
+    if (hifen == std::string_view::npos) return NomeTemporario::outro;
+    const auto processo = meio.substr(0, hifen);
+    const auto numero = meio.substr(hifen + 1);
+    if (!hexadecimal(processo) || !hexadecimal(numero)) return NomeTemporario::outro;
+    const auto id = processo_de(processo);
+    return id == processo_atual ? NomeTemporario::deste_processo : NomeTemporario::orfao;
+}
+
+void varrer_temporarios(const std::string& pasta, bool recursivo) {
+    const auto raiz = motor::ler_informacao(pasta, motor::Links::seguir);
+    if (!raiz || raiz->tipo != motor::TipoEntrada::pasta) return;
+    const auto processo = motor::id_processo();
+    // One folder listed at a time, however deep the tree.
+    std::vector<motor::Caminho> pendentes{pasta};
+    while (!pendentes.empty()) {
+        const motor::Caminho atual = std::move(pendentes.back());
+        pendentes.pop_back();
+        auto listagem = motor::ListagemPasta::abrir(atual);
+        if (!listagem) continue;
+        while (auto entrada = listagem->proxima()) {
+            const auto caminho = motor::juntar(atual, entrada->nome);
+            if (entrada->tipo == motor::TipoEntrada::pasta) {
+                if (!recursivo) continue;
+                const auto info = listagem->informacao(*entrada, motor::Links::nao_seguir);
+                // A mount inside the tree is another drive's business.
+                if (info && info->tipo == motor::TipoEntrada::pasta &&
+                    info->dispositivo == raiz->dispositivo) {
+                    pendentes.push_back(caminho);
+                }
+            } else if (entrada->tipo == motor::TipoEntrada::arquivo &&
+                       classificar_temporario(entrada->nome, processo) == NomeTemporario::orfao) {
+                apagar_se_livre(caminho);
+            }
+        }
+    }
+}
+
+void limpar_temporarios(PedidoCopia pedido) {
+    varrer_temporarios(pedido.destino, false);
+    for (const auto& origem : pedido.origens) {
+        const auto nome = ultimo_nome(origem);
+        varrer_temporarios(nome ? motor::juntar(pedido.destino, *nome) : pedido.destino, true);
+    }
+}
+
+void iniciar_limpeza(PedidoCopia pedido) {
+    auto thread = criar_thread(
+        {}, [pedido = std::move(pedido)]() mutable { limpar_temporarios(std::move(pedido)); });
+    if (thread) thread->detach();
+}
+
+}  // namespace velkora

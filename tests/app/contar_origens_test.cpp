@@ -1,0 +1,65 @@
+// Counting the page's sources: one summary per path, in order, on the pool.
+#include "copias/contar_origens.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/aplicacao_falsa.h"
+#include "app/temporario.h"
+#include "motor/arvore_teste.h"
+#include "nome_caminho.h"
+
+namespace velkora {
+namespace {
+
+TEST(ContarOrigens, NomeDoCaminho) {
+    const struct {
+        const char* caminho;
+        std::optional<std::string> nome;
+    } casos[] = {
+        {"/a/b", "b"},       {"/a/b/", "b"},       {"/a/b/.", "b"},    {"/a/./b", "b"},
+        {"b", "b"},          {"/", std::nullopt},  {"", std::nullopt}, {"/a/..", std::nullopt},
+        {".", std::nullopt}, {"//", std::nullopt}, {"a\\b", "a\\b"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ultimo_nome(c.caminho), c.nome) << c.caminho;
+}
+
+TEST(ContarOrigens, UmResumoPorCaminhoEmOrdem) {
+    PastaTemporaria pasta;
+    motor::teste::construir(pasta / "p", {{"a.txt", "12345"}, {"s/b.txt", "123"}, {"vazia/"}});
+    motor::teste::construir(pasta.caminho(), {{"f.bin", "xy"}});
+    std::filesystem::create_symlink(pasta / "nada", pasta / "quebrado");
+    auto app = std::make_shared<AplicacaoFalsa>();
+    const auto p = pasta / "p";
+    vjson::Valor args = {
+        {"caminhos", {p, pasta / "f.bin", pasta / "falta", p + "/", pasta / "quebrado"}}};
+    const auto r = contar_origens(app, args);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->size(), 5u);
+    EXPECT_EQ((*r)[0].dump(), R"({"caminho":")" + p +
+                                  R"(","nome":"p","ehPasta":true,"existe":true,"arquivos":2,)"
+                                  R"("pastas":2,"bytes":8})");
+    EXPECT_EQ((*r)[1]["ehPasta"], false);
+    EXPECT_EQ((*r)[1]["existe"], true);
+    EXPECT_EQ((*r)[1]["arquivos"], 1);
+    EXPECT_EQ((*r)[1]["bytes"], 2);
+    EXPECT_EQ((*r)[2]["nome"], "falta");
+    EXPECT_EQ((*r)[2]["existe"], false);
+    EXPECT_EQ((*r)[2]["ehPasta"], false);
+    EXPECT_EQ((*r)[2]["arquivos"], 0);
+    EXPECT_EQ((*r)[3]["caminho"], p + "/");
+    EXPECT_EQ((*r)[3]["nome"], "p");
+    EXPECT_EQ((*r)[3]["bytes"], 8);
+    EXPECT_EQ((*r)[4]["existe"], false);
+
+    EXPECT_EQ(contar_origens(app, {{"caminhos", vjson::Valor::array()}})->dump(), "[]");
+    EXPECT_EQ(contar_origens(app, {{"caminhos", {1}}}).erro().texto,
+              "invalid args `caminhos` for command `contar_origens`: invalid type: integer `1`, "
+              "expected a string");
+    EXPECT_EQ(comandos_contagem()[0].execucao, Execucao::assincrona);
+}
+
+}  // namespace
+}  // namespace velkora
