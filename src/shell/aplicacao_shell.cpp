@@ -1,5 +1,6 @@
 #include "shell/aplicacao_shell.h"
 
+#include "integracao/estado.h"
 #include "shell/laco.h"
 
 namespace velkora {
@@ -11,6 +12,8 @@ void AplicacaoShell::emitir(std::string_view evento, std::string carga) {
 }
 
 void AplicacaoShell::pedir_saida(int codigo) {
+    // Leaving: from now on the window's close request goes through.
+    if (auto integracao = estado<EstadoIntegracao>()) integracao->saindo.exchange(true);
     codigo_.store(codigo);
     no_laco([this] { g_main_loop_quit(laco_); });
 }

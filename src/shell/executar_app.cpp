@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "copias/copias.h"
+#include "copias/energia.h"
+#include "fila/agendador.h"
 #include "integracao/estado.h"
 #include "integracao/origens.h"
 #include "lib/contexto.h"
@@ -129,8 +131,8 @@ std::string pasta_atual() {
 
 // The set-up hook: the fallback show, the tray (in the window only), the queue
 // as it was saved.
-void configurar_app(std::shared_ptr<JanelaPrincipal> principal, EstadoIntegracao& integracao,
-                    Bandeja* bandeja) {
+void configurar_app(const App& app, std::shared_ptr<JanelaPrincipal> principal,
+                    EstadoIntegracao& integracao, Bandeja* bandeja) {
     if (principal->janela) {
         try {
             std::thread([principal, atraso = atraso_mostrar_janela()] {
@@ -146,6 +148,7 @@ void configurar_app(std::shared_ptr<JanelaPrincipal> principal, EstadoIntegracao
         integracao.itens_menu = bandeja->itens();
         integracao.icone = bandeja;
     }
+    restaurar_fila(app);
 }
 
 }  // namespace
@@ -162,11 +165,13 @@ void executar_app(int argc, char** argv) {
     auto projeto = std::make_shared<projetos::ProjetoPendente>(
         projetos::ler_projeto_linha_comando(argumentos));
     app->registrar(std::make_shared<Copias>());
+    registrar_fila(*app, std::make_shared<Fila>());
     app->registrar(std::make_shared<Testes>());
     app->registrar(integracao);
     app->registrar(origens);
     app->registrar(projeto);
     app->registrar(principal);
+    app->registrar<LancadorEnergia>(lancador_energia_sistema());
     const Despachante despachante(tabela_comandos());
 
     const Contexto contexto = construir_contexto(tabela_paginas());
@@ -226,7 +231,7 @@ void executar_app(int argc, char** argv) {
             tratar_menu_bandeja(*app, *principal, *integracao, id, contar_copias_rodando(*copias));
         });
     }
-    configurar_app(principal, *integracao, bandeja.get());
+    configurar_app(app, principal, *integracao, bandeja.get());
 
     g_main_loop_run(laco);
     laco_encerrado();

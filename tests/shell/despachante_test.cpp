@@ -124,11 +124,9 @@ TEST_F(Despacho, CadaComandoComSuaMarcaSincronaOuAssincrona) {
         ASSERT_NE(it, todos.end()) << c.nome << " is no command of the page";
         EXPECT_EQ(c.execucao, it->second) << c.nome;
     }
-    // What stands today; the queue, quitting and the file-manager integration come with their
-    // own modules.
-    for (const char* nome : {"iniciar_copia", "resolver_conflitos", "tentar_de_novo",
-                             "listar_unidades", "testar_unidade", "listar_projetos",
-                             "tomar_projeto_pendente", "alternar_janela", "criar_pasta"}) {
+    // Every command but the file-manager integration's, which comes with its own module.
+    for (const auto& [nome, execucao] : todos) {
+        if (nome == "aplicar_integracao" || nome == "estado_explorer") continue;
         EXPECT_NE(despachante.buscar(nome), nullptr) << nome;
     }
 }

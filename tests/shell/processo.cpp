@@ -164,6 +164,13 @@ Programa::~Programa() {
     if (saida_ >= 0) close(saida_);
 }
 
+int Programa::aguardar_fim() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 int executar_ate_o_fim(const std::string& raiz, std::vector<std::string> argumentos) {
     const pid_t pid = iniciar(raiz, argumentos, true, nullptr);
     int status = 0;
@@ -183,6 +190,7 @@ RespostaHttp pedir(int porta, const std::string& metodo, const std::string& cami
     }
     close(fd);
     RespostaHttp r;
+    if (dados.empty()) return r;  // closed with no answer: status 0
     const auto fim = dados.find("\r\n\r\n");
     if (fim == std::string::npos) throw std::runtime_error("bad response: " + dados);
     r.cabecalhos = dados.substr(0, fim);

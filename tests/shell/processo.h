@@ -21,6 +21,8 @@ class Programa {
     Programa& operator=(const Programa&) = delete;
 
     const std::string& linha() const { return linha_; }
+    // Waits for the program to end by itself; its exit code.
+    int aguardar_fim();
     int porta() const { return porta_; }
     const std::string& token() const { return token_; }
 
@@ -36,7 +38,7 @@ class Programa {
 int executar_ate_o_fim(const std::string& raiz, std::vector<std::string> argumentos);
 
 struct RespostaHttp {
-    int status = 0;
+    int status = 0;  // 0 when the connection closed without an answer
     std::string cabecalhos;
     std::string corpo;
 };

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "shell/processo.h"
 
 namespace velkora::teste {
@@ -101,6 +103,36 @@ TEST(Processo, RecusaTokenHostEOrigemErradosSemExecutar) {
     EXPECT_EQ(aceito.status, 200);
     EXPECT_EQ(aceito.corpo, R"({"ok":null})");
     EXPECT_TRUE(existe(pasta));
+}
+
+TEST(Processo, FilaSalvaVoltaPausadaESairAppTerminaComZero) {
+    PastaTemporaria raiz;
+    ambiente_isolado(raiz.caminho());
+    mkdir((raiz / "appdata/VelkoraCopy").c_str(), 0700);
+    const std::string pedido = R"({"origens":["/nada/a"],"destino":"/nada/b","modo":"copiar",)"
+                               R"("seJaExistir":"pular","verificar":false,"manterDatas":true,)"
+                               R"("ignorarOcultos":false})";
+    std::ofstream(raiz / "appdata/VelkoraCopy/fila.json")
+        << R"([{"nome":"um","pedido":)" << pedido << R"(,"bytesTotal":1,"arquivosTotal":1},)"
+        << R"({"nome":"dois","pedido":)" << pedido << R"(,"bytesTotal":2,"arquivosTotal":2}])";
+    Programa programa(raiz.caminho());
+    const auto fila = invocar(programa, "listar_fila").corpo;
+    EXPECT_NE(fila.find(R"("id":1,"nome":"um")"), std::string::npos) << fila;
+    EXPECT_NE(fila.find(R"("id":2,"nome":"dois")"), std::string::npos) << fila;
+    EXPECT_EQ(fila.find(R"("estado":"naFila")"), std::string::npos) << fila;
+    // The restore took ids 1 and 2 from the one counter.
+    EXPECT_EQ(invocar(programa, "iniciar_copia",
+                      R"({"pedido":{"origens":[],"destino":"/x",)"
+                      R"("modo":"copiar","seJaExistir":"pular",)"
+                      R"("verificar":false,"manterDatas":true,)"
+                      R"("ignorarOcultos":false}})")
+                  .corpo,
+              R"({"erro":"nenhuma origem escolhida"})");
+
+    // The program may end before its null reply goes out.
+    const auto saida = invocar(programa, "sair_app");
+    EXPECT_TRUE(saida.status == 0 || saida.corpo == R"({"ok":null})") << saida.corpo;
+    EXPECT_EQ(programa.aguardar_fim(), 0);
 }
 
 }  // namespace
