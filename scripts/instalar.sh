@@ -9,6 +9,9 @@ PACOTES=(
   libxxhash-dev xxhash librust-blake3-dev libssl-dev nlohmann-json3-dev
   libmount-dev libblkid-dev libudev-dev libacl1-dev libicu-dev
   rsync
+  libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libsoup-3.0-dev libnotify-dev libx11-dev
+  libbrotli-dev
+  xvfb xauth x11-utils imagemagick chromium
 )
 
 faltando=()
@@ -28,4 +31,10 @@ command -v npm >/dev/null || { echo "npm not found: Node.js 20 with npm is neede
 ui="$(cd "$(dirname "$0")/.." && pwd)/ui"
 if [ ! -e "$ui/node_modules/.package-lock.json" ] || [ "$ui/package-lock.json" -nt "$ui/node_modules/.package-lock.json" ]; then
   (cd "$ui" && npm ci --no-audit --no-fund)
+fi
+
+# The end-to-end suite's driver (playwright-core), exactly as locked; it drives Debian's chromium.
+e2e="$(cd "$(dirname "$0")/.." && pwd)/tests/e2e"
+if [ ! -e "$e2e/node_modules/.package-lock.json" ] || [ "$e2e/package-lock.json" -nt "$e2e/node_modules/.package-lock.json" ]; then
+  (cd "$e2e" && npm ci --no-audit --no-fund)
 fi

@@ -10,14 +10,17 @@ std::optional<std::string> ler_projeto_linha_comando(const std::vector<std::stri
     return *(opcao + 1);
 }
 
-void ProjetoPendente::guardar(std::string id) {
+bool ProjetoPendente::guardar_se_nao_tomado(std::string id) {
     std::lock_guard trava(mutex_);
+    if (tomado_) return false;
     id_ = std::move(id);
+    return true;
 }
 
 std::optional<std::string> ProjetoPendente::tomar() {
     std::optional<std::string> tomado;
     std::lock_guard trava(mutex_);
+    tomado_ = true;
     tomado.swap(id_);
     return tomado;
 }

@@ -16,14 +16,17 @@ class ProjetoPendente {
   public:
     explicit ProjetoPendente(std::optional<std::string> id = std::nullopt) : id_(std::move(id)) {}
 
-    // A later project replaces one the page has not taken yet.
-    void guardar(std::string id);
+    // Keeps a second start's project while the page has not yet taken the
+    // pending one, and says so; once it has, the project goes as an event. A
+    // later project replaces one the page has not taken yet.
+    bool guardar_se_nao_tomado(std::string id);
     // The pending id, at most once.
     std::optional<std::string> tomar();
 
   private:
     std::mutex mutex_;
     std::optional<std::string> id_;
+    bool tomado_ = false;
 };
 
 }  // namespace velkora::projetos

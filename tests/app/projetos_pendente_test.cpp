@@ -27,11 +27,13 @@ TEST(ProjetoLinhaDeComando, PrimeiroProjetoComoEscrito) {
 
 TEST(ProjetoPendente, EntregueUmaVez) {
     ProjetoPendente pendente("p1");
-    EXPECT_EQ(pendente.tomar(), "p1");
-    EXPECT_EQ(pendente.tomar(), std::nullopt);
-    pendente.guardar("p2");
-    pendente.guardar("p3");
+    // A second start's project before the page took the pending one replaces it.
+    EXPECT_TRUE(pendente.guardar_se_nao_tomado("p2"));
+    EXPECT_TRUE(pendente.guardar_se_nao_tomado("p3"));
     EXPECT_EQ(pendente.tomar(), "p3");
+    EXPECT_EQ(pendente.tomar(), std::nullopt);
+    // Afterwards the page hears of it as an event; nothing is kept.
+    EXPECT_FALSE(pendente.guardar_se_nao_tomado("p4"));
     EXPECT_EQ(pendente.tomar(), std::nullopt);
     EXPECT_EQ(ProjetoPendente().tomar(), std::nullopt);
 }

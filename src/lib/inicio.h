@@ -1,0 +1,12 @@
+// What the start-up reads of its own command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velkora {
+
+// "--bandeja" anywhere, exactly: start hidden in the tray.
+bool iniciar_na_bandeja(const std::vector<std::string>& argumentos);
+
+}  // namespace velkora

@@ -1,0 +1,242 @@
+#include "shell/executar_app.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtk/gtk.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "copias/copias.h"
+#include "copias/energia.h"
+#include "fila/agendador.h"
+#include "integracao/estado.h"
+#include "integracao/origens.h"
+#include "lib/contexto.h"
+#include "lib/despachante.h"
+#include "lib/inicio.h"
+#include "lib/instancia_unica.h"
+#include "lib/janela.h"
+#include "lib/ponte_loopback.h"
+#include "lib/segunda_instancia.h"
+#include "projetos/pendente.h"
+#include "shell/aplicacao_shell.h"
+#include "shell/bandeja.h"
+#include "shell/janela_gtk.h"
+#include "shell/laco.h"
+#include "shell/ponte_http.h"
+#include "velocidades/testes.h"
+
+namespace velkora {
+
+namespace {
+
+constexpr std::size_t PILHA_CONTEXTO = 8u << 20;
+constexpr std::chrono::milliseconds ATRASO_MOSTRAR_JANELA{8000};
+// Tests lengthen the fallback so that only the page's readiness can show the window.
+constexpr const char* VARIAVEL_ATRASO = "VELKORA_ATRASO_JANELA_MS";
+
+std::chrono::milliseconds atraso_mostrar_janela() {
+    const char* valor = std::getenv(VARIAVEL_ATRASO);
+    if (valor == nullptr) return ATRASO_MOSTRAR_JANELA;
+    char* fim = nullptr;
+    const long long ms = std::strtoll(valor, &fim, 10);
+    if (fim == valor || *fim != '\0' || ms < 0) return ATRASO_MOSTRAR_JANELA;
+    return std::chrono::milliseconds(ms);
+}
+
+[[noreturn]] void falhar(const std::string& texto, int codigo) {
+    std::cerr << "velkora-copy: " << texto << std::endl;
+    std::exit(codigo);
+}
+
+// The program's own icon as RGBA; nothing when it cannot be decoded.
+std::optional<Icone> decodificar_icone(std::span<const unsigned char> png) {
+    GdkPixbufLoader* leitor = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (leitor == nullptr) return std::nullopt;
+    std::optional<Icone> icone;
+    if (gdk_pixbuf_loader_write(leitor, png.data(), png.size(), nullptr) &&
+        gdk_pixbuf_loader_close(leitor, nullptr)) {
+        GdkPixbuf* imagem =
+            gdk_pixbuf_add_alpha(gdk_pixbuf_loader_get_pixbuf(leitor), FALSE, 0, 0, 0);
+        if (imagem != nullptr) {
+            Icone i;
+            i.largura = gdk_pixbuf_get_width(imagem);
+            i.altura = gdk_pixbuf_get_height(imagem);
+            const int passo = gdk_pixbuf_get_rowstride(imagem);
+            const guchar* pixels = gdk_pixbuf_read_pixels(imagem);
+            for (int y = 0; y < i.altura; ++y) {
+                i.rgba.insert(i.rgba.end(), pixels + y * passo, pixels + y * passo + i.largura * 4);
+            }
+            icone = std::move(i);
+            g_object_unref(imagem);
+        }
+    } else {
+        gdk_pixbuf_loader_close(leitor, nullptr);
+    }
+    g_object_unref(leitor);
+    return icone;
+}
+
+Contexto contexto_gerado(const TabelaPaginas& paginas) {
+    auto contexto = ler_contexto(texto_configuracao(), paginas);
+    if (!contexto) throw std::runtime_error(contexto.erro());
+    contexto->icone = decodificar_icone(icone_padrao_png());
+    return std::move(*contexto);
+}
+
+// Builds the context on a thread of its own with a large stack, reserved and
+// not committed, while the caller waits.
+Contexto construir_contexto(const TabelaPaginas& paginas) {
+    struct Celula {
+        const TabelaPaginas* paginas;
+        std::optional<Contexto> contexto;
+    } celula{&paginas, std::nullopt};
+    pthread_attr_t atributos;
+    pthread_attr_init(&atributos);
+    pthread_attr_setstacksize(&atributos, PILHA_CONTEXTO);
+    pthread_t thread;
+    const int erro = pthread_create(
+        &thread, &atributos,
+        [](void* dados) -> void* {
+            auto* c = static_cast<Celula*>(dados);
+            try {
+                c->contexto = contexto_gerado(*c->paginas);
+            } catch (const std::exception& e) {
+                std::cerr << "velkora-copy: " << e.what() << std::endl;
+            }
+            return nullptr;
+        },
+        &celula);
+    pthread_attr_destroy(&atributos);
+    if (erro != 0) {
+        falhar(std::string("unable to create thread with 8MiB stack: ") + std::strerror(erro), 101);
+    }
+    pthread_join(thread, nullptr);
+    if (!celula.contexto) falhar("the generated context failed during its creation", 101);
+    return std::move(*celula.contexto);
+}
+
+std::string pasta_atual() {
+    std::unique_ptr<char, decltype(&std::free)> pasta(getcwd(nullptr, 0), &std::free);
+    return pasta ? std::string(pasta.get()) : std::string();
+}
+
+// The set-up hook: the fallback show, the tray (in the window only), the queue
+// as it was saved.
+void configurar_app(const App& app, std::shared_ptr<JanelaPrincipal> principal,
+                    EstadoIntegracao& integracao, Bandeja* bandeja) {
+    if (principal->janela) {
+        try {
+            std::thread([principal, atraso = atraso_mostrar_janela()] {
+                std::this_thread::sleep_for(atraso);
+                mostrar_janela_inicial(*principal);
+            }).detach();
+        } catch (const std::system_error& e) {
+            falhar(std::string("failed to spawn thread: ") + e.what(), 101);
+        }
+    }
+    if (bandeja != nullptr) {
+        std::lock_guard trava(integracao.mutex_itens);
+        integracao.itens_menu = bandeja->itens();
+        integracao.icone = bandeja;
+    }
+    restaurar_fila(app);
+}
+
+}  // namespace
+
+void executar_app(int argc, char** argv) {
+    const std::vector<std::string> argumentos(argv, argv + argc);
+    GMainLoop* laco = g_main_loop_new(nullptr, FALSE);
+    auto app = std::make_shared<AplicacaoShell>(laco);
+    auto principal = std::make_shared<JanelaPrincipal>();
+    principal->iniciar_na_bandeja.exchange(iniciar_na_bandeja(argumentos));
+
+    auto integracao = std::make_shared<EstadoIntegracao>();
+    auto origens = std::make_shared<OrigensPendentes>(ler_origens_linha_comando(argumentos));
+    auto projeto = std::make_shared<projetos::ProjetoPendente>(
+        projetos::ler_projeto_linha_comando(argumentos));
+    app->registrar(std::make_shared<Copias>());
+    registrar_fila(*app, std::make_shared<Fila>());
+    app->registrar(std::make_shared<Testes>());
+    app->registrar(integracao);
+    app->registrar(origens);
+    app->registrar(projeto);
+    app->registrar(principal);
+    app->registrar<LancadorEnergia>(lancador_energia_sistema());
+    const Despachante despachante(tabela_comandos());
+
+    const Contexto contexto = construir_contexto(tabela_paginas());
+    const ConfiguracaoJanela* configuracao = contexto.janela("main");
+    if (configuracao == nullptr) falhar("erro ao iniciar o Velkora Copy: janela main ausente", 1);
+
+    const char* ponte = std::getenv(std::string(VARIAVEL_PONTE).c_str());
+    std::optional<std::uint16_t> porta;
+    if (ponte != nullptr) {
+        porta = ler_endereco_ponte(ponte);
+        if (!porta) {
+            falhar(std::string("erro ao iniciar o Velkora Copy: ") + std::string(VARIAVEL_PONTE) +
+                       " deve ser 127.0.0.1:PORTA",
+                   1);
+        }
+    }
+
+    auto instancia = ocupar_ou_entregar(contexto.identificador, {argumentos, pasta_atual()});
+    if (std::holds_alternative<Entregue>(instancia)) std::exit(0);
+    if (auto* erro = std::get_if<std::string>(&instancia)) {
+        falhar("erro ao iniciar o Velkora Copy: " + *erro, 1);
+    }
+    ServidorInstancia servidor(
+        std::move(std::get<TravaInstancia>(instancia)), [&](MensagemInstancia mensagem) {
+            no_laco_e_aguardar(
+                [&] { tratar_segunda_instancia(*app, *principal, *origens, *projeto, mensagem); });
+        });
+
+    std::unique_ptr<PonteHttp> http;
+    std::unique_ptr<HostJanela> host;
+    std::unique_ptr<Bandeja> bandeja;
+    if (porta) {
+        auto aberta = PonteHttp::abrir(app, despachante, contexto, *porta);
+        if (!aberta) falhar("erro ao iniciar o Velkora Copy: " + aberta.erro(), 1);
+        http = std::move(*aberta);
+        app->definir_destino([&http](const std::string& evento, const std::string& carga) {
+            http->emitir(evento, carga);
+        });
+        std::cout << linha_ponte(http->porta(), http->token()) << std::endl;
+    } else {
+        if (!gtk_init_check(&argc, &argv)) {
+            falhar("erro ao iniciar o Velkora Copy: não há tela; rode com " +
+                       std::string(VARIAVEL_PONTE) + "=127.0.0.1:0 e abra o endereço mostrado",
+                   1);
+        }
+        host =
+            std::make_unique<HostJanela>(app, despachante, contexto, *configuracao, [integracao] {
+                return integracao->icone != nullptr && integracao->icone->alcancavel();
+            });
+        principal->janela = host->janela();
+        app->definir_destino([&host](const std::string& evento, const std::string& carga) {
+            host->emitir(evento, carga);
+        });
+        bandeja = std::make_unique<Bandeja>(contexto, [app, principal,
+                                                       integracao](const std::string& id) {
+            auto copias = app->estado<Copias>();
+            tratar_menu_bandeja(*app, *principal, *integracao, id, contar_copias_rodando(*copias));
+        });
+    }
+    configurar_app(app, principal, *integracao, bandeja.get());
+
+    g_main_loop_run(laco);
+    laco_encerrado();
+    std::cout.flush();
+    std::exit(app->codigo_saida());
+}
+
+}  // namespace velkora

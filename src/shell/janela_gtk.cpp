@@ -1,0 +1,915 @@
+#include "shell/janela_gtk.h"
+
+#include <gtk/gtk.h>
+#include <libnotify/notify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "copias/copias.h"
+#include "json/escrita.h"
+#include "lib/arrasto.h"
+#include "lib/paginas.h"
+#include "lib/permissoes.h"
+#include "lib/ponte.h"
+#include "pasta_dados.h"
+#include "shell/laco.h"
+
+namespace velkora {
+
+namespace {
+
+constexpr const char* ESQUEMA = "velkora";
+constexpr const char* ORIGEM = "velkora://main/";
+constexpr const char* MANIPULADOR = "velkora";
+// Within this many pixels of the edge a press resizes the frameless window.
+constexpr int BORDA_REDIMENSIONAR = 6;
+
+std::string json_texto(std::string_view texto) {
+    return vjson::escrever(vjson::Documento(std::string(texto)), vjson::Forma::compacta);
+}
+
+std::optional<GdkRGBA> ler_cor(std::string_view texto) {
+    GdkRGBA cor;
+    if (!gdk_rgba_parse(&cor, std::string(texto).c_str())) return std::nullopt;
+    cor.alpha = 1.0;
+    return cor;
+}
+
+GdkRGBA cor_rgb(std::uint32_t rgb) {
+    return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1.0};
+}
+
+std::string texto_erro(GError* erro) {
+    std::string texto = erro != nullptr ? erro->message : "erro desconhecido";
+    if (erro != nullptr) g_error_free(erro);
+    return texto;
+}
+
+// A folder WebKit keeps the page's storage in: WebKit silently keeps nothing
+// where it cannot write, so it is made here, private, and checked.
+std::optional<std::string> pasta_privada(const std::string& caminho) {
+    if (g_mkdir_with_parents(caminho.c_str(), 0700) != 0 || access(caminho.c_str(), W_OK) != 0) {
+        return std::nullopt;
+    }
+    chmod(caminho.c_str(), 0700);
+    return caminho;
+}
+
+std::string pasta_cache() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg != nullptr && *xdg == '/') return std::string(xdg) + "/VelkoraCopy/webview";
+    return std::string(g_get_home_dir()) + "/.cache/VelkoraCopy/webview";
+}
+
+}  // namespace
+
+class JanelaGtk;
+
+struct HostJanela::Estado {
+    App app;
+    const Despachante& despachante;
+    const Contexto& contexto;
+    BandejaAlcancavel bandeja_alcancavel;
+    GtkWindow* janela = nullptr;
+    WebKitWebView* vista = nullptr;
+    WebKitWebContext* contexto_web = nullptr;
+    std::shared_ptr<JanelaGtk> interface;
+    std::unique_ptr<Servicos> servicos;
+    std::map<std::string, std::set<std::uint64_t>> ouvintes;  // by event, the page's ids
+    std::vector<RegiaoArrasto> regioes;
+    bool soltando = false;
+    bool redimensionavel = true;
+    std::optional<std::array<int, 2>> tamanho_minimo;
+
+    Estado(App a, const Despachante& d, const Contexto& c, BandejaAlcancavel b)
+        : app(std::move(a)), despachante(d), contexto(c), bandeja_alcancavel(std::move(b)) {}
+
+    bool na_nossa_pagina() const {
+        const char* uri = webkit_web_view_get_uri(vista);
+        return uri != nullptr && g_str_has_prefix(uri, ORIGEM);
+    }
+
+    double escala() const { return gtk_widget_get_scale_factor(GTK_WIDGET(janela)); }
+};
+
+// The Janela of the start-up, the tray and the commands. Questions and requests
+// from other threads (the fallback show) are carried out on the event loop.
+class JanelaGtk final : public Janela {
+  public:
+    explicit JanelaGtk(HostJanela::Estado& estado) : e_(estado) {}
+
+    std::optional<bool> visivel() override {
+        return perguntar([this] { return gtk_widget_get_visible(GTK_WIDGET(e_.janela)) != FALSE; });
+    }
+    std::optional<bool> minimizada() override {
+        return perguntar([this] {
+            GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(e_.janela));
+            return w != nullptr && (gdk_window_get_state(w) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+        });
+    }
+    std::optional<bool> focada() override {
+        return perguntar([this] { return gtk_window_is_active(e_.janela) != FALSE; });
+    }
+    void centralizar() override {
+        fazer([this] { centralizar_aqui(); });
+    }
+    void mostrar() override {
+        fazer([this] { gtk_widget_show(GTK_WIDGET(e_.janela)); });
+    }
+    void esconder() override {
+        fazer([this] { gtk_widget_hide(GTK_WIDGET(e_.janela)); });
+    }
+    void desminimizar() override {
+        fazer([this] { gtk_window_deiconify(e_.janela); });
+    }
+    void focar() override {
+        fazer([this] { gtk_window_present_with_time(e_.janela, GDK_CURRENT_TIME); });
+    }
+
+    void centralizar_aqui() {
+        if (gtk_window_is_maximized(e_.janela)) return;
+        GdkDisplay* tela = gtk_widget_get_display(GTK_WIDGET(e_.janela));
+        GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(e_.janela));
+        GdkMonitor* monitor = w != nullptr ? gdk_display_get_monitor_at_window(tela, w)
+                                           : gdk_display_get_primary_monitor(tela);
+        if (monitor == nullptr) monitor = gdk_display_get_monitor(tela, 0);
+        if (monitor == nullptr) return;
+        GdkRectangle area;
+        gdk_monitor_get_workarea(monitor, &area);
+        int largura = 0;
+        int altura = 0;
+        gtk_window_get_size(e_.janela, &largura, &altura);
+        const auto alvo =
+            posicao_centralizada({area.x, area.y, area.width, area.height}, largura, altura);
+        if (!alvo) return;
+        int x = 0;
+        int y = 0;
+        gtk_window_get_position(e_.janela, &x, &y);
+        if (x != alvo->x || y != alvo->y) gtk_window_move(e_.janela, alvo->x, alvo->y);
+    }
+
+  private:
+    std::optional<bool> perguntar(std::function<bool()> pergunta) {
+        bool resposta = false;
+        if (!no_laco_e_aguardar([&] { resposta = pergunta(); })) return std::nullopt;
+        return resposta;
+    }
+    void fazer(std::function<void()> pedido) { no_laco_e_aguardar(std::move(pedido)); }
+
+    HostJanela::Estado& e_;
+};
+
+namespace {
+
+using Estado = HostJanela::Estado;
+
+// --- The page's files -------------------------------------------------------
+
+void servir_esquema(WebKitURISchemeRequest* pedido, gpointer dados) {
+    auto& estado = *static_cast<Estado*>(dados);
+    GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(pedido), G_URI_FLAGS_NONE, nullptr);
+    const ArquivoPagina* arquivo = nullptr;
+    if (uri != nullptr && g_strcmp0(g_uri_get_host(uri), "main") == 0) {
+        arquivo = buscar_pagina(*estado.contexto.paginas, g_uri_get_path(uri));
+    }
+    if (uri != nullptr) g_uri_unref(uri);
+    std::optional<std::string> corpo;
+    if (arquivo != nullptr) corpo = descomprimir(*arquivo);
+    if (!corpo) {
+        GError* erro = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "não encontrado");
+        webkit_uri_scheme_request_finish_error(pedido, erro);
+        g_error_free(erro);
+        return;
+    }
+    const auto tamanho = static_cast<gint64>(corpo->size());
+    GBytes* bytes = g_bytes_new_take(g_memdup2(corpo->data(), corpo->size()), corpo->size());
+    GInputStream* fluxo = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* resposta = webkit_uri_scheme_response_new(fluxo, tamanho);
+    const std::string tipo(tipo_mime(arquivo->caminho));
+    webkit_uri_scheme_response_set_content_type(resposta, tipo.c_str());
+    // Once headers are given, WebKit takes the type from them.
+    SoupMessageHeaders* cabecalhos = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(cabecalhos, "Content-Type", tipo.c_str());
+    soup_message_headers_append(cabecalhos, "Content-Security-Policy",
+                                std::string(estado.contexto.paginas->politica).c_str());
+    soup_message_headers_append(cabecalhos, "X-Content-Type-Options", "nosniff");
+    webkit_uri_scheme_response_set_http_headers(resposta, cabecalhos);
+    webkit_uri_scheme_request_finish_with_response(pedido, resposta);
+    g_object_unref(resposta);
+    g_object_unref(fluxo);
+    g_bytes_unref(bytes);
+}
+
+// --- Navigation ---------------------------------------------------------------
+
+void abrir_externo(const char* uri) {
+    // The default handler, started with an argument list; never through a shell.
+    g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+}
+
+gboolean decidir_politica(WebKitWebView*, WebKitPolicyDecision* decisao,
+                          WebKitPolicyDecisionType tipo, gpointer) {
+    if (tipo == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* acao = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decisao));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(acao));
+    if (tipo == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && g_str_has_prefix(uri, ORIGEM)) {
+        webkit_policy_decision_use(decisao);
+        return TRUE;
+    }
+    const bool externo = g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://") ||
+                         g_str_has_prefix(uri, "mailto:") || g_str_has_prefix(uri, "tel:");
+    if (externo && webkit_navigation_action_is_user_gesture(acao)) abrir_externo(uri);
+    webkit_policy_decision_ignore(decisao);
+    return TRUE;
+}
+
+void pagina_carregando(WebKitWebView*, WebKitLoadEvent evento, gpointer dados) {
+    auto& estado = *static_cast<Estado*>(dados);
+    // A new document has no listeners and no drag areas yet.
+    if (evento == WEBKIT_LOAD_COMMITTED) {
+        estado.ouvintes.clear();
+        estado.regioes.clear();
+    }
+}
+
+// --- Events to the page ---------------------------------------------------------
+
+void entregar_evento(Estado& estado, const std::string& evento, const std::string& carga) {
+    auto it = estado.ouvintes.find(evento);
+    if (it == estado.ouvintes.end() || it->second.empty() || !estado.na_nossa_pagina()) return;
+    const std::string script = "window.__velkora_evento&&window.__velkora_evento(" +
+                               json_texto(evento) + "," + json_texto(carga) + ")";
+    webkit_web_view_evaluate_javascript(estado.vista, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+}
+
+// --- Drag and drop of files -------------------------------------------------------
+
+gboolean soltar(GtkWidget* vista, GdkDragContext* arrasto, gint, gint, guint tempo,
+                gpointer dados) {
+    auto& estado = *static_cast<Estado*>(dados);
+    GdkAtom lista = gdk_atom_intern_static_string("text/uri-list");
+    if (g_list_find(gdk_drag_context_list_targets(arrasto), GDK_ATOM_TO_POINTER(lista)) ==
+        nullptr) {
+        gtk_drag_finish(arrasto, FALSE, FALSE, tempo);
+        return TRUE;
+    }
+    estado.soltando = true;
+    gtk_drag_get_data(vista, arrasto, lista, tempo);
+    return TRUE;
+}
+
+void dados_recebidos(GtkWidget* vista, GdkDragContext* arrasto, gint x, gint y,
+                     GtkSelectionData* selecao, guint, guint tempo, gpointer estado_host) {
+    auto& estado = *static_cast<Estado*>(estado_host);
+    if (!estado.soltando) return;
+    estado.soltando = false;
+    g_signal_stop_emission_by_name(vista, "drag-data-received");
+    gchar** uris = gtk_selection_data_get_uris(selecao);
+    vjson::Documento caminhos = vjson::Documento::array();
+    for (gchar** u = uris; u != nullptr && *u != nullptr; ++u) {
+        gchar* caminho = g_filename_from_uri(*u, nullptr, nullptr);
+        if (caminho == nullptr) continue;
+        caminhos.push_back(std::string(caminho));
+        g_free(caminho);
+    }
+    g_strfreev(uris);
+    const bool ok = !caminhos.empty();
+    gtk_drag_finish(arrasto, ok, FALSE, tempo);
+    if (!ok) return;
+    vjson::Documento carga = vjson::Documento::object();
+    carga["paths"] = std::move(caminhos);
+    carga["position"] = {{"x", x}, {"y", y}};
+    entregar_evento(estado, "plugin:window|file-drop",
+                    vjson::escrever(carga, vjson::Forma::compacta));
+}
+
+// --- Moving and resizing the frameless window --------------------------------------
+
+std::optional<GdkWindowEdge> borda(Estado& estado, double x, double y) {
+    if (!estado.redimensionavel || gtk_window_is_maximized(estado.janela)) return std::nullopt;
+    int largura = 0;
+    int altura = 0;
+    gtk_window_get_size(estado.janela, &largura, &altura);
+    const auto b = borda_em(largura, altura, x, y, BORDA_REDIMENSIONAR);
+    if (!b) return std::nullopt;
+    static constexpr GdkWindowEdge BORDAS[] = {
+        GDK_WINDOW_EDGE_NORTH_WEST, GDK_WINDOW_EDGE_NORTH,     GDK_WINDOW_EDGE_NORTH_EAST,
+        GDK_WINDOW_EDGE_WEST,       GDK_WINDOW_EDGE_EAST,      GDK_WINDOW_EDGE_SOUTH_WEST,
+        GDK_WINDOW_EDGE_SOUTH,      GDK_WINDOW_EDGE_SOUTH_EAST};
+    return BORDAS[static_cast<int>(*b)];
+}
+
+gboolean botao_pressionado(GtkWidget*, GdkEventButton* evento, gpointer dados) {
+    auto& estado = *static_cast<Estado*>(dados);
+    if (evento->button != GDK_BUTTON_PRIMARY) return FALSE;
+    if (evento->type == GDK_BUTTON_PRESS) {
+        if (auto b = borda(estado, evento->x, evento->y)) {
+            gtk_window_begin_resize_drag(estado.janela, *b, static_cast<gint>(evento->button),
+                                         static_cast<gint>(evento->x_root),
+                                         static_cast<gint>(evento->y_root), evento->time);
+            return TRUE;
+        }
+    }
+    if (!arrasta_em(estado.regioes, evento->x, evento->y)) return FALSE;
+    if (evento->type == GDK_2BUTTON_PRESS) {
+        if (gtk_window_is_maximized(estado.janela)) {
+            gtk_window_unmaximize(estado.janela);
+        } else {
+            gtk_window_maximize(estado.janela);
+        }
+        return TRUE;
+    }
+    if (evento->type != GDK_BUTTON_PRESS) return FALSE;
+    gtk_window_begin_move_drag(estado.janela, static_cast<gint>(evento->button),
+                               static_cast<gint>(evento->x_root), static_cast<gint>(evento->y_root),
+                               evento->time);
+    return TRUE;
+}
+
+gboolean ponteiro_moveu(GtkWidget* vista, GdkEventMotion* evento, gpointer dados) {
+    auto& estado = *static_cast<Estado*>(dados);
+    static constexpr const char* CURSORES[] = {"nw-resize", "n-resize",  "ne-resize", "w-resize",
+                                               "e-resize",  "sw-resize", "s-resize",  "se-resize"};
+    GdkWindow* w = gtk_widget_get_window(vista);
+    if (w == nullptr) return FALSE;
+    const auto b = borda(estado, evento->x, evento->y);
+    if (!b) return FALSE;
+    GdkCursor* cursor = gdk_cursor_new_from_name(gtk_widget_get_display(vista), CURSORES[*b]);
+    gdk_window_set_cursor(w, cursor);
+    if (cursor != nullptr) g_object_unref(cursor);
+    return TRUE;
+}
+
+// --- Closing -------------------------------------------------------------------
+
+gboolean pedido_de_fechar(GtkWidget*, GdkEvent*, gpointer dados) {
+    auto& estado = *static_cast<Estado*>(dados);
+    auto integracao = estado.app->estado<EstadoIntegracao>();
+    auto copias = estado.app->estado<Copias>();
+    const std::uint64_t rodando = copias ? contar_copias_rodando(*copias) : 0;
+    switch (decidir_fechamento(*integracao, estado.bandeja_alcancavel(), rodando)) {
+        case Fechamento::fechar:
+            return FALSE;
+        case Fechamento::esconder:
+            gtk_widget_hide(GTK_WIDGET(estado.janela));
+            return TRUE;
+        case Fechamento::pedir_sair:
+            estado.app->emitir("pedir-sair", "null");
+            return TRUE;
+    }
+    return FALSE;
+}
+
+// --- The shell's services for the window ---------------------------------------------
+
+vjson::Documento tamanho_json(double largura, double altura) {
+    return {{"width", static_cast<std::int64_t>(largura)},
+            {"height", static_cast<std::int64_t>(altura)}};
+}
+
+vjson::Documento posicao_json(double x, double y) {
+    return {{"x", static_cast<std::int64_t>(x)}, {"y", static_cast<std::int64_t>(y)}};
+}
+
+double numero(const vjson::Valor& v, const char* chave) {
+    return v.is_object() && v.contains(chave) && v[chave].is_number() ? v[chave].get<double>()
+                                                                      : 0.0;
+}
+
+// A size or position as the page sends it, {"unit": "logical"|"physical", …}, in
+// the window's own (logical) pixels.
+double em_logico(const Estado& estado, const vjson::Valor& v, const char* chave) {
+    const double valor = numero(v, chave);
+    const bool fisico = v.is_object() && v.value("unit", std::string()) == "physical";
+    return fisico ? valor / estado.escala() : valor;
+}
+
+vjson::Documento monitor_json(GdkMonitor* monitor) {
+    if (monitor == nullptr) return nullptr;
+    const int escala = gdk_monitor_get_scale_factor(monitor);
+    GdkRectangle geometria;
+    GdkRectangle area;
+    gdk_monitor_get_geometry(monitor, &geometria);
+    gdk_monitor_get_workarea(monitor, &area);
+    const char* modelo = gdk_monitor_get_model(monitor);
+    return {
+        {"name", modelo != nullptr ? vjson::Documento(modelo) : vjson::Documento(nullptr)},
+        {"scaleFactor", escala},
+        {"position", posicao_json(geometria.x * escala, geometria.y * escala)},
+        {"size", tamanho_json(geometria.width * escala, geometria.height * escala)},
+        {"workArea",
+         {{"position", posicao_json(area.x * escala, area.y * escala)},
+          {"size", tamanho_json(area.width * escala, area.height * escala)}}},
+    };
+}
+
+void aplicar_tamanho_minimo(Estado& estado) {
+    GdkGeometry dicas{};
+    if (estado.tamanho_minimo) {
+        dicas.min_width = (*estado.tamanho_minimo)[0];
+        dicas.min_height = (*estado.tamanho_minimo)[1];
+    }
+    gtk_window_set_geometry_hints(estado.janela, nullptr, &dicas,
+                                  estado.tamanho_minimo ? GDK_HINT_MIN_SIZE : GdkWindowHints{});
+}
+
+std::optional<Resposta> servico_janela(Estado& estado, std::string_view comando,
+                                       const vjson::Valor& a) {
+    GtkWindow* j = estado.janela;
+    GtkWidget* w = GTK_WIDGET(j);
+    const double s = estado.escala();
+    int largura = 0;
+    int altura = 0;
+    int x = 0;
+    int y = 0;
+    gtk_window_get_size(j, &largura, &altura);
+    gtk_window_get_position(j, &x, &y);
+    GdkDisplay* tela = gtk_widget_get_display(w);
+    GdkWindow* gw = gtk_widget_get_window(w);
+
+    if (comando == "minimize")
+        gtk_window_iconify(j);
+    else if (comando == "maximize")
+        gtk_window_maximize(j);
+    else if (comando == "unmaximize")
+        gtk_window_unmaximize(j);
+    else if (comando == "toggle_maximize" || comando == "internal_toggle_maximize") {
+        if (gtk_window_is_maximized(j))
+            gtk_window_unmaximize(j);
+        else
+            gtk_window_maximize(j);
+    } else if (comando == "close")
+        gtk_window_close(j);
+    else if (comando == "destroy")
+        gtk_widget_destroy(w);
+    else if (comando == "show")
+        gtk_widget_show(w);
+    else if (comando == "hide")
+        gtk_widget_hide(w);
+    else if (comando == "unminimize")
+        gtk_window_deiconify(j);
+    else if (comando == "set_focus")
+        gtk_window_present_with_time(j, GDK_CURRENT_TIME);
+    else if (comando == "center")
+        estado.interface->centralizar_aqui();
+    else if (comando == "is_maximized")
+        return vjson::Documento(gtk_window_is_maximized(j) != FALSE);
+    else if (comando == "is_minimized") {
+        return vjson::Documento(gw != nullptr &&
+                                (gdk_window_get_state(gw) & GDK_WINDOW_STATE_ICONIFIED) != 0);
+    } else if (comando == "is_fullscreen") {
+        return vjson::Documento(gw != nullptr &&
+                                (gdk_window_get_state(gw) & GDK_WINDOW_STATE_FULLSCREEN) != 0);
+    } else if (comando == "is_visible")
+        return vjson::Documento(gtk_widget_get_visible(w) != FALSE);
+    else if (comando == "is_focused")
+        return vjson::Documento(gtk_window_is_active(j) != FALSE);
+    else if (comando == "is_decorated")
+        return vjson::Documento(gtk_window_get_decorated(j) != FALSE);
+    else if (comando == "is_resizable")
+        return vjson::Documento(estado.redimensionavel);
+    else if (comando == "is_always_on_top") {
+        return vjson::Documento(gw != nullptr &&
+                                (gdk_window_get_state(gw) & GDK_WINDOW_STATE_ABOVE) != 0);
+    } else if (comando == "is_enabled" || comando == "is_closable" || comando == "is_maximizable" ||
+               comando == "is_minimizable") {
+        return vjson::Documento(true);
+    } else if (comando == "inner_size" || comando == "outer_size") {
+        return tamanho_json(largura * s, altura * s);
+    } else if (comando == "inner_position" || comando == "outer_position") {
+        return posicao_json(x * s, y * s);
+    } else if (comando == "scale_factor")
+        return vjson::Documento(s);
+    else if (comando == "title")
+        return vjson::Documento(std::string(gtk_window_get_title(j)));
+    else if (comando == "theme")
+        return vjson::Documento(nullptr);
+    else if (comando == "current_monitor") {
+        return monitor_json(gw != nullptr ? gdk_display_get_monitor_at_window(tela, gw)
+                                          : gdk_display_get_primary_monitor(tela));
+    } else if (comando == "primary_monitor") {
+        return monitor_json(gdk_display_get_primary_monitor(tela));
+    } else if (comando == "available_monitors") {
+        vjson::Documento lista = vjson::Documento::array();
+        for (int i = 0; i < gdk_display_get_n_monitors(tela); ++i) {
+            lista.push_back(monitor_json(gdk_display_get_monitor(tela, i)));
+        }
+        return lista;
+    } else if (comando == "monitor_from_point") {
+        return monitor_json(gdk_display_get_monitor_at_point(
+            tela, static_cast<int>(numero(a, "x") / s), static_cast<int>(numero(a, "y") / s)));
+    } else if (comando == "cursor_position") {
+        GdkSeat* assento = gdk_display_get_default_seat(tela);
+        int px = 0;
+        int py = 0;
+        gdk_device_get_position(gdk_seat_get_pointer(assento), nullptr, &px, &py);
+        return posicao_json(px * s, py * s);
+    } else if (comando == "get_all_windows")
+        return vjson::Documento::array({"main"});
+    else if (comando == "set_size") {
+        const auto& t = a.value("size", vjson::Valor::object());
+        gtk_window_resize(j, static_cast<int>(em_logico(estado, t, "width")),
+                          static_cast<int>(em_logico(estado, t, "height")));
+    } else if (comando == "set_position") {
+        const auto& p = a.value("position", vjson::Valor::object());
+        gtk_window_move(j, static_cast<int>(em_logico(estado, p, "x")),
+                        static_cast<int>(em_logico(estado, p, "y")));
+    } else if (comando == "set_min_size") {
+        const auto& t = a.value("size", vjson::Valor());
+        if (t.is_object()) {
+            estado.tamanho_minimo =
+                std::array<int, 2>{static_cast<int>(em_logico(estado, t, "width")),
+                                   static_cast<int>(em_logico(estado, t, "height"))};
+        } else {
+            estado.tamanho_minimo.reset();
+        }
+        aplicar_tamanho_minimo(estado);
+    } else if (comando == "set_resizable") {
+        estado.redimensionavel = a.value("value", true);
+        gtk_window_set_resizable(j, estado.redimensionavel);
+    } else if (comando == "set_always_on_top") {
+        gtk_window_set_keep_above(j, a.value("value", false));
+    } else if (comando == "set_background_color") {
+        if (auto cor = ler_cor(a.value("color", std::string()))) {
+            webkit_web_view_set_background_color(estado.vista, &*cor);
+        }
+    } else if (comando == "start_dragging") {
+        GdkSeat* assento = gdk_display_get_default_seat(tela);
+        int px = 0;
+        int py = 0;
+        gdk_device_get_position(gdk_seat_get_pointer(assento), nullptr, &px, &py);
+        gtk_window_begin_move_drag(j, GDK_BUTTON_PRIMARY, px, py, GDK_CURRENT_TIME);
+    } else if (comando == "set_drag_regions") {
+        estado.regioes = ler_regioes(a.value("regions", vjson::Valor::array()));
+    } else if (comando == "activity_name" || comando == "scene_identifier") {
+        return vjson::Documento(nullptr);
+    } else {
+        return std::nullopt;
+    }
+    return nulo();
+}
+
+std::optional<Resposta> servico_webview(Estado& estado, std::string_view comando,
+                                        const vjson::Valor& a) {
+    if (comando == "set_webview_background_color") {
+        if (auto cor = ler_cor(a.value("color", std::string()))) {
+            webkit_web_view_set_background_color(estado.vista, &*cor);
+        }
+        return nulo();
+    }
+    if (comando == "get_all_webviews") return vjson::Documento::array({"main"});
+    int largura = 0;
+    int altura = 0;
+    gtk_window_get_size(estado.janela, &largura, &altura);
+    if (comando == "webview_size")
+        return tamanho_json(largura * estado.escala(), altura * estado.escala());
+    if (comando == "webview_position") return posicao_json(0, 0);
+    return std::nullopt;
+}
+
+std::optional<Resposta> servico_evento(Estado& estado, std::string_view comando,
+                                       const vjson::Valor& a) {
+    const std::string evento = a.value("event", std::string());
+    if (comando == "listen" || comando == "unlisten") {
+        if (!a.contains("id") || !a["id"].is_number_unsigned())
+            return Recusa{"id de ouvinte inválido"};
+        const auto id = a["id"].get<std::uint64_t>();
+        if (comando == "listen")
+            estado.ouvintes[evento].insert(id);
+        else
+            estado.ouvintes[evento].erase(id);
+        return nulo();
+    }
+    if (comando == "emit" || comando == "emit_to") {
+        const auto carga = a.contains("payload")
+                               ? vjson::escrever(a["payload"], vjson::Forma::compacta)
+                               : std::string("null");
+        entregar_evento(estado, evento, carga);
+        return nulo();
+    }
+    return std::nullopt;
+}
+
+std::optional<Resposta> servico_area_transferencia(std::string_view comando,
+                                                   const vjson::Valor& a) {
+    GtkClipboard* area = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    if (comando == "write_text") {
+        const std::string texto = a.value("text", std::string());
+        gtk_clipboard_set_text(area, texto.c_str(), static_cast<gint>(texto.size()));
+        return nulo();
+    }
+    if (comando == "read_text") {
+        gchar* texto = gtk_clipboard_wait_for_text(area);
+        if (texto == nullptr) return vjson::Documento(nullptr);
+        vjson::Documento d(std::string{texto});
+        g_free(texto);
+        return d;
+    }
+    return std::nullopt;
+}
+
+std::optional<Resposta> servico_abridor(std::string_view comando, const vjson::Valor& a) {
+    if (comando == "open_url") {
+        const std::string url = a.value("url", std::string());
+        if (!url_permitida(url)) return Recusa{"endereço não permitido: " + url};
+        GError* erro = nullptr;
+        if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &erro)) {
+            return Recusa{texto_erro(erro)};
+        }
+        return nulo();
+    }
+    if (comando == "reveal_item_in_dir") {
+        const std::string caminho = a.value("path", std::string());
+        gchar* pasta = g_path_get_dirname(caminho.c_str());
+        gchar* uri = g_filename_to_uri(pasta, nullptr, nullptr);
+        g_free(pasta);
+        GError* erro = nullptr;
+        const bool ok = uri != nullptr && g_app_info_launch_default_for_uri(uri, nullptr, &erro);
+        g_free(uri);
+        if (!ok) return Recusa{texto_erro(erro)};
+        return nulo();
+    }
+    return std::nullopt;
+}
+
+std::optional<Resposta> servico_notificacao(const Estado& estado, std::string_view comando,
+                                            const vjson::Valor& a) {
+    if (comando == "is_permission_granted") return vjson::Documento(true);
+    if (comando == "request_permission" || comando == "permission_state") {
+        return vjson::Documento("granted");
+    }
+    if (comando == "notify" || comando == "show") {
+        if (!notify_is_initted()) notify_init(estado.contexto.produto.c_str());
+        NotifyNotification* n =
+            notify_notification_new(a.value("title", std::string()).c_str(),
+                                    a.value("body", std::string()).c_str(), nullptr);
+        GError* erro = nullptr;
+        const bool ok = notify_notification_show(n, &erro);
+        g_object_unref(n);
+        if (!ok) return Recusa{texto_erro(erro)};
+        return nulo();
+    }
+    return std::nullopt;
+}
+
+struct DialogoPendente {
+    Responder responder;
+    bool varios;
+};
+
+void dialogo_arquivo_respondido(GtkNativeDialog* dialogo, gint resposta, gpointer p) {
+    std::unique_ptr<DialogoPendente> pendente(static_cast<DialogoPendente*>(p));
+    vjson::Documento valor(nullptr);
+    if (resposta == GTK_RESPONSE_ACCEPT) {
+        GSList* nomes = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialogo));
+        vjson::Documento lista = vjson::Documento::array();
+        for (GSList* n = nomes; n != nullptr; n = n->next) {
+            lista.push_back(std::string(static_cast<char*>(n->data)));
+        }
+        g_slist_free_full(nomes, g_free);
+        if (pendente->varios) {
+            valor = std::move(lista);
+        } else if (!lista.empty()) {
+            valor = lista[0];
+        }
+    }
+    pendente->responder(std::move(valor));
+    g_object_unref(dialogo);
+}
+
+void dialogo_mensagem_respondido(GtkDialog* dialogo, gint, gpointer p) {
+    std::unique_ptr<Responder> responder(static_cast<Responder*>(p));
+    (*responder)(vjson::Documento(true));
+    gtk_widget_destroy(GTK_WIDGET(dialogo));
+}
+
+void janela_destruida(GtkWidget*, gpointer dados) {
+    static_cast<HostJanela::Estado*>(dados)->app->pedir_saida(0);
+}
+
+// Open and save dialogs answer when the user closes them.
+void dialogo_arquivo(Estado& estado, std::string_view comando, const vjson::Valor& a,
+                     Responder responder) {
+    const bool salvar = comando == "save";
+    const bool pasta = a.value("directory", false);
+    const bool varios = a.value("multiple", false);
+    GtkFileChooserAction acao = salvar  ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                : pasta ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                        : GTK_FILE_CHOOSER_ACTION_OPEN;
+    const std::string titulo = a.value("title", std::string());
+    GtkFileChooserNative* dialogo =
+        gtk_file_chooser_native_new(titulo.c_str(), estado.janela, acao, nullptr, nullptr);
+    GtkFileChooser* escolha = GTK_FILE_CHOOSER(dialogo);
+    gtk_file_chooser_set_select_multiple(escolha, varios && !salvar);
+    gtk_file_chooser_set_do_overwrite_confirmation(escolha, TRUE);
+    const std::string inicial = a.value("defaultPath", std::string());
+    if (!inicial.empty()) {
+        if (g_file_test(inicial.c_str(), G_FILE_TEST_IS_DIR)) {
+            gtk_file_chooser_set_current_folder(escolha, inicial.c_str());
+        } else if (salvar) {
+            gchar* base = g_path_get_basename(inicial.c_str());
+            gchar* pai = g_path_get_dirname(inicial.c_str());
+            if (g_file_test(pai, G_FILE_TEST_IS_DIR))
+                gtk_file_chooser_set_current_folder(escolha, pai);
+            gtk_file_chooser_set_current_name(escolha, base);
+            g_free(base);
+            g_free(pai);
+        } else {
+            gtk_file_chooser_set_filename(escolha, inicial.c_str());
+        }
+    }
+    for (const auto& filtro : a.value("filters", vjson::Valor::array())) {
+        GtkFileFilter* f = gtk_file_filter_new();
+        gtk_file_filter_set_name(f, filtro.value("name", std::string()).c_str());
+        for (const auto& ext : filtro.value("extensions", vjson::Valor::array())) {
+            if (ext.is_string())
+                gtk_file_filter_add_pattern(f, ("*." + ext.get<std::string>()).c_str());
+        }
+        gtk_file_chooser_add_filter(escolha, f);
+    }
+    auto* pendente = new DialogoPendente{std::move(responder), varios && !salvar};
+    g_signal_connect(dialogo, "response", G_CALLBACK(dialogo_arquivo_respondido), pendente);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialogo));
+}
+
+void dialogo_mensagem(Estado& estado, const vjson::Valor& a, Responder responder) {
+    const std::string texto = a.value("message", std::string());
+    GtkWidget* dialogo = gtk_message_dialog_new(estado.janela, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
+                                                GTK_BUTTONS_OK, "%s", texto.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialogo), a.value("title", estado.contexto.produto).c_str());
+    g_signal_connect(dialogo, "response", G_CALLBACK(dialogo_mensagem_respondido),
+                     new Responder(std::move(responder)));
+    gtk_widget_show(dialogo);
+}
+
+class ServicosJanela final : public Servicos {
+  public:
+    explicit ServicosJanela(Estado& estado) : e_(estado) {}
+
+    void chamar(std::string_view nome, const vjson::Valor& a, Responder responder) override {
+        const auto barra = nome.find('|');
+        const auto grupo = nome.substr(PREFIXO_SERVICO.size(), barra - PREFIXO_SERVICO.size());
+        const auto comando = nome.substr(barra + 1);
+        if (grupo == "dialog" && (comando == "open" || comando == "save")) {
+            dialogo_arquivo(e_, comando, a, std::move(responder));
+            return;
+        }
+        if (grupo == "dialog" && comando == "message") {
+            dialogo_mensagem(e_, a, std::move(responder));
+            return;
+        }
+        std::optional<Resposta> resposta;
+        if (grupo == "window")
+            resposta = servico_janela(e_, comando, a);
+        else if (grupo == "webview")
+            resposta = servico_webview(e_, comando, a);
+        else if (grupo == "event")
+            resposta = servico_evento(e_, comando, a);
+        else if (grupo == "clipboard-manager")
+            resposta = servico_area_transferencia(comando, a);
+        else if (grupo == "opener")
+            resposta = servico_abridor(comando, a);
+        else if (grupo == "notification")
+            resposta = servico_notificacao(e_, comando, a);
+        else if (grupo == "app")
+            resposta = servico_app(e_.contexto, nome);
+        if (!resposta) resposta = Recusa{"serviço indisponível: " + std::string(nome)};
+        responder(std::move(*resposta));
+    }
+
+  private:
+    Estado& e_;
+};
+
+// --- The bridge -------------------------------------------------------------------
+
+gboolean mensagem_recebida(WebKitUserContentManager*, JSCValue* valor,
+                           WebKitScriptMessageReply* resposta, gpointer dados) {
+    auto& estado = *static_cast<Estado*>(dados);
+    // Only our own page is answered: the policy forbids frames, and a document
+    // from anywhere else gets no reply at all.
+    if (!estado.na_nossa_pagina() || !jsc_value_is_string(valor)) {
+        webkit_script_message_reply_return_error_message(resposta, "origem não permitida");
+        return TRUE;
+    }
+    gchar* texto = jsc_value_to_string(valor);
+    auto chamada = ler_chamada(texto);
+    g_free(texto);
+    webkit_script_message_reply_ref(resposta);
+    auto responder = [resposta, contexto = JSC_CONTEXT(g_object_ref(jsc_value_get_context(valor)))](
+                         std::string texto_resposta) {
+        no_laco([resposta, contexto, texto_resposta = std::move(texto_resposta)] {
+            JSCValue* js = jsc_value_new_string(contexto, texto_resposta.c_str());
+            webkit_script_message_reply_return_value(resposta, js);
+            g_object_unref(js);
+            webkit_script_message_reply_unref(resposta);
+            g_object_unref(contexto);
+        });
+    };
+    if (!chamada) {
+        responder(escrever_resposta(Recusa{chamada.erro()}));
+        return TRUE;
+    }
+    atender_chamada(estado.app, estado.despachante, *estado.servicos, Chamador{"main", true},
+                    chamada->nome, std::move(chamada->argumentos), responder);
+    return TRUE;
+}
+
+}  // namespace
+
+HostJanela::HostJanela(App app, const Despachante& despachante, const Contexto& contexto,
+                       const ConfiguracaoJanela& c, BandejaAlcancavel bandeja)
+    : estado_(std::make_unique<Estado>(std::move(app), despachante, contexto, std::move(bandeja))) {
+    auto& e = *estado_;
+    e.interface = std::make_shared<JanelaGtk>(e);
+    e.servicos = std::make_unique<ServicosJanela>(e);
+
+    auto dados = pasta_dados("webview");
+    auto pasta = dados.caminho ? pasta_privada(*dados.caminho) : std::nullopt;
+    auto cache = pasta_privada(pasta_cache());
+    if (!pasta || !cache) {
+        g_printerr(
+            "velkora-copy: a pasta de dados da página não pode ser usada; "
+            "as configurações da página não serão guardadas\n");
+    }
+    WebKitWebsiteDataManager* gerente = webkit_website_data_manager_new(
+        "base-data-directory", pasta ? pasta->c_str() : nullptr, "base-cache-directory",
+        cache ? cache->c_str() : nullptr, nullptr);
+    e.contexto_web = webkit_web_context_new_with_website_data_manager(gerente);
+    g_object_unref(gerente);
+    webkit_web_context_register_uri_scheme(e.contexto_web, ESQUEMA, servir_esquema, &e, nullptr);
+    WebKitSecurityManager* seguranca = webkit_web_context_get_security_manager(e.contexto_web);
+    webkit_security_manager_register_uri_scheme_as_secure(seguranca, ESQUEMA);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(seguranca, ESQUEMA);
+
+    WebKitUserContentManager* conteudo = webkit_user_content_manager_new();
+    g_signal_connect(conteudo, "script-message-with-reply-received::velkora",
+                     G_CALLBACK(mensagem_recebida), &e);
+    webkit_user_content_manager_register_script_message_handler_with_reply(conteudo, MANIPULADOR,
+                                                                           nullptr);
+    e.vista = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", e.contexto_web,
+                                           "user-content-manager", conteudo, nullptr));
+    WebKitSettings* ajustes = webkit_web_view_get_settings(e.vista);
+    webkit_settings_set_enable_developer_extras(ajustes, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(ajustes, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(ajustes, FALSE);
+    const GdkRGBA fundo = cor_rgb(c.background_rgb);
+    webkit_web_view_set_background_color(e.vista, &fundo);
+
+    g_signal_connect(e.vista, "decide-policy", G_CALLBACK(decidir_politica), &e);
+    g_signal_connect(e.vista, "load-changed", G_CALLBACK(pagina_carregando), &e);
+    g_signal_connect(e.vista, "button-press-event", G_CALLBACK(botao_pressionado), &e);
+    g_signal_connect(e.vista, "motion-notify-event", G_CALLBACK(ponteiro_moveu), &e);
+    if (c.drag_drop) {
+        g_signal_connect(e.vista, "drag-drop", G_CALLBACK(soltar), &e);
+        g_signal_connect(e.vista, "drag-data-received", G_CALLBACK(dados_recebidos), &e);
+    }
+
+    e.janela = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(e.janela, c.title.c_str());
+    gtk_window_set_decorated(e.janela, c.decorations);
+    gtk_window_set_default_size(e.janela, c.width, c.height);
+    e.redimensionavel = c.resizable;
+    gtk_window_set_resizable(e.janela, c.resizable);
+    e.tamanho_minimo = std::array<int, 2>{c.min_width, c.min_height};
+    aplicar_tamanho_minimo(e);
+    if (c.center) gtk_window_set_position(e.janela, GTK_WIN_POS_CENTER);
+    GtkCssProvider* css = gtk_css_provider_new();
+    char regra[64];
+    g_snprintf(regra, sizeof regra, "window { background-color: #%06x; }", c.background_rgb);
+    gtk_css_provider_load_from_data(css, regra, -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(e.janela)),
+                                   GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+    gtk_container_add(GTK_CONTAINER(e.janela), GTK_WIDGET(e.vista));
+    gtk_widget_show(GTK_WIDGET(e.vista));
+    g_signal_connect(e.janela, "delete-event", G_CALLBACK(pedido_de_fechar), &e);
+    g_signal_connect(e.janela, "destroy", G_CALLBACK(janela_destruida), &e);
+    // Realised now, hidden, so that it can be centred before its first show.
+    gtk_widget_realize(GTK_WIDGET(e.janela));
+
+    const std::string endereco = std::string(ORIGEM) + c.url;
+    webkit_web_view_load_uri(e.vista, endereco.c_str());
+    if (c.visible) gtk_widget_show(GTK_WIDGET(e.janela));
+}
+
+HostJanela::~HostJanela() = default;
+
+std::shared_ptr<Janela> HostJanela::janela() const {
+    return estado_->interface;
+}
+
+void HostJanela::emitir(const std::string& evento, const std::string& carga) {
+    entregar_evento(*estado_, evento, carga);
+}
+
+}  // namespace velkora

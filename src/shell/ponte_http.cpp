@@ -1,0 +1,225 @@
+#include "shell/ponte_http.h"
+
+#include <libsoup/soup.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "lib/paginas.h"
+#include "lib/ponte.h"
+#include "lib/ponte_loopback.h"
+#include "shell/laco.h"
+
+namespace velkora {
+
+namespace {
+
+// Over this transport window, dialog, clipboard, notification and the other
+// services of the desktop have nothing to act on: they answer null.
+class ServicosLoopback final : public Servicos {
+  public:
+    explicit ServicosLoopback(const Contexto& contexto) : contexto_(contexto) {}
+
+    void chamar(std::string_view nome, const vjson::Valor&, Responder responder) override {
+        if (auto resposta = servico_app(contexto_, nome)) {
+            responder(std::move(*resposta));
+        } else {
+            responder(nulo());
+        }
+    }
+
+  private:
+    const Contexto& contexto_;
+};
+
+std::optional<std::string_view> cabecalho(SoupMessageHeaders* cabecalhos, const char* nome) {
+    const char* valor = soup_message_headers_get_one(cabecalhos, nome);
+    if (valor == nullptr) return std::nullopt;
+    return std::string_view(valor);
+}
+
+void responder_texto(SoupServerMessage* mensagem, unsigned status, const char* tipo,
+                     std::string_view corpo) {
+    soup_server_message_set_status(mensagem, status, nullptr);
+    soup_server_message_set_response(mensagem, tipo, SOUP_MEMORY_COPY, corpo.data(), corpo.size());
+}
+
+}  // namespace
+
+struct PonteHttp::Estado {
+    App app;
+    const Despachante& despachante;
+    const Contexto& contexto;
+    ServicosLoopback servicos;
+    SoupServer* servidor = nullptr;
+    std::uint16_t porta = 0;
+    std::string token;
+    std::vector<SoupServerMessage*> fluxos;  // open event streams, each referenced
+
+    Estado(App a, const Despachante& d, const Contexto& c)
+        : app(std::move(a)), despachante(d), contexto(c), servicos(c) {}
+};
+
+namespace {
+
+void fluxo_terminou(SoupServerMessage* mensagem, gpointer dados) {
+    auto* estado = static_cast<PonteHttp::Estado*>(dados);
+    auto it = std::find(estado->fluxos.begin(), estado->fluxos.end(), mensagem);
+    if (it == estado->fluxos.end()) return;
+    estado->fluxos.erase(it);
+    g_object_unref(mensagem);
+}
+
+void servir_pagina(PonteHttp::Estado& estado, SoupServerMessage* mensagem, const char* caminho) {
+    const ArquivoPagina* arquivo = buscar_pagina(*estado.contexto.paginas, caminho);
+    std::optional<std::string> corpo;
+    if (arquivo != nullptr) corpo = descomprimir(*arquivo);
+    if (!corpo) {
+        responder_texto(mensagem, 404, "text/plain; charset=utf-8", "não encontrado");
+        return;
+    }
+    auto* cabecalhos = soup_server_message_get_response_headers(mensagem);
+    soup_message_headers_replace(cabecalhos, "Content-Security-Policy",
+                                 std::string(estado.contexto.paginas->politica).c_str());
+    soup_message_headers_replace(cabecalhos, "X-Content-Type-Options", "nosniff");
+    soup_message_headers_replace(cabecalhos, "Cache-Control", "no-store");
+    responder_texto(mensagem, 200, std::string(tipo_mime(arquivo->caminho)).c_str(), *corpo);
+}
+
+void abrir_fluxo(PonteHttp::Estado& estado, SoupServerMessage* mensagem) {
+    soup_server_message_set_status(mensagem, 200, nullptr);
+    auto* cabecalhos = soup_server_message_get_response_headers(mensagem);
+    soup_message_headers_set_content_type(cabecalhos, "text/event-stream", nullptr);
+    soup_message_headers_replace(cabecalhos, "Cache-Control", "no-store");
+    soup_message_headers_set_encoding(cabecalhos, SOUP_ENCODING_CHUNKED);
+    auto* corpo = soup_server_message_get_response_body(mensagem);
+    soup_message_body_set_accumulate(corpo, FALSE);
+    // A first comment, so the browser sees the stream open at once.
+    static constexpr std::string_view ABERTURA = ": velkora\n\n";
+    soup_message_body_append(corpo, SOUP_MEMORY_STATIC, ABERTURA.data(), ABERTURA.size());
+    g_object_ref(mensagem);
+    estado.fluxos.push_back(mensagem);
+    g_signal_connect(mensagem, "finished", G_CALLBACK(fluxo_terminou), &estado);
+}
+
+void pedido_terminou(SoupServerMessage*, gpointer vivo) {
+    **static_cast<std::shared_ptr<bool>*>(vivo) = false;
+}
+
+void soltar_vivo(gpointer vivo, GClosure*) {
+    delete static_cast<std::shared_ptr<bool>*>(vivo);
+}
+
+void invocar(PonteHttp::Estado& estado, SoupServerMessage* mensagem, const std::string& nome) {
+    GBytes* bytes = soup_message_body_flatten(soup_server_message_get_request_body(mensagem));
+    gsize tamanho = 0;
+    const auto* dados = static_cast<const char*>(g_bytes_get_data(bytes, &tamanho));
+    vjson::Documento documento;
+    auto erro = vjson::ler_documento(std::string_view(dados, tamanho), documento);
+    g_bytes_unref(bytes);
+    if (erro) {
+        responder_texto(mensagem, 400, "text/plain; charset=utf-8", *erro);
+        return;
+    }
+    // The reply may come later, from an asynchronous command: hold the request
+    // until then, and drop the reply if the client went away meanwhile.
+    auto vivo = std::make_shared<bool>(true);
+    g_object_ref(mensagem);
+    soup_server_message_pause(mensagem);
+    g_signal_connect_data(mensagem, "finished", G_CALLBACK(pedido_terminou),
+                          new std::shared_ptr<bool>(vivo), soltar_vivo, GConnectFlags{});
+    atender_chamada(estado.app, estado.despachante, estado.servicos, Chamador{"main", true}, nome,
+                    vjson::como_argumento(documento), [mensagem, vivo](std::string resposta) {
+                        no_laco([mensagem, vivo, resposta = std::move(resposta)] {
+                            if (*vivo) {
+                                responder_texto(mensagem, 200, "application/json", resposta);
+                                soup_server_message_unpause(mensagem);
+                            }
+                            g_object_unref(mensagem);
+                        });
+                    });
+}
+
+void atender(SoupServer*, SoupServerMessage* mensagem, const char* caminho, GHashTable*,
+             gpointer dados) {
+    auto& estado = *static_cast<PonteHttp::Estado*>(dados);
+    auto* cabecalhos = soup_server_message_get_request_headers(mensagem);
+    GUri* uri = soup_server_message_get_uri(mensagem);
+    const char* consulta = g_uri_get_query(uri);
+    Pedido pedido{
+        soup_server_message_get_method(mensagem),
+        caminho,
+        cabecalho(cabecalhos, "Host"),
+        cabecalho(cabecalhos, "Origin"),
+        cabecalho(cabecalhos, std::string(CABECALHO_TOKEN).c_str()),
+        consulta != nullptr ? valor_consulta(consulta, "token") : std::nullopt,
+    };
+    const Decisao decisao = decidir(pedido, estado.porta, estado.token);
+    if (decisao.status != 200) {
+        responder_texto(mensagem, decisao.status, "text/plain; charset=utf-8", "recusado");
+        return;
+    }
+    switch (decisao.rota) {
+        case Rota::pagina:
+            servir_pagina(estado, mensagem, caminho);
+            break;
+        case Rota::eventos:
+            abrir_fluxo(estado, mensagem);
+            break;
+        case Rota::invocar:
+            invocar(estado, mensagem, decisao.comando);
+            break;
+    }
+}
+
+}  // namespace
+
+PonteHttp::PonteHttp(std::unique_ptr<Estado> estado) : estado_(std::move(estado)) {}
+
+PonteHttp::~PonteHttp() {
+    for (auto* fluxo : estado_->fluxos) {
+        g_signal_handlers_disconnect_by_data(fluxo, estado_.get());
+        g_object_unref(fluxo);
+    }
+    soup_server_disconnect(estado_->servidor);
+    g_object_unref(estado_->servidor);
+}
+
+motor::Resposta<std::unique_ptr<PonteHttp>, std::string> PonteHttp::abrir(
+    App app, const Despachante& despachante, const Contexto& contexto, std::uint16_t porta) {
+    auto estado = std::make_unique<Estado>(std::move(app), despachante, contexto);
+    estado->token = gerar_token();
+    estado->servidor = soup_server_new("server-header", "", nullptr);
+    soup_server_add_handler(estado->servidor, nullptr, atender, estado.get(), nullptr);
+    GError* erro = nullptr;
+    if (!soup_server_listen_local(estado->servidor, porta, SOUP_SERVER_LISTEN_IPV4_ONLY, &erro)) {
+        std::string texto = erro->message;
+        g_error_free(erro);
+        g_object_unref(estado->servidor);
+        return texto;
+    }
+    GSList* uris = soup_server_get_uris(estado->servidor);
+    if (uris != nullptr)
+        estado->porta = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    return std::unique_ptr<PonteHttp>(new PonteHttp(std::move(estado)));
+}
+
+std::uint16_t PonteHttp::porta() const {
+    return estado_->porta;
+}
+
+const std::string& PonteHttp::token() const {
+    return estado_->token;
+}
+
+void PonteHttp::emitir(const std::string& evento, const std::string& carga) {
+    const std::string texto = mensagem_sse(evento, carga);
+    for (auto* fluxo : estado_->fluxos) {
+        soup_message_body_append(soup_server_message_get_response_body(fluxo), SOUP_MEMORY_COPY,
+                                 texto.data(), texto.size());
+        soup_server_message_unpause(fluxo);
+    }
+}
+
+}  // namespace velkora

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "integracao/origens.h"
+#include "lib/inicio.h"
+#include "lib/segunda_instancia.h"
+#include "projetos/pendente.h"
+
+namespace velkora {
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct CasoLinha {
+    const char* nome;
+    Args argumentos;
+    bool bandeja;
+    std::optional<LoteOrigens> lote;
+    std::optional<std::string> projeto;
+};
+
+void PrintTo(const CasoLinha& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
+
+class LinhaDeComando : public testing::TestWithParam<CasoLinha> {};
+
+TEST_P(LinhaDeComando, LeBandejaOrigensEProjeto) {
+    const auto& c = GetParam();
+    EXPECT_EQ(iniciar_na_bandeja(c.argumentos), c.bandeja);
+    EXPECT_EQ(ler_origens_linha_comando(c.argumentos), c.lote);
+    EXPECT_EQ(projetos::ler_projeto_linha_comando(c.argumentos), c.projeto);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LinhaDeComando,
+    testing::Values(
+        CasoLinha{"vazia", {"vk"}, false, std::nullopt, std::nullopt},
+        CasoLinha{"bandeja_depois",
+                  {"vk", "--copiar", "a", "--bandeja"},
+                  true,
+                  LoteOrigens{"copiar", {"a"}},
+                  std::nullopt},
+        CasoLinha{"bandeja_so_exata",
+                  {"vk", "--Bandeja", "-bandeja", "--bandeja=1", "--bandejas"},
+                  false,
+                  std::nullopt,
+                  std::nullopt},
+        CasoLinha{"copiar_dois",
+                  {"vk", "--copiar", "C:\\a b", "/x"},
+                  false,
+                  LoteOrigens{"copiar", {"C:\\a b", "/x"}},
+                  std::nullopt},
+        CasoLinha{"mover_antes_de_copiar",
+                  {"vk", "--mover", "a", "--copiar", "b"},
+                  false,
+                  LoteOrigens{"mover", {"a"}},
+                  std::nullopt},
+        CasoLinha{"copiar_seguido_de_mover",
+                  {"vk", "--copiar", "--mover", "a"},
+                  false,
+                  std::nullopt,
+                  std::nullopt},
+        CasoLinha{"copiar_no_fim", {"vk", "--copiar"}, false, std::nullopt, std::nullopt},
+        CasoLinha{
+            "copiar_e_bandeja", {"vk", "--copiar", "--bandeja"}, true, std::nullopt, std::nullopt},
+        CasoLinha{"vazio_e_hifen_sao_caminhos",
+                  {"vk", "--copiar", "", "-", "a"},
+                  false,
+                  LoteOrigens{"copiar", {"", "-", "a"}},
+                  std::nullopt},
+        CasoLinha{"duplicados_mantidos",
+                  {"vk", "--mover", "a", "a"},
+                  false,
+                  LoteOrigens{"mover", {"a", "a"}},
+                  std::nullopt},
+        CasoLinha{"projeto_le_opcao_como_id",
+                  {"vk", "--projeto", "--copiar", "p"},
+                  false,
+                  LoteOrigens{"copiar", {"p"}},
+                  std::string("--copiar")},
+        CasoLinha{"projeto_vazio", {"vk", "--projeto", ""}, false, std::nullopt, std::string()},
+        CasoLinha{"projeto_no_fim", {"vk", "--projeto"}, false, std::nullopt, std::nullopt},
+        CasoLinha{"so_o_primeiro_projeto",
+                  {"vk", "--projeto", "a", "--projeto", "b"},
+                  false,
+                  std::nullopt,
+                  std::string("a")},
+        CasoLinha{"projeto_dentro_da_lista",
+                  {"vk", "--copiar", "x", "--projeto", "p", "y"},
+                  false,
+                  LoteOrigens{"copiar", {"x"}},
+                  std::string("p")}),
+    [](const auto& caso) { return std::string(caso.param.nome); });
+
+TEST(LoteOrigens, FormaJsonCompactaComEscapes) {
+    std::string saida = "x";
+    escrever_lote_origens(saida, {"copiar", {"C:\\a b", "aç\"ão"}});
+    EXPECT_EQ(saida, R"(x{"modo":"copiar","caminhos":["C:\\a b","aç\"ão"]})");
+}
+
+TEST(OrigensPendentes, EntregaUmaVezEDepoisRecusaGuardar) {
+    OrigensPendentes pendentes(LoteOrigens{"copiar", {"a"}});
+    EXPECT_TRUE(pendentes.guardar_se_nao_tomadas({"mover", {"b"}}));
+    const std::vector<LoteOrigens> esperado = {{"copiar", {"a"}}, {"mover", {"b"}}};
+    EXPECT_EQ(pendentes.tomar(), esperado);
+    EXPECT_TRUE(pendentes.tomar().empty());
+    EXPECT_FALSE(pendentes.guardar_se_nao_tomadas({"mover", {"c"}}));
+    EXPECT_TRUE(pendentes.tomar().empty());
+}
+
+TEST(SegundaInstancia, CaminhosRelativosVemDaPastaDeQuemIniciou) {
+    LoteOrigens lote{"copiar", {"a/b", "/abs", "", "../c"}};
+    resolver_relativos(lote, "/home/u/docs");
+    EXPECT_EQ(lote.caminhos,
+              (std::vector<std::string>{"/home/u/docs/a/b", "/abs", "", "/home/u/docs/../c"}));
+    resolver_relativos(lote, "/");
+    EXPECT_EQ(lote.caminhos[0], "/home/u/docs/a/b");
+}
+
+}  // namespace
+}  // namespace velkora

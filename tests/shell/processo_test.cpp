@@ -1,0 +1,139 @@
+// The real program over its loopback transport, each test in its own home.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "shell/processo.h"
+
+namespace velkora::teste {
+namespace {
+
+bool existe(const std::string& caminho) {
+    struct stat st {};
+    return stat(caminho.c_str(), &st) == 0;
+}
+
+TEST(Processo, ServePaginaComandosEUmaSoInstancia) {
+    PastaTemporaria raiz;
+    Programa programa(raiz.caminho(), {"--copiar", "origem.txt", "--bandeja"});
+
+    const auto pagina = pedir(programa.porta(), "GET", "/", {});
+    EXPECT_EQ(pagina.status, 200);
+    EXPECT_NE(pagina.cabecalhos.find("Content-Security-Policy: default-src 'none'"),
+              std::string::npos);
+    EXPECT_NE(pagina.cabecalhos.find("Content-Type: text/html"), std::string::npos);
+    EXPECT_NE(pagina.corpo.find("<title>Velkora Copy</title>"), std::string::npos);
+    EXPECT_EQ(pedir(programa.porta(), "GET", "/nada.js", {}).status, 404);
+
+    // The program's own command line waits for the page, exactly as written.
+    EXPECT_EQ(invocar(programa, "tomar_origens_pendentes").corpo,
+              R"({"ok":[{"modo":"copiar","caminhos":["origem.txt"]}]})");
+    EXPECT_EQ(invocar(programa, "tomar_origens_pendentes").corpo, R"({"ok":[]})");
+    EXPECT_EQ(invocar(programa, "janela_pronta").corpo, R"({"ok":null})");
+    EXPECT_EQ(invocar(programa, "Janela_pronta").corpo,
+              R"({"erro":"command Janela_pronta not found"})");
+    EXPECT_EQ(invocar(programa, "plugin:window%7Cset_title").corpo,
+              R"({"erro":"Command plugin:window|set_title not allowed by ACL"})");
+    EXPECT_EQ(invocar(programa, "plugin:dialog%7Copen", R"({"directory":true})").corpo,
+              R"({"ok":null})");
+    EXPECT_EQ(invocar(programa, "plugin:app%7Cversion").corpo, R"({"ok":"1.0.0"})");
+
+    // Asynchronous commands answer from the pool, through the event loop, once each.
+    EXPECT_EQ(
+        invocar(programa, "resolver_conflitos", R"({"id":999,"destinos":[],"acao":"pular"})").corpo,
+        R"({"erro":"cópia não encontrada"})");
+    const auto unidades = invocar(programa, "listar_unidades");
+    EXPECT_EQ(unidades.status, 200);
+    EXPECT_TRUE(unidades.corpo.starts_with(R"({"ok":[)")) << unidades.corpo;
+}
+
+TEST(Processo, SegundaInstanciaEntregaAoPrimeiroESai) {
+    PastaTemporaria raiz;
+    Programa programa(raiz.caminho());
+    // Before the page has taken its pending values, a second start's are kept for it.
+    EXPECT_EQ(executar_ate_o_fim(raiz.caminho(), {"--projeto", "p1", "--copiar", "a"}), 0);
+    EXPECT_EQ(invocar(programa, "tomar_projeto_pendente").corpo, R"({"ok":"p1"})");
+    EXPECT_EQ(invocar(programa, "tomar_origens_pendentes").corpo,
+              R"({"ok":[{"modo":"copiar","caminhos":[")" + raiz.caminho() + R"(/a"]}]})");
+
+    // Afterwards they reach the page as events, relative paths made whole.
+    Eventos eventos(programa);
+    EXPECT_EQ(executar_ate_o_fim(raiz.caminho(), {"--mover", "rel/b", "/abs", "--projeto", "p2"}),
+              0);
+    const auto projeto = eventos.proximo();
+    EXPECT_EQ(projeto.first, "executar-projeto");
+    EXPECT_EQ(projeto.second, "\"p2\"");
+    const auto origens = eventos.proximo();
+    EXPECT_EQ(origens.first, "adicionar-origens");
+    EXPECT_EQ(origens.second,
+              R"({"modo":"mover","caminhos":[")" + raiz.caminho() + R"(/rel/b","/abs"]})");
+    EXPECT_EQ(invocar(programa, "tomar_projeto_pendente").corpo, R"({"ok":null})");
+}
+
+TEST(Processo, RecusaTokenHostEOrigemErradosSemExecutar) {
+    PastaTemporaria raiz;
+    Programa programa(raiz.caminho());
+    const std::string pasta = raiz / "criada";
+    const std::string argumentos = R"({"caminho":")" + pasta + R"("})";
+    const std::string token = "X-Velkora-Token: " + programa.token();
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(programa.porta());
+    const std::vector<std::vector<std::string>> recusados = {
+        {},
+        {"X-Velkora-Token: 00000000000000000000000000000000"},
+        {token, "Host: localhost:" + std::to_string(programa.porta())},
+        {token, "Host: evil.example"},
+        {token, host, "Origin: http://evil.example"},
+        {token, host, "Origin: null"},
+    };
+    for (const auto& cabecalhos : recusados) {
+        EXPECT_EQ(
+            pedir(programa.porta(), "POST", "/invocar/criar_pasta", cabecalhos, argumentos).status,
+            403);
+    }
+    EXPECT_FALSE(existe(pasta));
+    EXPECT_EQ(pedir(programa.porta(), "GET", "/eventos?token=ff", {}).status, 403);
+    EXPECT_EQ(pedir(programa.porta(), "GET", "/eventos", {token}).status, 403);
+    EXPECT_EQ(pedir(programa.porta(), "GET", "/", {"Host: evil.example"}).status, 403);
+
+    const auto aceito = pedir(
+        programa.porta(), "POST", "/invocar/criar_pasta",
+        {token, host, "Origin: http://127.0.0.1:" + std::to_string(programa.porta())}, argumentos);
+    EXPECT_EQ(aceito.status, 200);
+    EXPECT_EQ(aceito.corpo, R"({"ok":null})");
+    EXPECT_TRUE(existe(pasta));
+}
+
+TEST(Processo, FilaSalvaVoltaPausadaESairAppTerminaComZero) {
+    PastaTemporaria raiz;
+    ambiente_isolado(raiz.caminho());
+    mkdir((raiz / "appdata/VelkoraCopy").c_str(), 0700);
+    const std::string pedido = R"({"origens":["/nada/a"],"destino":"/nada/b","modo":"copiar",)"
+                               R"("seJaExistir":"pular","verificar":false,"manterDatas":true,)"
+                               R"("ignorarOcultos":false})";
+    std::ofstream(raiz / "appdata/VelkoraCopy/fila.json")
+        << R"([{"nome":"um","pedido":)" << pedido << R"(,"bytesTotal":1,"arquivosTotal":1},)"
+        << R"({"nome":"dois","pedido":)" << pedido << R"(,"bytesTotal":2,"arquivosTotal":2}])";
+    Programa programa(raiz.caminho());
+    const auto fila = invocar(programa, "listar_fila").corpo;
+    EXPECT_NE(fila.find(R"("id":1,"nome":"um")"), std::string::npos) << fila;
+    EXPECT_NE(fila.find(R"("id":2,"nome":"dois")"), std::string::npos) << fila;
+    EXPECT_EQ(fila.find(R"("estado":"naFila")"), std::string::npos) << fila;
+    // The restore took ids 1 and 2 from the one counter.
+    EXPECT_EQ(invocar(programa, "iniciar_copia",
+                      R"({"pedido":{"origens":[],"destino":"/x",)"
+                      R"("modo":"copiar","seJaExistir":"pular",)"
+                      R"("verificar":false,"manterDatas":true,)"
+                      R"("ignorarOcultos":false}})")
+                  .corpo,
+              R"({"erro":"nenhuma origem escolhida"})");
+
+    // The program may end before its null reply goes out.
+    const auto saida = invocar(programa, "sair_app");
+    EXPECT_TRUE(saida.status == 0 || saida.corpo == R"({"ok":null})") << saida.corpo;
+    EXPECT_EQ(programa.aguardar_fim(), 0);
+}
+
+}  // namespace
+}  // namespace velkora::teste
