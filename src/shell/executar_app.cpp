@@ -28,6 +28,7 @@
 #include "lib/segunda_instancia.h"
 #include "projetos/pendente.h"
 #include "shell/aplicacao_shell.h"
+#include "shell/area_gtk.h"
 #include "shell/bandeja.h"
 #include "shell/janela_gtk.h"
 #include "shell/laco.h"
@@ -217,6 +218,7 @@ void executar_app(int argc, char** argv) {
                        std::string(VARIAVEL_PONTE) + "=127.0.0.1:0 e abra o endereço mostrado",
                    1);
         }
+        app->registrar<integracao::AreaTransferencia>(std::make_shared<AreaTransferenciaGtk>());
         host =
             std::make_unique<HostJanela>(app, despachante, contexto, *configuracao, [integracao] {
                 return integracao->icone != nullptr && integracao->icone->alcancavel();

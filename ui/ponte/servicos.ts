@@ -37,7 +37,6 @@ export const areaTransferencia = {
 
 export const abridor = {
   abrirEndereco: (url: string) => invoke<null>('plugin:opener|open_url', { url }),
-  abrirCaminho: (path: string) => invoke<null>('plugin:opener|open_path', { path }),
   mostrarNaPasta: (path: string) => invoke<null>('plugin:opener|reveal_item_in_dir', { path }),
 };
 

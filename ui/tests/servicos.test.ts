@@ -1,3 +1,5 @@
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { instalarShellFalso, type Respostas } from './apoio/shellFalso';
 
@@ -15,58 +17,66 @@ beforeEach(() => {
   for (const chave of Object.keys(respostas)) delete respostas[chave];
 });
 
-describe('shell services', () => {
-  it.each([
-    [
-      'plugin:dialog|open',
-      () => servicos.dialogo.abrir({ title: 'Escolher pastas', directory: true, multiple: true }),
-      { title: 'Escolher pastas', directory: true, multiple: true },
-    ],
-    [
-      'plugin:dialog|save',
-      () =>
-        servicos.dialogo.salvar({
-          title: 'Exportar relatório',
-          defaultPath: 'relatorio-velkora-copy.csv',
-          filters: [{ name: 'Planilha CSV', extensions: ['csv'] }],
-        }),
-      {
+// Every shell service of the page, with the call it makes.
+const casos: [string, () => Promise<unknown>, object][] = [
+  [
+    'plugin:dialog|open',
+    () => servicos.dialogo.abrir({ title: 'Escolher pastas', directory: true, multiple: true }),
+    { title: 'Escolher pastas', directory: true, multiple: true },
+  ],
+  [
+    'plugin:dialog|save',
+    () =>
+      servicos.dialogo.salvar({
         title: 'Exportar relatório',
         defaultPath: 'relatorio-velkora-copy.csv',
         filters: [{ name: 'Planilha CSV', extensions: ['csv'] }],
-      },
-    ],
-    ['plugin:clipboard-manager|read_text', () => servicos.areaTransferencia.lerTexto(), {}],
-    [
-      'plugin:clipboard-manager|write_text',
-      () => servicos.areaTransferencia.escreverTexto('x'),
-      { text: 'x' },
-    ],
-    [
-      'plugin:opener|open_url',
-      () => servicos.abridor.abrirEndereco('https://a.b/'),
-      { url: 'https://a.b/' },
-    ],
-    [
-      'plugin:opener|open_path',
-      () => servicos.abridor.abrirCaminho('/home/ana'),
-      { path: '/home/ana' },
-    ],
-    [
-      'plugin:opener|reveal_item_in_dir',
-      () => servicos.abridor.mostrarNaPasta('/r.csv'),
-      { path: '/r.csv' },
-    ],
-    ['plugin:app|version', () => servicos.aplicativo.versao(), {}],
-    [
-      'plugin:updater|check',
-      () => servicos.atualizador.procurar({ 'accept-language': 'pt-BR' }),
-      { headers: { 'accept-language': 'pt-BR' } },
-    ],
-    ['plugin:updater|install', () => servicos.atualizador.instalar(), {}],
-  ])('%s', async (cmd, chamar, args) => {
+      }),
+    {
+      title: 'Exportar relatório',
+      defaultPath: 'relatorio-velkora-copy.csv',
+      filters: [{ name: 'Planilha CSV', extensions: ['csv'] }],
+    },
+  ],
+  ['plugin:clipboard-manager|read_text', () => servicos.areaTransferencia.lerTexto(), {}],
+  [
+    'plugin:clipboard-manager|write_text',
+    () => servicos.areaTransferencia.escreverTexto('x'),
+    { text: 'x' },
+  ],
+  [
+    'plugin:opener|open_url',
+    () => servicos.abridor.abrirEndereco('https://a.b/'),
+    { url: 'https://a.b/' },
+  ],
+  [
+    'plugin:opener|reveal_item_in_dir',
+    () => servicos.abridor.mostrarNaPasta('/r.csv'),
+    { path: '/r.csv' },
+  ],
+  ['plugin:app|version', () => servicos.aplicativo.versao(), {}],
+  [
+    'plugin:updater|check',
+    () => servicos.atualizador.procurar({ 'accept-language': 'pt-BR' }),
+    { headers: { 'accept-language': 'pt-BR' } },
+  ],
+  ['plugin:updater|install', () => servicos.atualizador.instalar(), {}],
+];
+
+// The shell's permission table, as the program is built with it.
+const permitidos: Record<string, string[]> = JSON.parse(
+  readFileSync(join(import.meta.dirname, '..', '..', 'config', 'permissoes.json'), 'utf8'),
+).comandos;
+
+describe('shell services', () => {
+  it.each(casos)('%s', async (cmd, chamar, args) => {
     await chamar();
     expect(shell.chamadas).toEqual([{ cmd, args }]);
+  });
+
+  it.each(casos)('%s is allowed by the permission table', (cmd) => {
+    const [grupo, comando] = cmd.slice('plugin:'.length).split('|');
+    expect(permitidos[grupo] ?? []).toContain(comando);
   });
 
   it('routes global shortcuts to their handlers through one subscription', async () => {
