@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/temporario.h"
+#include "app/variaveis_teste.h"
 #include "integracao/estado.h"
 
 namespace velkora::integracao::teste {
@@ -50,23 +51,10 @@ struct BandejaFalsa {
 
 class AmbienteIntegracao : public ::testing::Test {
   protected:
-    static constexpr const char* VARIAVEIS[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
-
     void SetUp() override {
-        for (const char* nome : VARIAVEIS) {
-            if (const char* v = std::getenv(nome)) salvas_.emplace_back(nome, v);
-            unsetenv(nome);
-        }
         setenv("HOME", (raiz_ / "casa").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (raiz_ / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (raiz_ / "dados").c_str(), 1);
-    }
-
-    void TearDown() override {
-        for (const char* nome : VARIAVEIS)
-            unsetenv(nome);
-        for (const auto& [nome, valor] : salvas_)
-            setenv(nome.c_str(), valor.c_str(), 1);
     }
 
     // Every file under the test's folder, relative to it, sorted.
@@ -95,7 +83,7 @@ class AmbienteIntegracao : public ::testing::Test {
     }
 
     PastaTemporaria raiz_;
-    std::vector<std::pair<std::string, std::string>> salvas_;
+    velkora::teste::VariaveisSalvas variaveis_{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
 };
 
 // The values of `chave` in an entry's text, one per line that sets it.

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/temporario.h"
+#include "app/variaveis_teste.h"
 #include "motor/erros.h"
 
 namespace {
@@ -14,26 +15,13 @@ namespace {
 // Points the environment of this test at its own folder and puts it back after.
 class PastaDadosTeste : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (const char* nome : {"APPDATA", "XDG_CONFIG_HOME", "HOME"}) {
-            if (const char* v = std::getenv(nome)) salvas_.emplace_back(nome, v);
-            unsetenv(nome);
-        }
-    }
-    void TearDown() override {
-        for (const char* nome : {"APPDATA", "XDG_CONFIG_HOME", "HOME"})
-            unsetenv(nome);
-        for (const auto& [nome, valor] : salvas_)
-            setenv(nome.c_str(), valor.c_str(), 1);
-    }
-
     static unsigned modo(const std::string& caminho) {
         struct stat st {};
         return stat(caminho.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
     }
 
     PastaTemporaria raiz_;
-    std::vector<std::pair<std::string, std::string>> salvas_;
+    velkora::teste::VariaveisSalvas variaveis_{"APPDATA", "XDG_CONFIG_HOME", "HOME"};
 };
 
 TEST_F(PastaDadosTeste, OrdemDasVariaveis) {

@@ -15,36 +15,20 @@
 #include <vector>
 
 #include "app/temporario.h"
+#include "app/variaveis_teste.h"
 #include "projetos/projeto.h"
 
 namespace velkora::projetos::teste {
 
 class AmbienteProjetos : public ::testing::Test {
   protected:
-    static constexpr const char* VARIAVEIS[] = {
-        "APPDATA",         "HOME",          "XDG_CONFIG_HOME",
-        "XDG_CACHE_HOME",  "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
-        "XDG_DESKTOP_DIR",
-    };
-
     void SetUp() override {
-        for (const char* nome : VARIAVEIS) {
-            if (const char* v = std::getenv(nome)) salvas_.emplace_back(nome, v);
-            unsetenv(nome);
-        }
         setenv("APPDATA", (raiz_ / "appdata").c_str(), 1);
         setenv("HOME", (raiz_ / "casa").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (raiz_ / "config").c_str(), 1);
         setenv("XDG_CACHE_HOME", (raiz_ / "cache").c_str(), 1);
         setenv("XDG_DATA_HOME", (raiz_ / "dados").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (raiz_ / "run").c_str(), 1);
-    }
-
-    void TearDown() override {
-        for (const char* nome : VARIAVEIS)
-            unsetenv(nome);
-        for (const auto& [nome, valor] : salvas_)
-            setenv(nome.c_str(), valor.c_str(), 1);
     }
 
     std::string pasta() const { return raiz_ / "appdata/VelkoraCopy/projetos"; }
@@ -92,7 +76,9 @@ class AmbienteProjetos : public ::testing::Test {
     }
 
     PastaTemporaria raiz_;
-    std::vector<std::pair<std::string, std::string>> salvas_;
+    velkora::teste::VariaveisSalvas variaveis_{"APPDATA",        "HOME",          "XDG_CONFIG_HOME",
+                                               "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
+                                               "XDG_DESKTOP_DIR"};
 };
 
 }  // namespace velkora::projetos::teste
