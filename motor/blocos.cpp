@@ -33,6 +33,23 @@ class FimDoLeitor {
     std::thread& leitor_;
 };
 
+// For each block of `bloco` bytes of the first `tamanho`, whether the cache
+// holds all of it.
+std::vector<bool> blocos_em_cache(const Arquivo& arquivo, std::uint64_t tamanho,
+                                  std::uint64_t bloco) {
+    std::vector<bool> em_cache;
+    for (std::uint64_t inicio = 0; inicio < tamanho; inicio += bloco) {
+        const std::uint64_t n = std::min(bloco, tamanho - inicio);
+        em_cache.push_back(arquivo.bytes_em_cache(inicio, n) == n);
+    }
+    return em_cache;
+}
+
+// Blocks of a copy past the cache that stay in it behind the last one written,
+// so that the drive always has some to write while the writer waits for older
+// ones.
+constexpr std::uint64_t BLOCOS_EM_GRAVACAO = 2;
+
 }  // namespace
 
 std::uint64_t tamanho_bloco_efetivo(std::optional<std::uint64_t> bloco, std::uint64_t padrao) {
@@ -73,16 +90,18 @@ void devolver_buffers(PoolBuffers& pool, std::vector<BufferAlinhado> buffers) {
     pool.cv.notify_one();
 }
 
-std::variant<LeituraConcluida, std::string> ler_blocos(Arquivo& origem,
-                                                       Receptor<BufferAlinhado> livres,
-                                                       Emissor<BlocoLido> cheios,
-                                                       std::uint64_t tamanho, Algoritmo algoritmo,
-                                                       bool discreto) {
+std::variant<LeituraConcluida, std::string> ler_blocos(
+    Arquivo& origem, Receptor<BufferAlinhado> livres, Emissor<BlocoLido> cheios,
+    std::uint64_t tamanho, Algoritmo algoritmo, bool discreto,
+    const std::optional<std::vector<bool>>& em_cache) {
     if (discreto) modo_segundo_plano();
     std::optional<Verificador> verificador;
     if (algoritmo != Algoritmo::SEM_VERIFICACAO) verificador.emplace(criar_verificador(algoritmo));
 
     std::uint64_t total = 0;
+    // The run of source blocks that leave the cache begins after the last
+    // block that stays.
+    std::uint64_t inicio_descarte = 0;
     while (auto recebido = livres.receber()) {
         BufferAlinhado buffer = std::move(*recebido);
         auto lidos = origem.ler(buffer.dados(), buffer.tamanho());
@@ -92,6 +111,14 @@ std::variant<LeituraConcluida, std::string> ler_blocos(Arquivo& origem,
         }
         const std::size_t n = *lidos;
         if (verificador) atualizar_verificador(*verificador, buffer.dados(), n);
+        if (em_cache) {
+            const std::uint64_t i = total / buffer.tamanho();
+            if (i < em_cache->size() && (*em_cache)[i]) {
+                inicio_descarte = total + n;
+            } else {
+                origem.descartar_cache(inicio_descarte, total + n - inicio_descarte);
+            }
+        }
         total += n;
         const bool fim = n < buffer.tamanho();
         // With the writer gone the buffer is simply released.
@@ -106,6 +133,11 @@ std::variant<LeituraConcluida, std::string> ler_blocos(Arquivo& origem,
 DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t tamanho,
                                 bool sem_cache, Algoritmo algoritmo,
                                 std::vector<BufferAlinhado>& buffers, ContextoCopia& contexto) {
+    // Taken before the first read, whose read-ahead brings in the next blocks.
+    std::optional<std::vector<bool>> em_cache;
+    if (sem_cache && !buffers.empty()) {
+        em_cache = blocos_em_cache(origem, tamanho, buffers.front().tamanho());
+    }
     auto [envio_livres, livres] = criar_canal<BufferAlinhado>(buffers.size());
     auto [envio_cheios, cheios] = criar_canal<BlocoLido>(buffers.size());
     for (auto& b : buffers)
@@ -123,7 +155,7 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
         leitor = std::thread([&, receptor = livres, emissor = std::move(envio_cheios)]() mutable {
             try {
                 leitura = ler_blocos(origem, std::move(receptor), std::move(emissor), tamanho,
-                                     algoritmo, contexto.opcoes.discreto);
+                                     algoritmo, contexto.opcoes.discreto, em_cache);
             } catch (...) {
                 leitor_falhou = true;
             }
@@ -136,6 +168,25 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
     std::optional<std::string> falha_escrita;
     bool cancelado = false;
     std::uint64_t escrito = 0;
+    // Past the cache, the destination bytes before this are on the drive and
+    // out of the cache.
+    std::uint64_t descartado = 0;
+    auto descartar_ate = [&](std::uint64_t fim) -> Resposta<void> {
+        if (auto r = destino.aguardar_gravacao(descartado, fim - descartado); !r) return r;
+        destino.descartar_cache(0, fim);
+        descartado = fim;
+        return {};
+    };
+    auto gravar = [&](const BlocoLido& bloco) -> Resposta<void> {
+        if (auto r = destino.escrever_tudo(bloco.buffer.dados(), bloco.bytes); !r) return r;
+        // Each block heads for the drive at once, so a large copy streams
+        // out instead of leaving the drive all of it to write at the end.
+        destino.iniciar_gravacao(escrito, bloco.bytes);
+        escrito += bloco.bytes;
+        const std::uint64_t atras = BLOCOS_EM_GRAVACAO * bloco.buffer.tamanho();
+        if (!sem_cache || escrito - descartado <= atras) return {};
+        return descartar_ate(escrito - atras);
+    };
     {
         FimDoLeitor fim(envio_livres, leitor);
         while (auto bloco = cheios.receber()) {
@@ -153,22 +204,13 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
                 envio_livres.fechar();
                 continue;
             }
-            const std::size_t n = bloco->bytes;
-            // The bytes past n that an unbuffered write adds are cut off by
-            // the caller's final size.
-            const std::size_t comprimento =
-                sem_cache ? std::min(arredondar(n), bloco->buffer.tamanho()) : n;
-            if (auto escrita = destino.escrever_tudo(bloco->buffer.dados(), comprimento);
-                !escrita) {
+            if (auto escrita = gravar(*bloco); !escrita) {
                 falha_escrita = texto_erro_windows(escrita.erro());
                 buffers.push_back(std::move(bloco->buffer));
                 envio_livres.fechar();
                 continue;
             }
-            // Each block heads for the drive at once, so a large copy streams
-            // out instead of leaving the drive all of it to write at the end.
-            if (!sem_cache) destino.iniciar_gravacao(escrito, comprimento);
-            escrito += comprimento;
+            const std::size_t n = bloco->bytes;
             contexto.progresso->bytes_copiados += n;
             if (contexto.limitador) limitar_velocidade(*contexto.limitador, n, *contexto.controle);
             envio_livres.enviar(std::move(bloco->buffer));
@@ -182,6 +224,9 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
     if (auto* mensagem = std::get_if<std::string>(&*leitura)) return blocos::Falha{*mensagem};
     auto& concluida = std::get<LeituraConcluida>(*leitura);
     if (concluida.total != tamanho) return blocos::Falha{MENSAGEM_TAMANHO_MUDOU};
+    if (sem_cache) {
+        if (auto r = descartar_ate(escrito); !r) return blocos::Falha{texto_erro_windows(r.erro())};
+    }
     return blocos::Copiado{std::move(concluida.digest)};
 }
 

@@ -60,11 +60,15 @@ inline constexpr const char* MENSAGEM_TAMANHO_MUDOU = "o arquivo mudou de tamanh
 inline constexpr const char* MENSAGEM_FALHA_LEITURA = "falha na thread de leitura";
 
 // Copies `tamanho` bytes (the size the walk found) from `origem` to
-// `destino`, both open, which it leaves open. `sem_cache`: the destination is
-// unbuffered, so writes are raised to whole multiples of 4096 and the caller
-// cuts the file to size. `buffers` are moved into the pipeline and are all
-// back in it when this returns, also when it throws (a reader thread that
-// cannot be started). Returns only after the reader thread has ended.
+// `destino`, both open, which it leaves open. `sem_cache`: the copy goes past
+// the page cache. Both handles are buffered, so the kernel keeps streaming the
+// writes, but the cache never holds more than a few blocks of the file: each
+// block is written back and dropped two blocks behind the last one written,
+// the rest before this returns, and a source block leaves the cache once read
+// unless the cache held it before the copy. `buffers` are moved into the
+// pipeline and are all back in it when this returns, also when it throws (a
+// reader thread that cannot be started). Returns only after the reader thread
+// has ended.
 DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t tamanho,
                                 bool sem_cache, Algoritmo algoritmo,
                                 std::vector<BufferAlinhado>& buffers, ContextoCopia& contexto);
@@ -83,11 +87,13 @@ struct LeituraConcluida {
 // The reader: fills each empty buffer it receives with the next bytes of the
 // source and passes it on, until a short read, `tamanho` bytes, a failure
 // (answered as its error text), or no empty buffer can come any more.
-std::variant<LeituraConcluida, std::string> ler_blocos(Arquivo& origem,
-                                                       Receptor<BufferAlinhado> livres,
-                                                       Emissor<BlocoLido> cheios,
-                                                       std::uint64_t tamanho, Algoritmo algoritmo,
-                                                       bool discreto);
+// `em_cache`, for a copy past the cache: for each block of the buffers' size,
+// whether the cache held all of it before the copy; the others are dropped
+// from the cache once read. None keeps everything read in the cache.
+std::variant<LeituraConcluida, std::string> ler_blocos(
+    Arquivo& origem, Receptor<BufferAlinhado> livres, Emissor<BlocoLido> cheios,
+    std::uint64_t tamanho, Algoritmo algoritmo, bool discreto,
+    const std::optional<std::vector<bool>>& em_cache);
 
 // The longest single sleep of the speed limit; a longer wait is slept in
 // slices, so no deadline ever overflows the clock.

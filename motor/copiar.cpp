@@ -34,10 +34,6 @@ struct Cancelou {};
 // A failed attempt carries its message.
 using DesfechoTentativa = std::variant<Sucesso, Cancelou, std::string>;
 
-std::uint64_t arredondar(std::uint64_t n) {
-    return (n + ALINHAMENTO - 1) / ALINHAMENTO * ALINHAMENTO;
-}
-
 std::string hexadecimal(std::uint64_t valor) {
     char texto[16];
     const auto fim = std::to_chars(texto, texto + sizeof texto, valor, 16).ptr;
@@ -151,8 +147,7 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
         antes && antes->tipo != TipoEntrada::arquivo) {
         return std::string(MENSAGEM_NAO_E_ARQUIVO);
     }
-    auto origem = Arquivo::abrir(
-        item.origem, {.sequencial = true, .sem_cache = sem_cache, .nao_bloquear = true});
+    auto origem = Arquivo::abrir(item.origem, {.sequencial = true, .nao_bloquear = true});
     if (!origem) return texto_erro_windows(origem.erro());
     const auto info_origem = origem->informacao();
     if (!info_origem) return texto_erro_windows(info_origem.erro());
@@ -175,7 +170,6 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
                             .escrever = true,
                             .criacao = Criacao::novo,
                             .sequencial = true,
-                            .sem_cache = sem_cache,
                             .permissoes = permissoes_novas(*info_origem)};
     Caminho caminho_escrita = destino;
     auto criar = [&]() -> Resposta<Arquivo> {
@@ -201,11 +195,10 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
             return texto_erro_windows(trava.erro());
         }
     }
-    const bool direto = arquivo->sem_cache();
 
     // 6. Space reserved up front.
     if (item.tamanho >= LIMITE_PREALOCACAO) {
-        if (auto r = arquivo->reservar(direto ? arredondar(item.tamanho) : item.tamanho); !r) {
+        if (auto r = arquivo->reservar(item.tamanho); !r) {
             return texto_erro_windows(r.erro());
         }
     }
@@ -216,19 +209,26 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
         if (verificar) digest = digest_de(opcoes.algoritmo, nullptr, 0);
     } else if (item.tamanho <= LIMITE_ARQUIVO_PEQUENO) {
         const std::size_t n = item.tamanho;
+        const bool origem_em_cache = sem_cache && origem->bytes_em_cache(0, n) == n;
         auto lidos = origem->ler(buffer.dados(), n);
         if (!lidos) return texto_erro_windows(lidos.erro());
         if (*lidos < n) return std::string(MENSAGEM_TAMANHO_MUDOU);
-        if (auto e = arquivo->escrever_tudo(buffer.dados(), direto ? arredondar(n) : n); !e) {
+        if (auto e = arquivo->escrever_tudo(buffer.dados(), n); !e) {
             return texto_erro_windows(e.erro());
+        }
+        // Past the cache, as the block copy does.
+        if (sem_cache) {
+            if (auto r = arquivo->aguardar_gravacao(0, n); !r) return texto_erro_windows(r.erro());
+            arquivo->descartar_cache(0, n);
+            if (!origem_em_cache) origem->descartar_cache(0, n);
         }
         contexto.progresso->bytes_copiados += n;
         if (contexto.limitador) limitar_velocidade(*contexto.limitador, n, *contexto.controle);
         if (verificar) digest = digest_de(opcoes.algoritmo, buffer.dados(), n);
     } else {
         BuffersDoArquivo emprestados(contexto.pool);
-        auto desfecho = copiar_em_blocos(*origem, *arquivo, item.tamanho, direto, opcoes.algoritmo,
-                                         emprestados.buffers, contexto);
+        auto desfecho = copiar_em_blocos(*origem, *arquivo, item.tamanho, sem_cache,
+                                         opcoes.algoritmo, emprestados.buffers, contexto);
         if (std::holds_alternative<blocos::Cancelado>(desfecho)) return Cancelou{};
         if (auto* falha = std::get_if<blocos::Falha>(&desfecho)) return falha->mensagem;
         digest = std::move(std::get<blocos::Copiado>(desfecho).digest);
@@ -238,19 +238,12 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
     if (!depois) return texto_erro_windows(depois.erro());
     if (depois->tamanho != item.tamanho) return std::string(MENSAGEM_TAMANHO_MUDOU);
 
-    // 8. Unbuffered writes went in whole multiples of 4096.
-    if (direto) {
-        if (auto r = arquivo->definir_tamanho(item.tamanho); !r) {
-            return texto_erro_windows(r.erro());
-        }
-    }
-
-    // 9. Permissions.
+    // 8. Permissions.
     if (opcoes.copiarPermissoes) {
         if (auto r = transferir_permissoes(*origem, *arquivo); !r) return "permissões: " + r.erro();
     }
 
-    // 10. Times and attributes.
+    // 9. Times and attributes.
     if (opcoes.manterDatas) {
         std::uint32_t atributos = item.atributos & MASCARA_ATRIBUTOS;
         if (atributos == 0) atributos = ATRIBUTO_NORMAL;
@@ -260,23 +253,23 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
         }
     }
 
-    // 11. In move mode the source goes once this returns: the copy must be on
+    // 10. In move mode the source goes once this returns: the copy must be on
     //     the drive by then.
     if (opcoes.modo == Modo::mover) {
         if (auto r = arquivo->sincronizar_dados(); !r) return texto_erro_windows(r.erro());
     }
 
-    // 12. Verification, still under the writing name: a copy that differs
+    // 11. Verification, still under the writing name: a copy that differs
     //     never takes the place of anything.
     if (digest) {
         if (auto r = verificar_destino(caminho_escrita, opcoes.algoritmo, opcoes.relerDoDisco,
-                                       buffer, *digest);
+                                       sem_cache, buffer, *digest);
             !r) {
             return r.erro();
         }
     }
 
-    // 13. The final name.
+    // 12. The final name.
     if (usa_temporario) {
         if (auto r = dar_nome_final(*arquivo, destino, modo_substituicao); !r) {
             return texto_erro_windows(r.erro());

@@ -15,7 +15,8 @@ std::string falha_verificacao(const ErroWindows& erro) {
 }  // namespace
 
 Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo algoritmo,
-                                              bool reler_do_disco, BufferAlinhado& buffer,
+                                              bool reler_do_disco, bool sem_cache,
+                                              BufferAlinhado& buffer,
                                               const std::vector<std::uint8_t>& digest_origem) {
     if (buffer.tamanho() < LEITURA_VERIFICACAO) {
         throw std::invalid_argument("verificar_destino: buffer menor que a leitura");
@@ -25,10 +26,13 @@ Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo 
     if (!arquivo) return falha_verificacao(arquivo.erro());
 
     Verificador verificador = criar_verificador(algoritmo);
+    std::uint64_t lido = 0;
     for (;;) {
         auto lidos = arquivo->ler(buffer.dados(), LEITURA_VERIFICACAO);
         if (!lidos) return falha_verificacao(lidos.erro());
         atualizar_verificador(verificador, buffer.dados(), *lidos);
+        lido += *lidos;
+        if (sem_cache) arquivo->descartar_cache(0, lido);
         // A full read is never taken as the end: a file of an exact multiple
         // of the read size ends with a read of 0 bytes.
         if (*lidos < LEITURA_VERIFICACAO) break;

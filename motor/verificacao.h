@@ -21,11 +21,14 @@ inline constexpr const char* MENSAGEM_DIVERGENCIA =
 // Reads the whole file at `caminho` (whatever name it has at the moment: the
 // copy is verified before it takes its final name) into `buffer`, of at least
 // LEITURA_VERIFICACAO bytes, and compares its digest with the source's.
-// `reler_do_disco` bypasses the cache the copy has just filled. `algoritmo` is
-// not SEM_VERIFICACAO. Failures: "verificação: {texto do erro}" when the file
-// cannot be opened or read, MENSAGEM_DIVERGENCIA when the digests differ.
+// `reler_do_disco` bypasses the cache the copy has just filled (O_DIRECT).
+// `sem_cache`: the file was copied past the cache, and what the re-read
+// brings into it leaves it once read. `algoritmo` is not SEM_VERIFICACAO.
+// Failures: "verificação: {texto do erro}" when the file cannot be opened or
+// read, MENSAGEM_DIVERGENCIA when the digests differ.
 Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo algoritmo,
-                                              bool reler_do_disco, BufferAlinhado& buffer,
+                                              bool reler_do_disco, bool sem_cache,
+                                              BufferAlinhado& buffer,
                                               const std::vector<std::uint8_t>& digest_origem);
 
 }  // namespace motor

@@ -108,7 +108,8 @@ struct Abertura {
     // posix_fadvise(SEQUENTIAL): read-ahead for a front-to-back pass.
     bool sequencial = false;
     // O_DIRECT, bypassing the page cache. Where the file system refuses it the
-    // file is opened buffered instead; Arquivo::sem_cache() tells which.
+    // file is opened buffered instead; Arquivo::sem_cache() tells which. A copy
+    // past the cache does not use it (see descartar_cache).
     bool sem_cache = false;
     // O_NOATIME where permitted (owner or CAP_FOWNER), so re-reads leave the
     // access time the copy was given; silently dropped elsewhere.
@@ -198,6 +199,24 @@ class Arquivo {
     // copy then streams to the drive instead of leaving it all dirty in the
     // cache. A hint: failures are ignored.
     void iniciar_gravacao(std::uint64_t inicio, std::uint64_t tamanho);
+    // Writes the range to the drive and waits until it is there
+    // (sync_file_range): unlike sincronizar_dados it neither writes the
+    // metadata nor flushes the drive's own cache. A failure is a write that
+    // did not reach the drive.
+    Resposta<void> aguardar_gravacao(std::uint64_t inicio, std::uint64_t tamanho);
+    // Drops the range's pages from the page cache (posix_fadvise DONTNEED);
+    // pages still to be written stay. A copy past the cache writes through it
+    // and drops what it has written back and what it read, which keeps the
+    // cache as free of the file as O_DIRECT would while the kernel keeps
+    // pipelining the writes. Only the cache's pages wholly inside the range
+    // go, and one page of the cache may hold many of the file's, so a file
+    // dropped piece by piece is dropped from the start of its first piece
+    // each time. A hint: failures are ignored. An empty range drops nothing.
+    void descartar_cache(std::uint64_t inicio, std::uint64_t tamanho);
+    // How many bytes of the range, cut at the end of the file, the page cache
+    // holds (mincore of a mapping of the range); 0 where the file cannot be
+    // mapped.
+    std::uint64_t bytes_em_cache(std::uint64_t inicio, std::uint64_t tamanho) const;
     // fdatasync: the data and the size reach the drive.
     Resposta<void> sincronizar_dados();
     // fsync: also every other piece of metadata (and a folder's entries).

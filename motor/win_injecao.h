@@ -6,6 +6,7 @@
 //   abrir            any open of a file or folder
 //   abrir_sem_cache  the O_DIRECT attempt of an unbuffered open (EINVAL = refused)
 //   ler, escrever, posicionar, definir_tamanho, reservar (the fallocate call), sincronizar
+//   aguardar_gravacao  the wait for a range to reach the drive
 //   informacao       stat/lstat/fstat, and statx of a listed entry
 //   datas, modo, lista_ler, lista_gravar, bloquear
 //   listar           opening a folder listing

@@ -5,14 +5,17 @@
 #include <pthread.h>
 #include <sys/acl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "motor/caminhos.h"
 #include "motor/win.h"
@@ -341,6 +344,49 @@ void Arquivo::iniciar_gravacao(std::uint64_t inicio, std::uint64_t tamanho) {
         return ::sync_file_range(fd_, static_cast<off_t>(inicio), static_cast<off_t>(tamanho),
                                  SYNC_FILE_RANGE_WRITE);
     });
+}
+
+Resposta<void> Arquivo::aguardar_gravacao(std::uint64_t inicio, std::uint64_t tamanho) {
+    if (tamanho == 0) return {};
+    if (chamar("aguardar_gravacao", caminho_, [&] {
+            return ::sync_file_range(
+                fd_, static_cast<off_t>(inicio), static_cast<off_t>(tamanho),
+                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        }) != 0) {
+        return falha(errno, caminho_);
+    }
+    return {};
+}
+
+void Arquivo::descartar_cache(std::uint64_t inicio, std::uint64_t tamanho) {
+    // A length of 0 would mean "to the end of the file".
+    if (tamanho == 0) return;
+    ::posix_fadvise(fd_, static_cast<off_t>(inicio), static_cast<off_t>(tamanho),
+                    POSIX_FADV_DONTNEED);
+}
+
+std::uint64_t Arquivo::bytes_em_cache(std::uint64_t inicio, std::uint64_t tamanho) const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return 0;
+    const std::uint64_t fim = std::min(inicio + tamanho, static_cast<std::uint64_t>(st.st_size));
+    if (fim <= inicio) return 0;
+    const auto pagina = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t base = inicio / pagina * pagina;
+    const auto comprimento = static_cast<std::size_t>(fim - base);
+    void* mapa = ::mmap(nullptr, comprimento, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(base));
+    if (mapa == MAP_FAILED) return 0;
+    std::vector<unsigned char> residentes((comprimento + pagina - 1) / pagina);
+    const int r = ::mincore(mapa, comprimento, residentes.data());
+    ::munmap(mapa, comprimento);
+    if (r != 0) return 0;
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < residentes.size(); ++i) {
+        if ((residentes[i] & 1) == 0) continue;
+        const std::uint64_t de = std::max(base + i * pagina, inicio);
+        const std::uint64_t ate = std::min(base + (i + 1) * pagina, fim);
+        bytes += ate - de;
+    }
+    return bytes;
 }
 
 Resposta<void> Arquivo::sincronizar_dados() {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <thread>
 
+#include "cache_teste.h"
 #include "copia_teste.h"
 #include "motor/erros.h"
 
@@ -112,7 +113,7 @@ class Blocos : public teste::CopiaTeste {
 
     // Copies origem.bin into destino.bin as the per-file copy would, with
     // `tamanho` as the size the walk found.
-    Copia copiar(std::uint64_t tamanho) {
+    Copia copiar(std::uint64_t tamanho, bool sem_cache = false) {
         auto origem = Arquivo::abrir(caminho("origem.bin"), {.sequencial = true});
         auto destino = Arquivo::abrir(caminho("destino.bin"),
                                       {.ler = false, .escrever = true, .criacao = Criacao::novo});
@@ -120,7 +121,7 @@ class Blocos : public teste::CopiaTeste {
         ContextoCopia& c = contexto(BLOCO);
         auto buffers = tomar_buffers(c.pool);
         Copia copia{
-            copiar_em_blocos(*origem, *destino, tamanho, false, opcoes_.algoritmo, buffers, c),
+            copiar_em_blocos(*origem, *destino, tamanho, sem_cache, opcoes_.algoritmo, buffers, c),
             buffers.size()};
         devolver_buffers(c.pool, std::move(buffers));
         return copia;
@@ -162,6 +163,32 @@ TEST_F(Blocos, CopiaEHashAoLongoDoCaminho) {
     }
 }
 
+TEST_F(Blocos, SemCacheSoFicaNoCacheAOrigemQueJaEstava) {
+    const std::uint64_t tamanhos[] = {BLOCO / 2 + 3, 2 * BLOCO, 7 * BLOCO + 123};
+    for (const std::uint64_t tamanho : tamanhos) {
+        for (const bool origem_em_cache : {true, false}) {
+            SCOPED_TRACE(std::to_string(tamanho) + (origem_em_cache ? " em cache" : " fora"));
+            const std::string dados = bytes(tamanho);
+            const std::string origem = criar("origem.bin", dados);
+            std::filesystem::remove(caminho("destino.bin"));
+            if (!origem_em_cache && !teste::tirar_do_cache(origem)) {
+                GTEST_SKIP() << "o sistema de arquivos guarda tudo em memória";
+            }
+            opcoes_.algoritmo = Algoritmo::xxh3;
+            contexto_.reset();
+
+            const Copia copia = copiar(tamanho, true);
+            const auto* copiado = std::get_if<blocos::Copiado>(&copia.desfecho);
+            ASSERT_NE(copiado, nullptr);
+            EXPECT_EQ(copiado->digest, teste::digest(Algoritmo::xxh3, dados));
+            EXPECT_EQ(copia.buffers_devolvidos, BUFFERS_POR_ARQUIVO);
+            EXPECT_EQ(teste::bytes_em_cache(caminho("destino.bin")), 0u);
+            EXPECT_EQ(teste::bytes_em_cache(origem), origem_em_cache ? tamanho : 0);
+            EXPECT_TRUE(tem_conteudo(caminho("destino.bin"), dados));
+        }
+    }
+}
+
 TEST_F(Blocos, FalhasETamanhoMudado) {
     const std::uint64_t real = 5 * BLOCO + 10;
     const struct {
@@ -169,14 +196,32 @@ TEST_F(Blocos, FalhasETamanhoMudado) {
         injecao::Falha falha;
         std::uint64_t tamanho_listado;
         std::string mensagem;
+        bool sem_cache;
     } casos[] = {
-        {"leitura falha", {"ler", EIO, 2, false, "origem.bin"}, real, texto_erro_windows({EIO})},
+        {"leitura falha",
+         {"ler", EIO, 2, false, "origem.bin"},
+         real,
+         texto_erro_windows({EIO}),
+         false},
         {"escrita falha",
          {"escrever", ENOSPC, 2, false, "destino.bin"},
          real,
-         "sem espaço no destino"},
-        {"encolheu desde a listagem", {}, real + 4096, MENSAGEM_TAMANHO_MUDOU},
-        {"cresceu desde a listagem", {}, real - 4096, MENSAGEM_TAMANHO_MUDOU},
+         "sem espaço no destino",
+         false},
+        {"encolheu desde a listagem", {}, real + 4096, MENSAGEM_TAMANHO_MUDOU, false},
+        {"cresceu desde a listagem", {}, real - 4096, MENSAGEM_TAMANHO_MUDOU, false},
+        // Six blocks past the cache: four waits as blocks 2 to 5 are
+        // written, the fifth for what is left at the end.
+        {"gravação de um bloco antigo falha",
+         {"aguardar_gravacao", EIO, 1, false, "destino.bin"},
+         real,
+         texto_erro_windows({EIO}),
+         true},
+        {"gravação final falha",
+         {"aguardar_gravacao", EIO, 5, false, "destino.bin"},
+         real,
+         texto_erro_windows({EIO}),
+         true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -186,7 +231,7 @@ TEST_F(Blocos, FalhasETamanhoMudado) {
         injecao::limpar();
         if (!c.falha.operacao.empty()) injecao::falhar(c.falha);
 
-        const Copia copia = copiar(c.tamanho_listado);
+        const Copia copia = copiar(c.tamanho_listado, c.sem_cache);
         const auto* falha = std::get_if<blocos::Falha>(&copia.desfecho);
         ASSERT_NE(falha, nullptr);
         EXPECT_EQ(falha->mensagem, c.mensagem);

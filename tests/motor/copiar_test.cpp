@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "cache_teste.h"
 #include "copia_teste.h"
 #include "motor/blocos.h"
 #include "motor/erros.h"
@@ -449,17 +450,30 @@ TEST_F(CopiaArquivo, OrigemQueMudouDeTamanhoNuncaEhCopiada) {
     }
 }
 
-TEST_F(CopiaArquivo, SemCacheCortaNoTamanhoExato) {
+TEST_F(CopiaArquivo, SemCacheTamanhoExatoECopiaForaDoCache) {
     opcoes_.limite_sem_cache = 100 * 1024;
+    const bool cache_observavel = teste::tirar_do_cache(criar("sonda.bin", bytes(8192)));
     const std::uint64_t tamanhos[] = {100 * 1024, 200 * 1024 + 5, 2 * MIB + 3, 3 * MIB};
     for (const std::uint64_t tamanho : tamanhos) {
-        SCOPED_TRACE(tamanho);
-        fs::remove(caminho("d/a.bin"));
-        opcoes_.algoritmo = Algoritmo::xxh3;
-        contexto_.reset();
-        const ResultadoArquivo r = copiar(preparar(bytes(tamanho)));
-        ASSERT_TRUE(std::holds_alternative<ra::Copiado>(r)) << erro_de(r);
-        EXPECT_TRUE(tem_conteudo(caminho("d/a.bin"), bytes(tamanho)));
+        for (const bool origem_em_cache : {true, false}) {
+            SCOPED_TRACE(std::to_string(tamanho) + (origem_em_cache ? " em cache" : " fora"));
+            fs::remove(caminho("d/a.bin"));
+            opcoes_.algoritmo = Algoritmo::xxh3;
+            contexto_.reset();
+            const ItemCopia i = preparar(bytes(tamanho));
+            if (!origem_em_cache && cache_observavel) teste::tirar_do_cache(i.origem);
+            const ResultadoArquivo r = copiar(i);
+            ASSERT_TRUE(std::holds_alternative<ra::Copiado>(r)) << erro_de(r);
+            // Verified too, and the re-read leaves nothing in the cache either;
+            // a source that was in it stays.
+            const bool sem_cache = tamanho > opcoes_.limite_sem_cache;
+            if (cache_observavel) {
+                EXPECT_EQ(teste::bytes_em_cache(caminho("d/a.bin")), sem_cache ? 0 : tamanho);
+                EXPECT_EQ(teste::bytes_em_cache(i.origem),
+                          sem_cache && !origem_em_cache ? 0 : tamanho);
+            }
+            EXPECT_TRUE(tem_conteudo(caminho("d/a.bin"), bytes(tamanho)));
+        }
     }
 }
 

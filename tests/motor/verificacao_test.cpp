@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "cache_teste.h"
 #include "motor/verificador.h"
 #include "temporario_teste.h"
 
@@ -41,9 +42,12 @@ TEST_F(Verificacao, CopiaIgualVerificaEmCadaAlgoritmoETamanho) {
             const std::string dados = bytes(tamanho);
             const std::string c = criar("d.bin", dados);
             for (const bool reler : {false, true}) {
-                auto r = verificar_destino(c, algoritmo, reler, buffer_, digest(algoritmo, dados));
-                EXPECT_TRUE(r) << static_cast<int>(algoritmo) << " " << tamanho << " " << reler
-                               << ": " << (r ? "" : r.erro());
+                for (const bool sem_cache : {false, true}) {
+                    auto r = verificar_destino(c, algoritmo, reler, sem_cache, buffer_,
+                                               digest(algoritmo, dados));
+                    EXPECT_TRUE(r) << static_cast<int>(algoritmo) << " " << tamanho << " " << reler
+                                   << " " << sem_cache << ": " << (r ? "" : r.erro());
+                }
             }
         }
     }
@@ -55,7 +59,8 @@ TEST_F(Verificacao, MultiploExatoLeAteUmaLeituraVazia) {
     // Two full reads, then the empty one that ends the file: failing the
     // third read shows that it is made.
     injecao::falhar({.operacao = "ler", .erro = EIO, .enesima = 3, .sufixo = "/d.bin"});
-    auto r = verificar_destino(c, Algoritmo::xxh3, false, buffer_, digest(Algoritmo::xxh3, dados));
+    auto r = verificar_destino(c, Algoritmo::xxh3, false, false, buffer_,
+                               digest(Algoritmo::xxh3, dados));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.erro(), "verificação: erro do sistema 5: Input/output error");
 }
@@ -64,36 +69,50 @@ TEST_F(Verificacao, ByteTrocadoDiverge) {
     const std::string dados = bytes(2 * MIB + 100);
     const std::string c = criar("d.bin", dados);
     injecao::inverter_byte("/d.bin", 2, 12345);
-    auto r =
-        verificar_destino(c, Algoritmo::blake3, true, buffer_, digest(Algoritmo::blake3, dados));
+    auto r = verificar_destino(c, Algoritmo::blake3, true, false, buffer_,
+                               digest(Algoritmo::blake3, dados));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.erro(), MENSAGEM_DIVERGENCIA);
     EXPECT_EQ(std::string(MENSAGEM_DIVERGENCIA).size(), 63u);
 
     // A digest of another length never matches either.
-    auto curto =
-        verificar_destino(c, Algoritmo::sha256, false, buffer_, digest(Algoritmo::xxh3, dados));
+    auto curto = verificar_destino(c, Algoritmo::sha256, false, false, buffer_,
+                                   digest(Algoritmo::xxh3, dados));
     ASSERT_FALSE(curto);
     EXPECT_EQ(curto.erro(), MENSAGEM_DIVERGENCIA);
 }
 
 TEST_F(Verificacao, FalhasDeAberturaELeitura) {
     const auto vazio = digest(Algoritmo::xxh3, "");
-    auto ausente = verificar_destino(caminho("nada.bin"), Algoritmo::xxh3, false, buffer_, vazio);
+    auto ausente =
+        verificar_destino(caminho("nada.bin"), Algoritmo::xxh3, false, false, buffer_, vazio);
     ASSERT_FALSE(ausente);
     EXPECT_EQ(ausente.erro(), "verificação: arquivo não encontrado");
 
     const std::string c = criar("d.bin");
     injecao::falhar({.operacao = "abrir", .erro = EACCES, .sufixo = "/d.bin"});
-    auto negado = verificar_destino(c, Algoritmo::xxh3, false, buffer_, vazio);
+    auto negado = verificar_destino(c, Algoritmo::xxh3, false, false, buffer_, vazio);
     ASSERT_FALSE(negado);
     EXPECT_EQ(negado.erro(), "verificação: acesso negado");
 
     injecao::limpar();
     injecao::falhar({.operacao = "ler", .erro = ENOSPC});
-    auto leitura = verificar_destino(c, Algoritmo::xxh3, false, buffer_, vazio);
+    auto leitura = verificar_destino(c, Algoritmo::xxh3, false, false, buffer_, vazio);
     ASSERT_FALSE(leitura);
     EXPECT_EQ(leitura.erro(), "verificação: sem espaço no destino");
+}
+
+TEST_F(Verificacao, ReleituraDeCopiaSemCacheNaoFicaNoCache) {
+    const std::string dados = bytes(3 * MIB + 5);
+    const std::string c = criar("d.bin", dados);
+    for (const bool sem_cache : {false, true}) {
+        SCOPED_TRACE(sem_cache);
+        if (!teste::tirar_do_cache(c))
+            GTEST_SKIP() << "o sistema de arquivos guarda tudo em memória";
+        ASSERT_TRUE(verificar_destino(c, Algoritmo::xxh3, false, sem_cache, buffer_,
+                                      digest(Algoritmo::xxh3, dados)));
+        EXPECT_EQ(teste::bytes_em_cache(c), sem_cache ? 0 : dados.size());
+    }
 }
 
 TEST_F(Verificacao, ReleituraNaoMudaOAcesso) {
@@ -102,8 +121,8 @@ TEST_F(Verificacao, ReleituraNaoMudaOAcesso) {
     // Times a day apart in the past, which relatime would refresh on a read.
     const timespec antigos[2] = {{1000000000, 0}, {1000086400, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, c.c_str(), antigos, 0), 0);
-    ASSERT_TRUE(
-        verificar_destino(c, Algoritmo::sha256, false, buffer_, digest(Algoritmo::sha256, dados)));
+    ASSERT_TRUE(verificar_destino(c, Algoritmo::sha256, false, false, buffer_,
+                                  digest(Algoritmo::sha256, dados)));
     struct stat st {};
     ASSERT_EQ(::stat(c.c_str(), &st), 0);
     EXPECT_EQ(st.st_atim.tv_sec, antigos[0].tv_sec);

@@ -130,6 +130,33 @@ TEST_F(Win, EscritaSemCacheCortadaAoTamanho) {
     EXPECT_EQ(conteudo(caminho("d.bin")), dados);
 }
 
+TEST_F(Win, GravacaoAguardadaEPaginasForaDoCache) {
+    const std::string dados = bytes(5 * 4096 + 100);
+    const std::uint64_t n = dados.size();
+    auto a = Arquivo::abrir(caminho("a.bin"), {.escrever = true, .criacao = Criacao::novo});
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(a->escrever_tudo(reinterpret_cast<const std::uint8_t*>(dados.data()), n));
+    EXPECT_EQ(a->bytes_em_cache(0, n), n);
+    EXPECT_EQ(a->bytes_em_cache(100, 5000), 5000u);   // pages counted by their overlap
+    EXPECT_EQ(a->bytes_em_cache(n - 10, 4096), 10u);  // nothing past the end
+    EXPECT_EQ(a->bytes_em_cache(n, 4096), 0u);
+
+    injecao::falhar({.operacao = "aguardar_gravacao", .erro = EIO});
+    auto falha = a->aguardar_gravacao(0, n);
+    ASSERT_FALSE(falha);
+    EXPECT_EQ(falha.erro().codigo, EIO);
+
+    ASSERT_TRUE(a->aguardar_gravacao(0, n));
+    a->descartar_cache(0, 0);  // an empty range, not "to the end"
+    EXPECT_EQ(a->bytes_em_cache(0, n), n);
+    a->descartar_cache(0, n);
+    if (a->bytes_em_cache(0, n) == n) {
+        GTEST_SKIP() << "o sistema de arquivos guarda tudo em memória";
+    }
+    EXPECT_EQ(a->bytes_em_cache(0, n), 0u);
+    EXPECT_EQ(conteudo(caminho("a.bin")), dados);
+}
+
 TEST_F(Win, CriacaoExclusivaETruncada) {
     const std::string c = criar("a.txt", "antigo");
     auto novo = Arquivo::abrir(c, {.escrever = true, .criacao = Criacao::novo});
