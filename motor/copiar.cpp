@@ -147,7 +147,9 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
         antes && antes->tipo != TipoEntrada::arquivo) {
         return std::string(MENSAGEM_NAO_E_ARQUIVO);
     }
-    auto origem = Arquivo::abrir(item.origem, {.sequencial = true, .nao_bloquear = true});
+    // Read-ahead advice only pays for files read in more than one go.
+    const bool em_blocos = item.tamanho > LIMITE_ARQUIVO_PEQUENO;
+    auto origem = Arquivo::abrir(item.origem, {.sequencial = em_blocos, .nao_bloquear = true});
     if (!origem) return texto_erro_windows(origem.erro());
     const auto info_origem = origem->informacao();
     if (!info_origem) return texto_erro_windows(info_origem.erro());
@@ -165,11 +167,10 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
     //    job's conflict copies beside its main run) count from 0 too: a name
     //    found taken is theirs, so it leaves this run's set, which the run's end
     //    deletes, and the next number is drawn.
-    const bool usa_temporario = modo_substituicao || item.tamanho > LIMITE_ARQUIVO_PEQUENO;
+    const bool usa_temporario = modo_substituicao || em_blocos;
     const Abertura abertura{.ler = false,
                             .escrever = true,
                             .criacao = Criacao::novo,
-                            .sequencial = true,
                             .permissoes = permissoes_novas(*info_origem)};
     Caminho caminho_escrita = destino;
     auto criar = [&]() -> Resposta<Arquivo> {
