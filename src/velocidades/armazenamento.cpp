@@ -1,9 +1,8 @@
 #include "velocidades/armazenamento.h"
 
 #include <array>
-#include <fstream>
-#include <iterator>
 
+#include "arquivo_texto.h"
 #include "escrita_atomica.h"
 #include "json/escrita.h"
 #include "json/utf8.h"
@@ -59,11 +58,8 @@ std::optional<std::string> caminho_velocidades() {
 MapaVelocidades carregar_velocidades() {
     const auto caminho = caminho_velocidades();
     if (!caminho) return {};
-    std::ifstream arquivo(*caminho, std::ios::binary);
-    if (!arquivo) return {};
-    const std::string texto{std::istreambuf_iterator<char>(arquivo),
-                            std::istreambuf_iterator<char>()};
-    if (arquivo.bad()) return {};
+    std::string texto;
+    if (ler_arquivo_utf8(*caminho, texto)) return {};
     return ler_velocidades(texto).value_or(MapaVelocidades{});
 }
 
