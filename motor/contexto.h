@@ -13,6 +13,7 @@
 
 #include "motor/buffer_alinhado.h"
 #include "motor/controle.h"
+#include "motor/gravacao.h"
 #include "motor/tipos.h"
 #include "motor/win_volumes.h"
 
@@ -66,6 +67,9 @@ struct ContextoCopia {
     // The mount table as the run began: once a drive is gone the live table
     // would place its paths on the mount below it.
     std::optional<TabelaMontagens> montagens;
+    // Where the workers hand their finished small files while they run; none
+    // when a file is copied on its own.
+    GravacaoAtras* gravacao = nullptr;
 };
 
 }  // namespace motor

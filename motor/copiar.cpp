@@ -168,9 +168,14 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
     //    found taken is theirs, so it leaves this run's set, which the run's end
     //    deletes, and the next number is drawn.
     const bool usa_temporario = modo_substituicao || em_blocos;
-    const Abertura abertura{.ler = false,
+    // A file read in one go and not re-read from the drive is verified
+    // through the handle that wrote it, with no second open. Its reads leave
+    // the access time alone, as the separate re-read's do.
+    const bool verificar_no_mesmo = verificar && !em_blocos && !sem_cache && !opcoes.relerDoDisco;
+    const Abertura abertura{.ler = verificar_no_mesmo,
                             .escrever = true,
                             .criacao = Criacao::novo,
+                            .sem_atime = verificar_no_mesmo,
                             .permissoes = permissoes_novas(*info_origem)};
     Caminho caminho_escrita = destino;
     auto criar = [&]() -> Resposta<Arquivo> {
@@ -263,11 +268,11 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
     // 11. Verification, still under the writing name: a copy that differs
     //     never takes the place of anything.
     if (digest) {
-        if (auto r = verificar_destino(caminho_escrita, opcoes.algoritmo, opcoes.relerDoDisco,
-                                       sem_cache, buffer, *digest);
-            !r) {
-            return r.erro();
-        }
+        auto r = verificar_no_mesmo
+                     ? verificar_aberto(*arquivo, opcoes.algoritmo, buffer, *digest)
+                     : verificar_destino(caminho_escrita, opcoes.algoritmo, opcoes.relerDoDisco,
+                                         sem_cache, buffer, *digest);
+        if (!r) return r.erro();
     }
 
     // 12. The final name.
@@ -279,7 +284,14 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
         contexto.temporarios.erase(caminho_escrita);
     }
     arquivo.manter();
-    arquivo->fechar();
+    // A file written in one go through the cache has its write-back started,
+    // and its close, away from the worker; the block copy started it block
+    // by block, and a copy past the cache has waited for it.
+    if (contexto.gravacao && !em_blocos && !sem_cache) {
+        contexto.gravacao->entregar(std::move(*arquivo), item.tamanho);
+    } else {
+        arquivo->fechar();
+    }
     origem->fechar();
     return Sucesso{digest.has_value()};
 }

@@ -33,6 +33,10 @@ std::uint64_t trabalhadores_lista(const Opcoes& opcoes) {
     return opcoes.paralelos ? pedidos(*opcoes.paralelos) : TRABALHADORES_LISTA;
 }
 
+std::uint64_t gravadores(std::uint64_t trabalhadores) {
+    return std::clamp<std::uint64_t>((trabalhadores + 1) / 2, 1, MAXIMO_GRAVADORES);
+}
+
 std::uint64_t bloco_pedido(const Opcoes& opcoes, TipoUnidade origem, TipoUnidade destino) {
     const bool hdd = origem == TipoUnidade::HDD || destino == TipoUnidade::HDD;
     return tamanho_bloco_efetivo(opcoes.bloco, hdd ? BLOCO_HDD : BLOCO_PADRAO);

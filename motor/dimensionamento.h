@@ -18,6 +18,7 @@ inline constexpr std::uint64_t LIMITE_DISCRETO = 4;
 // No request gets more workers than this, whatever it asks.
 inline constexpr std::uint64_t MAXIMO_TRABALHADORES = 128;
 inline constexpr std::uint64_t TRABALHADORES_LISTA = 8;
+inline constexpr std::uint64_t MAXIMO_GRAVADORES = 4;
 inline constexpr std::uint64_t BLOCO_HDD = std::uint64_t{8} << 20;
 // Batches, not files: the walk waits while the workers are this far behind.
 inline constexpr std::size_t CAPACIDADE_CANAL_LOTES = 512;
@@ -31,6 +32,10 @@ std::uint64_t trabalhadores_pedido(const Opcoes& opcoes, TipoUnidade origem, Tip
 // Workers of a list of pairs: exactly LIMITE_DISCRETO in background mode,
 // else `paralelos` (0 counts as 1) or TRABALHADORES_LISTA.
 std::uint64_t trabalhadores_lista(const Opcoes& opcoes);
+
+// Write-back threads beside `trabalhadores` workers: one for every two,
+// at most MAXIMO_GRAVADORES.
+std::uint64_t gravadores(std::uint64_t trabalhadores);
 
 // Block of a request: `bloco` made usable (rounded up to 4096, capped), or
 // BLOCO_HDD when either end is a spinning disk, else BLOCO_PADRAO.

@@ -228,8 +228,9 @@ void concluir_pastas(std::vector<RegistroPasta> registros, const Opcoes& opcoes)
 // once the channel's last sender (the walk's included) is gone.
 class Trabalhadores {
   public:
-    Trabalhadores(std::uint64_t quantos, ContextoCopia& contexto,
-                  ResultadoCompartilhado& resultado) {
+    Trabalhadores(std::uint64_t quantos, ContextoCopia& contexto, ResultadoCompartilhado& resultado)
+        : contexto_(contexto), gravacao_(gravadores(quantos), contexto.opcoes.discreto) {
+        contexto.gravacao = &gravacao_;
         auto [emissor, receptor] = criar_canal<Lote>(CAPACIDADE_CANAL_LOTES);
         emissor_ = std::move(emissor);
         for (std::uint64_t i = 0; i < quantos; ++i) {
@@ -248,13 +249,24 @@ class Trabalhadores {
         }
     }
 
+    Trabalhadores(const Trabalhadores&) = delete;
+    Trabalhadores& operator=(const Trabalhadores&) = delete;
+    ~Trabalhadores() { terminar(); }
+
+    // The workers' first failure, once they are joined and every file they
+    // handed over is closed.
     std::exception_ptr terminar() {
         emissor_.fechar();
-        return grupo_.aguardar();
+        auto falha = grupo_.aguardar();
+        gravacao_.terminar();
+        contexto_.gravacao = nullptr;
+        return falha;
     }
 
   private:
-    GrupoThreads grupo_;  // declared first: joined after the channel is closed
+    ContextoCopia& contexto_;
+    GravacaoAtras gravacao_;  // outlives the workers that hand it files
+    GrupoThreads grupo_;      // joined after the channel is closed
     Emissor<Lote> emissor_;
 };
 

@@ -31,4 +31,11 @@ Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo 
                                               BufferAlinhado& buffer,
                                               const std::vector<std::uint8_t>& digest_origem);
 
+// The same re-read through the copy's own handle, opened for reading as well,
+// from the file's start: a file that is not re-read from the drive needs no
+// second open, as the cache both would read from is the same.
+Resposta<void, std::string> verificar_aberto(Arquivo& arquivo, Algoritmo algoritmo,
+                                             BufferAlinhado& buffer,
+                                             const std::vector<std::uint8_t>& digest_origem);
+
 }  // namespace motor

@@ -297,10 +297,13 @@ int main(int argc, char** argv) {
     // Ctrl+C and termination reach only the watcher thread (every thread
     // started from here inherits the mask), which cancels the run through
     // its control record, so the engine still cleans up after itself.
+    // SIGUSR1 wakes it at the run's end instead of letting the program wait
+    // out the rest of its interval.
     sigset_t sinais;
     sigemptyset(&sinais);
     sigaddset(&sinais, SIGINT);
     sigaddset(&sinais, SIGTERM);
+    sigaddset(&sinais, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
 
     auto progresso = std::make_shared<motor::Progresso>();
@@ -310,10 +313,17 @@ int main(int argc, char** argv) {
     std::jthread vigia([&](std::stop_token parar) {
         const timespec espera{0, std::chrono::nanoseconds(INTERVALO_PROGRESSO).count()};
         while (!parar.stop_requested()) {
-            if (::sigtimedwait(&sinais, nullptr, &espera) > 0) controle->cancelar();
+            const int sinal = ::sigtimedwait(&sinais, nullptr, &espera);
+            if (sinal == SIGINT || sinal == SIGTERM) controle->cancelar();
             if (terminal) mostrar_progresso(*progresso, inicio);
         }
     });
+    // A wake-up sent before the watcher waits stays pending for it.
+    auto parar_vigia = [&] {
+        vigia.request_stop();
+        ::pthread_kill(vigia.native_handle(), SIGUSR1);
+        vigia.join();
+    };
 
     motor::Resultado resultado;
     try {
@@ -325,13 +335,11 @@ int main(int argc, char** argv) {
             resultado = motor::executar_pedido(pedido, progresso, controle);
         }
     } catch (const std::exception& e) {
-        vigia.request_stop();
-        vigia.join();
+        parar_vigia();
         std::cerr << (terminal ? "\n" : "") << "velkora-motor: " << e.what() << "\n";
         return 1;
     }
-    vigia.request_stop();
-    vigia.join();
+    parar_vigia();
     if (terminal) {
         mostrar_progresso(*progresso, inicio);
         std::fputs("\n", stderr);

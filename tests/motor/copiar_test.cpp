@@ -479,8 +479,12 @@ TEST_F(CopiaArquivo, SemCacheTamanhoExatoECopiaForaDoCache) {
 
 TEST_F(CopiaArquivo, DatasESomenteLeituraDaOrigem) {
     opcoes_.manterDatas = true;
+    // The verification's re-read comes after the times are set, and an access
+    // time older than a day, or than the last write, is one a read renews.
+    opcoes_.algoritmo = Algoritmo::xxh3;
     const ItemCopia base = preparar("dados");
-    fs::last_write_time(base.origem, fs::last_write_time(base.origem) - 72h);
+    const timespec datas[2] = {{1000000000, 0}, {1100000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, base.origem.c_str(), datas, 0), 0);
     fs::permissions(base.origem, fs::perms::owner_read | fs::perms::group_read);
     const ItemCopia i = item(base.origem, base.destino);
 

@@ -205,7 +205,9 @@ TEST_F(Execucao, ArvoreCopiadaByteAByteComFiltrosEPastasVazias) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         fs::remove_all(caminho("destino"));
+        const auto descritores = teste::descritores_abertos();
         const Resultado r = executar({caminho("origem")}, caminho("destino/dois/niveis"), c.opcoes);
+        EXPECT_EQ(teste::descritores_abertos(), descritores);
         EXPECT_TRUE(r.erros.empty()) << r.erros.front().caminho << ": " << r.erros.front().mensagem;
         EXPECT_EQ(teste::ler_arvore(caminho("destino/dois/niveis/origem")), c.esperada);
         std::uint64_t arquivos = 0;

@@ -7,11 +7,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "motor/win_injecao.h"
 
 namespace motor::teste {
+
+// Descriptors the process holds open, so a test can tell that a run closed
+// every one it opened before it returned.
+inline std::ptrdiff_t descritores_abertos() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+}
 
 class PastaTemporaria : public ::testing::Test {
   protected:
