@@ -24,8 +24,7 @@ Resposta aplicar_integracao(const App&, EstadoIntegracao& estado, const vjson::V
 Resposta estado_explorer(const App& app, const vjson::Valor&) {
     auto area = vjson::Documento::array();
     if (auto transferencia = app->estado<integracao::AreaTransferencia>()) {
-        for (auto& caminho : integracao::arquivos_copiados(*transferencia))
-            area.push_back(std::move(caminho));
+        area = integracao::arquivos_copiados(*transferencia);
     }
     vjson::Documento resposta = vjson::Documento::object();
     resposta["selecao"] = vjson::Documento::array();

@@ -49,13 +49,6 @@ Resultado<T> lido(std::optional<std::string> erro, T valor) {
     return valor;
 }
 
-vjson::Documento lista(const std::vector<std::string>& textos) {
-    auto d = vjson::Documento::array();
-    for (const auto& t : textos)
-        d.push_back(t);
-    return d;
-}
-
 vjson::Documento documento_execucao(const Execucao& e) {
     vjson::Documento d = vjson::Documento::object();
     d["quandoMs"] = e.quandoMs;
@@ -91,14 +84,14 @@ vjson::Documento documento_projeto(const Projeto& p) {
     vjson::Documento d = vjson::Documento::object();
     d["id"] = p.id;
     d["nome"] = p.nome;
-    d["origens"] = lista(p.origens);
+    d["origens"] = p.origens;
     d["destino"] = p.destino;
     d["modo"] = p.modo;
     d["seJaExistir"] = p.seJaExistir;
     d["verificar"] = p.verificar;
     d["manterDatas"] = p.manterDatas;
     d["ignorarOcultos"] = p.ignorarOcultos;
-    d["ignorarPadroes"] = lista(p.ignorarPadroes);
+    d["ignorarPadroes"] = p.ignorarPadroes;
     d["ultimaExecucao"] = p.ultimaExecucao ? documento_execucao(*p.ultimaExecucao) : nullptr;
     d["criadoMs"] = p.criadoMs;
     return d;
