@@ -17,6 +17,7 @@
 #include "lib/paginas.h"
 #include "lib/permissoes.h"
 #include "lib/ponte.h"
+#include "lib/servico_pastas.h"
 #include "pasta_dados.h"
 #include "shell/laco.h"
 
@@ -781,6 +782,8 @@ class ServicosJanela final : public Servicos {
             resposta = servico_notificacao(e_, comando, a);
         else if (grupo == "app")
             resposta = servico_app(e_.contexto, nome);
+        else if (grupo == "path")
+            resposta = servico_pastas(nome);
         if (!resposta) resposta = Recusa{"serviço indisponível: " + std::string(nome)};
         responder(std::move(*resposta));
     }

@@ -8,6 +8,7 @@
 #include "lib/paginas.h"
 #include "lib/ponte.h"
 #include "lib/ponte_loopback.h"
+#include "lib/servico_pastas.h"
 #include "shell/laco.h"
 
 namespace velkora {
@@ -15,7 +16,8 @@ namespace velkora {
 namespace {
 
 // Over this transport window, dialog, clipboard, notification and the other
-// services of the desktop have nothing to act on: they answer null.
+// services of the desktop have nothing to act on: they answer null. The
+// program's own facts (name, version, data folder) are answered as in the window.
 class ServicosLoopback final : public Servicos {
   public:
     explicit ServicosLoopback(const Contexto& contexto) : contexto_(contexto) {}
@@ -23,6 +25,8 @@ class ServicosLoopback final : public Servicos {
     void chamar(std::string_view nome, const vjson::Valor&, Responder responder) override {
         if (auto resposta = servico_app(contexto_, nome)) {
             responder(std::move(*resposta));
+        } else if (auto pasta = servico_pastas(nome)) {
+            responder(std::move(*pasta));
         } else {
             responder(nulo());
         }
