@@ -11,6 +11,10 @@
 #include "lib/servico_pastas.h"
 #include "shell/laco.h"
 
+#ifdef VELKORA_GANCHOS_TESTE
+#include "shell/teste/ganchos.h"
+#endif
+
 namespace velkora {
 
 namespace {
@@ -22,11 +26,16 @@ class ServicosLoopback final : public Servicos {
   public:
     explicit ServicosLoopback(const Contexto& contexto) : contexto_(contexto) {}
 
-    void chamar(std::string_view nome, const vjson::Valor&, Responder responder) override {
+    void chamar(std::string_view nome, [[maybe_unused]] const vjson::Valor& argumentos,
+                Responder responder) override {
         if (auto resposta = servico_app(contexto_, nome)) {
             responder(std::move(*resposta));
         } else if (auto pasta = servico_pastas(nome)) {
             responder(std::move(*pasta));
+#ifdef VELKORA_GANCHOS_TESTE
+        } else if (nome == "plugin:dialog|open" || nome == "plugin:dialog|save") {
+            responder(teste::dialogo_da_fila(nome.substr(nome.find('|') + 1), argumentos));
+#endif
         } else {
             responder(nulo());
         }
