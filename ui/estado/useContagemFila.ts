@@ -17,7 +17,10 @@ export function useContagemFila(): number {
     const cancelar = ouvirFilaMudou(listagem.listar);
     return () => {
       listagem.parar();
-      cancelar.then((c) => c(), () => {});
+      cancelar.then(
+        (c) => c(),
+        () => {},
+      );
     };
   }, []);
   return contagem;

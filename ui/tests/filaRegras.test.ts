@@ -90,13 +90,33 @@ describe('header buttons', () => {
 
 describe('detail texts', () => {
   it.each([
-    ['copying at 10 MB/s', linha(1, 'copiando', { bytesTotal: 100 * MiB, bytesCopiados: 40 * MiB }), 10 * MiB, '10 MB/s · 00:06'],
+    [
+      'copying at 10 MB/s',
+      linha(1, 'copiando', { bytesTotal: 100 * MiB, bytesCopiados: 40 * MiB }),
+      10 * MiB,
+      '10 MB/s · 00:06',
+    ],
     ['copying at an unknown speed', linha(1, 'copiando', { bytesTotal: 10 }), 0, '0 MB/s · --:--'],
     ['waiting', linha(1, 'naFila', { bytesTotal: 3 * MiB }), 0, '3,0 MB · aguardando'],
-    ['paused, same unit', linha(1, 'pausada', { bytesTotal: 20 * MiB, bytesCopiados: 5 * MiB }), 0, '5,0 / 20,0 MB'],
-    ['paused, smaller unit', linha(1, 'pausada', { bytesTotal: 2 * MiB, bytesCopiados: 512 * 1024 }), 0, '512 KB / 2,0 MB'],
+    [
+      'paused, same unit',
+      linha(1, 'pausada', { bytesTotal: 20 * MiB, bytesCopiados: 5 * MiB }),
+      0,
+      '5,0 / 20,0 MB',
+    ],
+    [
+      'paused, smaller unit',
+      linha(1, 'pausada', { bytesTotal: 2 * MiB, bytesCopiados: 512 * 1024 }),
+      0,
+      '512 KB / 2,0 MB',
+    ],
     ['concluded', linha(1, 'concluida', { arquivosCopiados: 12 }), 0, '12 arquivos'],
-    ['concluded with errors and conflicts', linha(1, 'concluida', { arquivosCopiados: 1200, erros: 2, conflitos: 3 }), 0, '1.200 arquivos · 2 erros · 3 conflitos'],
+    [
+      'concluded with errors and conflicts',
+      linha(1, 'concluida', { arquivosCopiados: 1200, erros: 2, conflitos: 3 }),
+      0,
+      '1.200 arquivos · 2 erros · 3 conflitos',
+    ],
     ['an error with its text', linha(1, 'erro', { mensagem: 'acesso negado' }), 0, 'acesso negado'],
     ['an error without text', linha(1, 'erro'), 0, 'não foi possível começar'],
     ['cancelled', linha(1, 'cancelada', { arquivosCopiados: 7 }), 0, '7 arquivos copiados'],

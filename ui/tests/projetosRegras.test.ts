@@ -41,9 +41,19 @@ describe('the relative day', () => {
 
   it.each([
     // 23:30 on the long Sunday, then 00:10 the next day: one calendar day, 25 h 40 min.
-    ['across the end of summer time', local(2026, 10, 25, 0, 30), local(2026, 10, 26, 0, 10), 'Ontem 00:30'],
+    [
+      'across the end of summer time',
+      local(2026, 10, 25, 0, 30),
+      local(2026, 10, 26, 0, 10),
+      'Ontem 00:30',
+    ],
     // Midnight to midnight across the short day of 23 hours.
-    ['across the start of summer time', local(2026, 3, 28, 0, 0), local(2026, 3, 30, 0, 0), 'Há 2 dias'],
+    [
+      'across the start of summer time',
+      local(2026, 3, 28, 0, 0),
+      local(2026, 3, 30, 0, 0),
+      'Há 2 dias',
+    ],
   ])('%s', (_caso, quando, agoraNoCaso, esperado) => {
     expect(formatarDiaRelativo(quando.getTime(), agoraNoCaso)).toBe(esperado);
   });
@@ -96,8 +106,16 @@ describe('editor rules', () => {
   });
 
   it.each([
-    ['everything missing: the name first', projeto({ nome: '  ', origens: [], destino: '' }), 'Dê um nome ao projeto.'],
-    ['no origin and no destination', projeto({ origens: [], destino: '' }), 'Adicione pelo menos uma origem.'],
+    [
+      'everything missing: the name first',
+      projeto({ nome: '  ', origens: [], destino: '' }),
+      'Dê um nome ao projeto.',
+    ],
+    [
+      'no origin and no destination',
+      projeto({ origens: [], destino: '' }),
+      'Adicione pelo menos uma origem.',
+    ],
     ['no destination', projeto({ destino: '' }), 'Escolha o destino.'],
     ['complete', projeto(), null],
   ])('validation: %s', (_caso, p, esperado) => {
@@ -113,10 +131,28 @@ describe('editor rules', () => {
 describe('the last run', () => {
   const execucao = { quandoMs: 0, bytes: 0, arquivos: 0, duracaoMs: 0, erros: 0, cancelada: false };
   it.each([
-    ['cancelled, whatever its counts', { cancelada: true, erros: 3, bytes: 9 }, 'copiar', 'cancelado', false],
-    ['errors, even in a synchronisation', { erros: 2, bytes: 9 }, 'sincronizar', '2 arquivos com erro', true],
+    [
+      'cancelled, whatever its counts',
+      { cancelada: true, erros: 3, bytes: 9 },
+      'copiar',
+      'cancelado',
+      false,
+    ],
+    [
+      'errors, even in a synchronisation',
+      { erros: 2, bytes: 9 },
+      'sincronizar',
+      '2 arquivos com erro',
+      true,
+    ],
     ['one error', { erros: 1 }, 'copiar', '1 arquivo com erro', true],
-    ['new bytes of a synchronisation', { bytes: 2048, duracaoMs: 3000 }, 'sincronizar', '2 KB novos em 3 s', false],
+    [
+      'new bytes of a synchronisation',
+      { bytes: 2048, duracaoMs: 3000 },
+      'sincronizar',
+      '2 KB novos em 3 s',
+      false,
+    ],
     ['bytes of a copy', { bytes: 2048, duracaoMs: 65000 }, 'copiar', '2 KB em 1 min 05 s', false],
     ['nothing copied', {}, 'mover', 'nada novo para copiar', false],
   ])('%s', (_caso, extra, modo, texto, alerta) => {

@@ -33,10 +33,7 @@ export function iniciarArrasto(
 export function moverArrasto(arrasto: Arrasto, y: number): Arrasto {
   const dy = y - arrasto.inicio;
   const n = arrasto.ids.indexOf(arrasto.id);
-  const alvo = Math.min(
-    Math.max(n + Math.round(dy / arrasto.altura), 0),
-    arrasto.ids.length - 1,
-  );
+  const alvo = Math.min(Math.max(n + Math.round(dy / arrasto.altura), 0), arrasto.ids.length - 1);
   const ordem = arrasto.ids.filter((id) => id !== arrasto.id);
   ordem.splice(alvo, 0, arrasto.id);
   return { ...arrasto, dy, ordem };
@@ -58,10 +55,7 @@ export function deslocamento(arrasto: Arrasto, indice: number): number {
 }
 
 // The ids to send at the release, every task included, or null when the order stays.
-export function soltarArrasto(
-  arrasto: Arrasto,
-  itens: readonly { id: number }[],
-): number[] | null {
+export function soltarArrasto(arrasto: Arrasto, itens: readonly { id: number }[]): number[] | null {
   const ordem = linhasNoArrasto(arrasto, itens).map((item) => item.id);
   const mudou = ordem.some((id, i) => id !== itens[i].id);
   return mudou ? ordem : null;

@@ -11,15 +11,14 @@ import { tarefaAtiva } from '../../estado/tarefasFila';
 import type { TipoSelo } from '../../kit';
 import type { EstadoLinhaFila, LinhaFila } from '../../ponte/tipos';
 
-export const estadosTarefa: Readonly<Record<EstadoLinhaFila, { texto: string; tipo: TipoSelo }>> =
-  {
-    copiando: { texto: 'Copiando', tipo: 'ativo' },
-    naFila: { texto: 'Na fila', tipo: 'neutro' },
-    pausada: { texto: 'Pausada', tipo: 'neutro' },
-    concluida: { texto: 'Concluída', tipo: 'sucesso' },
-    cancelada: { texto: 'Cancelada', tipo: 'neutro' },
-    erro: { texto: 'Erro', tipo: 'atencao' },
-  };
+export const estadosTarefa: Readonly<Record<EstadoLinhaFila, { texto: string; tipo: TipoSelo }>> = {
+  copiando: { texto: 'Copiando', tipo: 'ativo' },
+  naFila: { texto: 'Na fila', tipo: 'neutro' },
+  pausada: { texto: 'Pausada', tipo: 'neutro' },
+  concluida: { texto: 'Concluída', tipo: 'sucesso' },
+  cancelada: { texto: 'Cancelada', tipo: 'neutro' },
+  erro: { texto: 'Erro', tipo: 'atencao' },
+};
 
 export function percentualTarefa(linha: LinhaFila): number {
   if (linha.bytesTotal > 0) return (100 * linha.bytesCopiados) / linha.bytesTotal;
@@ -30,7 +29,8 @@ export function percentualTarefa(linha: LinhaFila): number {
 function copiadoDoTotal(copiado: number, total: number): string {
   const [valorCopiado, unidadeCopiado] = partesTamanho(copiado);
   const [valorTotal, unidadeTotal] = partesTamanho(total);
-  const antes = unidadeCopiado === unidadeTotal ? valorCopiado : `${valorCopiado} ${unidadeCopiado}`;
+  const antes =
+    unidadeCopiado === unidadeTotal ? valorCopiado : `${valorCopiado} ${unidadeCopiado}`;
   return `${antes} / ${valorTotal} ${unidadeTotal}`;
 }
 

@@ -38,7 +38,11 @@ export function useFila(): Fila {
     return () => {
       atual.parar();
       listagem.current = null;
-      for (const cancelar of [cancelarMudou, cancelarProgresso]) cancelar.then((c) => c(), () => {});
+      for (const cancelar of [cancelarMudou, cancelarProgresso])
+        cancelar.then(
+          (c) => c(),
+          () => {},
+        );
     };
   }, []);
 
