@@ -10,6 +10,10 @@
 #include "lib/ponte_loopback.h"
 #include "shell/laco.h"
 
+#ifdef VELKORA_GANCHOS_TESTE
+#include "shell/teste/ganchos.h"
+#endif
+
 namespace velkora {
 
 namespace {
@@ -20,9 +24,14 @@ class ServicosLoopback final : public Servicos {
   public:
     explicit ServicosLoopback(const Contexto& contexto) : contexto_(contexto) {}
 
-    void chamar(std::string_view nome, const vjson::Valor&, Responder responder) override {
+    void chamar(std::string_view nome, [[maybe_unused]] const vjson::Valor& argumentos,
+                Responder responder) override {
         if (auto resposta = servico_app(contexto_, nome)) {
             responder(std::move(*resposta));
+#ifdef VELKORA_GANCHOS_TESTE
+        } else if (nome == "plugin:dialog|open" || nome == "plugin:dialog|save") {
+            responder(teste::dialogo_da_fila(nome.substr(nome.find('|') + 1), argumentos));
+#endif
         } else {
             responder(nulo());
         }
