@@ -19,7 +19,10 @@ export async function testesAutomaticos(
   const medidas = estadoVelocidades().velocidades;
   const pendentes = unidades.filter(
     (u) =>
-      !u.rede && u.tipo !== 'Rede' && u.livre >= LIVRE_MINIMO_TESTE && !Object.hasOwn(medidas, u.serie),
+      !u.rede &&
+      u.tipo !== 'Rede' &&
+      u.livre >= LIVRE_MINIMO_TESTE &&
+      !Object.hasOwn(medidas, u.serie),
   );
   for (const unidade of pendentes) {
     if (!podeSeguir()) return;

@@ -1,8 +1,11 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { ResumoOrigem, UnidadeDto } from '../ponte/tipos';
 import { segundosEstimados, vazaoEstimada } from '../telas/novaCopia/estimativa';
 import { impedimentoInicio, type PedidoInicio } from '../telas/novaCopia/inicio';
 import { resumoOrigens } from '../telas/novaCopia/resumoOrigens';
+
+// The texts compared are the Portuguese ones; the language is fixed when the page loads.
+vi.hoisted(() => localStorage.setItem('velkora.idioma', 'pt'));
 
 const GiB = 1024 ** 3;
 
@@ -58,7 +61,15 @@ describe('throughput and estimate', () => {
     AAAA0000: { leitura: 400, gravacao: 100, quandoMs: 1 },
     BBBB0000: { leitura: 300, gravacao: 200, quandoMs: 1 },
   };
-  it.each<[string, UnidadeDto | null, UnidadeDto | null, Record<string, typeof medidas.AAAA0000>, number | null]>([
+  it.each<
+    [
+      string,
+      UnidadeDto | null,
+      UnidadeDto | null,
+      Record<string, typeof medidas.AAAA0000>,
+      number | null,
+    ]
+  >([
     ['across drives, the slower side', a, b, medidas, 200],
     ['across drives, reading may be the slower side', b, a, medidas, 100],
     ['within one drive, reading and writing in turn', a, a, medidas, 80],
@@ -95,8 +106,16 @@ describe('source summary', () => {
     ['one source is its path', ['/home/u/Fotos'], '/home/u/Fotos'],
     ['siblings give their folder', ['/home/u/Fotos/a.jpg', '/home/u/Fotos/b.jpg'], '/home/u/Fotos'],
     ['siblings at the top give the root', ['/a', '/b'], '/'],
-    ['folders differing in case are two folders', ['/home/u/Fotos/a.jpg', '/home/u/fotos/b.jpg'], '2 itens selecionados'],
-    ['two folders give the count', ['/home/u/a/1', '/home/u/b/2', '/home/u/b/3'], '3 itens selecionados'],
+    [
+      'folders differing in case are two folders',
+      ['/home/u/Fotos/a.jpg', '/home/u/fotos/b.jpg'],
+      '2 itens selecionados',
+    ],
+    [
+      'two folders give the count',
+      ['/home/u/a/1', '/home/u/b/2', '/home/u/b/3'],
+      '3 itens selecionados',
+    ],
   ])('%s', (_caso, caminhos, esperado) => {
     expect(resumoOrigens(caminhos.map(origem))).toBe(esperado);
   });

@@ -1,9 +1,12 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { UnidadeDto } from '../ponte/tipos';
 import { lembrarFavorito, lerFavoritos } from '../telas/unidades/favoritos';
 import { notaUnidade } from '../telas/unidades/notaUnidade';
 import { caminhoNovaPasta, lerNomePasta } from '../telas/unidades/novaPasta';
 import { preselecionar } from '../telas/unidades/preselecao';
+
+// The texts compared are the Portuguese ones; the language is fixed when the page loads.
+vi.hoisted(() => localStorage.setItem('velkora.idioma', 'pt'));
 
 const GiB = 1024 ** 3;
 
@@ -97,13 +100,63 @@ describe('destination preselection', () => {
       .find((u) => caminho === u.raiz || caminho.startsWith(u.raiz + '/') || u.raiz === '/') ??
     null;
   const nenhuma = () => null;
-  it.each<[string, readonly UnidadeDto[], string[], (c: string) => UnidadeDto | null, UnidadeDto | null, number, string | null]>([
+  it.each<
+    [
+      string,
+      readonly UnidadeDto[],
+      string[],
+      (c: string) => UnidadeDto | null,
+      UnidadeDto | null,
+      number,
+      string | null,
+    ]
+  >([
     ['no drives, nothing', [], ['/media/u/X/a'], unidadeDe, null, 0, null],
-    ['the first favourite on a connected drive', unidades, ['/media/u/X/a', '/b'], unidadeDe, null, 0, '/media/u/X/a'],
-    ['a favourite on no drive is passed over', unidades, ['/sumida/a'], nenhuma, raiz, 0, '/media/u/X'],
-    ['not the source drive, not the system drive, with room', unidades, [], unidadeDe, x, 2 * GiB, '/media/u/Y'],
-    ['a drive without room is passed over', [raiz, x, y], [], unidadeDe, null, 2 * GiB, '/media/u/Y'],
-    ['without a roomy one, the first that is not the source', [raiz, x], [], unidadeDe, x, 80 * GiB, '/'],
+    [
+      'the first favourite on a connected drive',
+      unidades,
+      ['/media/u/X/a', '/b'],
+      unidadeDe,
+      null,
+      0,
+      '/media/u/X/a',
+    ],
+    [
+      'a favourite on no drive is passed over',
+      unidades,
+      ['/sumida/a'],
+      nenhuma,
+      raiz,
+      0,
+      '/media/u/X',
+    ],
+    [
+      'not the source drive, not the system drive, with room',
+      unidades,
+      [],
+      unidadeDe,
+      x,
+      2 * GiB,
+      '/media/u/Y',
+    ],
+    [
+      'a drive without room is passed over',
+      [raiz, x, y],
+      [],
+      unidadeDe,
+      null,
+      2 * GiB,
+      '/media/u/Y',
+    ],
+    [
+      'without a roomy one, the first that is not the source',
+      [raiz, x],
+      [],
+      unidadeDe,
+      x,
+      80 * GiB,
+      '/',
+    ],
     ['the source drive alone gives nothing', [x], [], unidadeDe, x, 0, null],
   ])('%s', (_caso, lista, favoritos, de, origem, bytes, esperado) => {
     expect(preselecionar(lista, favoritos, de, origem, bytes)).toBe(esperado);
@@ -112,13 +165,55 @@ describe('destination preselection', () => {
 
 describe('drive card note', () => {
   const usb = unidade('/media/u/P', { removivel: true, sistemaArquivos: 'exfat', livre: GiB });
-  it.each<[string, UnidadeDto, string | undefined, boolean, boolean, number, [string, boolean] | null]>([
-    ['the last test error first', usb, 'acesso negado', true, true, 2 * GiB, ['Teste: acesso negado', false]],
+  it.each<
+    [string, UnidadeDto, string | undefined, boolean, boolean, number, [string, boolean] | null]
+  >([
+    [
+      'the last test error first',
+      usb,
+      'acesso negado',
+      true,
+      true,
+      2 * GiB,
+      ['Teste: acesso negado', false],
+    ],
     ['an error cleared by a new test', usb, '', false, false, 0, ['Removível · exfat', false]],
-    ['too small in the chooser', usb, undefined, true, false, 2 * GiB, ['Espaço insuficiente', true]],
-    ['too small outside the chooser says nothing of it', usb, undefined, false, false, 2 * GiB, ['Removível · exfat', false]],
-    ['the source drive in the chooser', usb, undefined, true, true, 0, ['É a unidade de origem', true]],
-    ['the system drive', unidade('/', { sistema: true }), undefined, false, false, 0, ['Unidade do sistema', false]],
+    [
+      'too small in the chooser',
+      usb,
+      undefined,
+      true,
+      false,
+      2 * GiB,
+      ['Espaço insuficiente', true],
+    ],
+    [
+      'too small outside the chooser says nothing of it',
+      usb,
+      undefined,
+      false,
+      false,
+      2 * GiB,
+      ['Removível · exfat', false],
+    ],
+    [
+      'the source drive in the chooser',
+      usb,
+      undefined,
+      true,
+      true,
+      0,
+      ['É a unidade de origem', true],
+    ],
+    [
+      'the system drive',
+      unidade('/', { sistema: true }),
+      undefined,
+      false,
+      false,
+      0,
+      ['Unidade do sistema', false],
+    ],
     ['file system alone', unidade('/d'), undefined, false, false, 0, ['ext4', false]],
     ['nothing to say', unidade('/d', { sistemaArquivos: '' }), undefined, false, false, 0, null],
   ])('%s', (_caso, u, erro, escolhendo, ehOrigem, bytes, esperado) => {

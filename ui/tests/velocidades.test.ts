@@ -11,7 +11,11 @@ let loja: Velocidades;
 let automaticos: Automaticos;
 
 const GiB = 1024 ** 3;
-const medida = (gravacao: number): VelocidadeDto => ({ leitura: 2 * gravacao, gravacao, quandoMs: 7 });
+const medida = (gravacao: number): VelocidadeDto => ({
+  leitura: 2 * gravacao,
+  gravacao,
+  quandoMs: 7,
+});
 
 const unidade = (serie: string, mudanca: Partial<UnidadeDto> = {}): UnidadeDto => ({
   raiz: `/media/u/${serie}`,
@@ -89,7 +93,8 @@ describe('automatic speed tests', () => {
 
   it('go on after a refused test, keeping its text', async () => {
     respostas.testar_unidade = ({ serie }) => {
-      if (serie === 'A') throw 'a unidade está sendo usada por uma cópia; teste quando ela terminar';
+      if (serie === 'A')
+        throw 'a unidade está sendo usada por uma cópia; teste quando ela terminar';
       return medida(2);
     };
     await automaticos.testesAutomaticos([unidade('A'), unidade('B')], () => true);

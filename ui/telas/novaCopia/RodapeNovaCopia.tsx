@@ -16,7 +16,13 @@ interface Props {
   aoIniciar: () => void;
 }
 
-export function RodapeNovaCopia({ modo, desabilitado, aoAdicionarNaFila, aoIniciar, ...resumo }: Props) {
+export function RodapeNovaCopia({
+  modo,
+  desabilitado,
+  aoAdicionarNaFila,
+  aoIniciar,
+  ...resumo
+}: Props) {
   return (
     <>
       <ResumoRodape {...resumo} />

@@ -19,7 +19,11 @@ export const politicas = (): { valor: SeJaExistir; rotulo: string; descricao: st
     rotulo: traduzir('Substituir'),
     descricao: traduzir('Sobrescreve o arquivo do destino'),
   },
-  { valor: 'pular', rotulo: traduzir('Pular'), descricao: traduzir('Mantém o que já está no destino') },
+  {
+    valor: 'pular',
+    rotulo: traduzir('Pular'),
+    descricao: traduzir('Mantém o que já está no destino'),
+  },
   {
     valor: 'substituirSeMaisNovo',
     rotulo: traduzir('Substituir se mais novo'),

@@ -17,7 +17,8 @@ export function useArrastoOrigens(aoSoltar: (caminhos: string[]) => void): boole
           return;
         }
         definirArrastando(false);
-        if (arrasto.tipo === 'drop' && arrasto.caminhos.length > 0) soltar.current(arrasto.caminhos);
+        if (arrasto.tipo === 'drop' && arrasto.caminhos.length > 0)
+          soltar.current(arrasto.caminhos);
       }),
     [],
   );

@@ -1,11 +1,7 @@
 import type { KeyboardEvent } from 'react';
 import { formatarTamanho, partesVelocidade } from '../../base/formatos';
 import { traduzir } from '../../base/idioma';
-import {
-  descricaoUnidade,
-  nomeUnidade,
-  ocupacaoUnidade,
-} from '../../estado/apresentacaoUnidade';
+import { descricaoUnidade, nomeUnidade, ocupacaoUnidade } from '../../estado/apresentacaoUnidade';
 import {
   BarraProgresso,
   Botao,

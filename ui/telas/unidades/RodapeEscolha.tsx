@@ -29,9 +29,7 @@ export function RodapeEscolha({ pasta, lembrar, aoLembrar, aoVoltar, aoUsar }: P
           title={pasta}
           onClick={aoUsar}
         >
-          <span className="un-usar-texto">
-            {traduzir('Usar {pasta}', { pasta: pasta || '…' })}
-          </span>
+          <span className="un-usar-texto">{traduzir('Usar {pasta}', { pasta: pasta || '…' })}</span>
         </Botao>
       </div>
     </>

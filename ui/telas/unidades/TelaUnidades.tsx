@@ -55,7 +55,11 @@ export function TelaUnidades() {
   };
   const procurar = () => {
     dialogo
-      .abrir({ directory: true, defaultPath: pasta, title: traduzir('Escolher a pasta de destino') })
+      .abrir({
+        directory: true,
+        defaultPath: pasta,
+        title: traduzir('Escolher a pasta de destino'),
+      })
       .then((escolha) => {
         if (typeof escolha === 'string') definirPasta(escolha);
       })
