@@ -11,6 +11,10 @@
 #include "lib/ponte_loopback.h"
 #include "shell/laco.h"
 
+#ifdef VELKORA_GANCHOS_TESTE
+#include "shell/teste/ganchos.h"
+#endif
+
 namespace velkora {
 
 namespace {
@@ -31,6 +35,10 @@ class ServicosLoopback final : public Servicos {
             auto atalho = servico_atalhos(nullptr, ATALHOS_SEM_JANELA, nome.substr(ATALHOS.size()),
                                           argumentos);
             responder(atalho ? std::move(*atalho) : nulo());
+#ifdef VELKORA_GANCHOS_TESTE
+        } else if (nome == "plugin:dialog|open" || nome == "plugin:dialog|save") {
+            responder(teste::dialogo_da_fila(nome.substr(nome.find('|') + 1), argumentos));
+#endif
         } else {
             responder(nulo());
         }
