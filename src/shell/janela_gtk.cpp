@@ -19,11 +19,8 @@
 #include "lib/permissoes.h"
 #include "lib/ponte.h"
 #include "pasta_dados.h"
-<<<<<<< HEAD
 #include "shell/atalhos_x11.h"
-=======
 #include "shell/desktop.h"
->>>>>>> main
 #include "shell/laco.h"
 
 #ifdef VELKORA_GANCHOS_TESTE
