@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ValorCopia, ValorEstado } from '../estado';
 import type { UnidadeDto } from '../ponte/tipos';
 import {
@@ -72,6 +72,12 @@ async function comOrigens(caminhos: string[], bytes = 5000): Promise<void> {
 
 const chamadas = (cmd: string) => shell.chamadas.filter((c) => c.cmd === cmd);
 const botao = (nome: string | RegExp) => screen.getByRole('button', { name: nome });
+
+// The screens' modules are transformed once here, so that no single test carries that load.
+beforeAll(async () => {
+  await import('../telas/novaCopia/TelaNovaCopia');
+  await import('../telas/unidades/TelaUnidades');
+}, 60_000);
 
 beforeEach(() => {
   limparShell();
