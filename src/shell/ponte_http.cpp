@@ -9,6 +9,7 @@
 #include "lib/paginas.h"
 #include "lib/ponte.h"
 #include "lib/ponte_loopback.h"
+#include "lib/servico_pastas.h"
 #include "shell/laco.h"
 
 #ifdef VELKORA_GANCHOS_TESTE
@@ -21,7 +22,8 @@ namespace {
 
 // Over this transport window, dialog, clipboard, notification and the other
 // services of the desktop have nothing to act on: they answer null. Shortcuts
-// cannot be grabbed, and a registration says so rather than seem to work.
+// cannot be grabbed, and a registration says so rather than seem to work. The
+// program's own facts (name, version, data folder) are answered as in the window.
 class ServicosLoopback final : public Servicos {
   public:
     explicit ServicosLoopback(const Contexto& contexto) : contexto_(contexto) {}
@@ -31,6 +33,8 @@ class ServicosLoopback final : public Servicos {
         static constexpr std::string_view ATALHOS = "plugin:global-shortcut|";
         if (auto resposta = servico_app(contexto_, nome)) {
             responder(std::move(*resposta));
+        } else if (auto pasta = servico_pastas(nome)) {
+            responder(std::move(*pasta));
         } else if (nome.starts_with(ATALHOS)) {
             auto atalho = servico_atalhos(nullptr, ATALHOS_SEM_JANELA, nome.substr(ATALHOS.size()),
                                           argumentos);

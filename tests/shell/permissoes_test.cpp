@@ -25,7 +25,8 @@ TEST(Permissoes, TabelaResolvidaPorGrupo) {
         {"menu", 22},
         {"notification", 17},
         {"opener", 2},
-        {"path", 8},
+        // Resolving paths, and the data folder the page shows.
+        {"path", 9},
         {"resources", 1},
         {"tray", 12},
         {"updater", 4},
