@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "lib/janela.h"
 #include "lib/ponte_loopback.h"
 #include "lib/segunda_instancia.h"
+#include "lib/servico_atualizador.h"
 #include "projetos/pendente.h"
 #include "shell/aplicacao_shell.h"
 #include "shell/area_gtk.h"
@@ -195,11 +197,15 @@ void executar_app(int argc, char** argv) {
     if (auto* erro = std::get_if<std::string>(&instancia)) {
         falhar("erro ao iniciar o Velkora Copy: " + *erro, 1);
     }
-    ServidorInstancia servidor(
+    std::optional<ServidorInstancia> servidor;
+    servidor.emplace(
         std::move(std::get<TravaInstancia>(instancia)), [&](MensagemInstancia mensagem) {
             no_laco_e_aguardar(
                 [&] { tratar_segunda_instancia(*app, *principal, *origens, *projeto, mensagem); });
         });
+    auto reinicio = std::make_shared<Reinicio>();
+    app->registrar(reinicio);
+    app->registrar(servico_atualizador(contexto));
 
     std::unique_ptr<PonteHttp> http;
     std::unique_ptr<HostJanela> host;
@@ -238,6 +244,14 @@ void executar_app(int argc, char** argv) {
     g_main_loop_run(laco);
     laco_encerrado();
     std::cout.flush();
+    if (const auto programa = reinicio->pedido()) {
+        // The new release takes over this process once the lock is free, so
+        // that it starts as the first instance.
+        servidor.reset();
+        execl(programa->c_str(), programa->c_str(), static_cast<char*>(nullptr));
+        falhar("a versão nova não pôde ser iniciada: " + *programa + ": " + std::strerror(errno),
+               1);
+    }
     std::exit(app->codigo_saida());
 }
 

@@ -17,6 +17,7 @@
 #include "lib/paginas.h"
 #include "lib/permissoes.h"
 #include "lib/ponte.h"
+#include "lib/servico_atualizador.h"
 #include "pasta_dados.h"
 #include "shell/laco.h"
 
@@ -766,6 +767,7 @@ class ServicosJanela final : public Servicos {
             dialogo_mensagem(e_, a, std::move(responder));
             return;
         }
+        if (grupo == "updater" && atender_atualizador(e_.app, nome, a, responder)) return;
         std::optional<Resposta> resposta;
         if (grupo == "window")
             resposta = servico_janela(e_, comando, a);

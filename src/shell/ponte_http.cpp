@@ -8,6 +8,7 @@
 #include "lib/paginas.h"
 #include "lib/ponte.h"
 #include "lib/ponte_loopback.h"
+#include "lib/servico_atualizador.h"
 #include "shell/laco.h"
 
 namespace velkora {
@@ -15,12 +16,16 @@ namespace velkora {
 namespace {
 
 // Over this transport window, dialog, clipboard, notification and the other
-// services of the desktop have nothing to act on: they answer null.
+// services of the desktop have nothing to act on: they answer null. The
+// updater needs no display and works for real.
 class ServicosLoopback final : public Servicos {
   public:
-    explicit ServicosLoopback(const Contexto& contexto) : contexto_(contexto) {}
+    ServicosLoopback(App app, const Contexto& contexto)
+        : app_(std::move(app)), contexto_(contexto) {}
 
-    void chamar(std::string_view nome, const vjson::Valor&, Responder responder) override {
+    void chamar(std::string_view nome, const vjson::Valor& argumentos,
+                Responder responder) override {
+        if (atender_atualizador(app_, nome, argumentos, responder)) return;
         if (auto resposta = servico_app(contexto_, nome)) {
             responder(std::move(*resposta));
         } else {
@@ -29,6 +34,7 @@ class ServicosLoopback final : public Servicos {
     }
 
   private:
+    App app_;
     const Contexto& contexto_;
 };
 
@@ -57,7 +63,7 @@ struct PonteHttp::Estado {
     std::vector<SoupServerMessage*> fluxos;  // open event streams, each referenced
 
     Estado(App a, const Despachante& d, const Contexto& c)
-        : app(std::move(a)), despachante(d), contexto(c), servicos(c) {}
+        : app(a), despachante(d), contexto(c), servicos(std::move(a), c) {}
 };
 
 namespace {
