@@ -19,7 +19,12 @@
 #include "lib/ponte.h"
 #include "lib/servico_atualizador.h"
 #include "pasta_dados.h"
+#include "shell/desktop.h"
 #include "shell/laco.h"
+
+#ifdef VELKORA_GANCHOS_TESTE
+#include "shell/teste/ganchos.h"
+#endif
 
 namespace velkora {
 
@@ -627,17 +632,6 @@ std::optional<Resposta> servico_abridor(std::string_view comando, const vjson::V
         }
         return nulo();
     }
-    if (comando == "reveal_item_in_dir") {
-        const std::string caminho = a.value("path", std::string());
-        gchar* pasta = g_path_get_dirname(caminho.c_str());
-        gchar* uri = g_filename_to_uri(pasta, nullptr, nullptr);
-        g_free(pasta);
-        GError* erro = nullptr;
-        const bool ok = uri != nullptr && g_app_info_launch_default_for_uri(uri, nullptr, &erro);
-        g_free(uri);
-        if (!ok) return Recusa{texto_erro(erro)};
-        return nulo();
-    }
     return std::nullopt;
 }
 
@@ -649,9 +643,11 @@ std::optional<Resposta> servico_notificacao(const Estado& estado, std::string_vi
     }
     if (comando == "notify" || comando == "show") {
         if (!notify_is_initted()) notify_init(estado.contexto.produto.c_str());
-        NotifyNotification* n =
-            notify_notification_new(a.value("title", std::string()).c_str(),
-                                    a.value("body", std::string()).c_str(), nullptr);
+        // The notification service reads markup: names with & or < are shown as
+        // they are only when escaped.
+        NotifyNotification* n = notify_notification_new(
+            escapar_marcacao(a.value("title", std::string())).c_str(),
+            escapar_marcacao(a.value("body", std::string())).c_str(), nullptr);
         GError* erro = nullptr;
         const bool ok = notify_notification_show(n, &erro);
         g_object_unref(n);
@@ -696,9 +692,10 @@ void janela_destruida(GtkWidget*, gpointer dados) {
     static_cast<HostJanela::Estado*>(dados)->app->pedir_saida(0);
 }
 
-// Open and save dialogs answer when the user closes them.
-void dialogo_arquivo(Estado& estado, std::string_view comando, const vjson::Valor& a,
-                     Responder responder) {
+// Open and save dialogs answer when the user closes them. The test program
+// answers from its queue instead.
+[[maybe_unused]] void dialogo_arquivo(Estado& estado, std::string_view comando,
+                                      const vjson::Valor& a, Responder responder) {
     const bool salvar = comando == "save";
     const bool pasta = a.value("directory", false);
     const bool varios = a.value("multiple", false);
@@ -760,14 +757,25 @@ class ServicosJanela final : public Servicos {
         const auto grupo = nome.substr(PREFIXO_SERVICO.size(), barra - PREFIXO_SERVICO.size());
         const auto comando = nome.substr(barra + 1);
         if (grupo == "dialog" && (comando == "open" || comando == "save")) {
+#ifdef VELKORA_GANCHOS_TESTE
+            responder(teste::dialogo_da_fila(comando, a));
+#else
             dialogo_arquivo(e_, comando, a, std::move(responder));
+#endif
             return;
         }
         if (grupo == "dialog" && comando == "message") {
             dialogo_mensagem(e_, a, std::move(responder));
             return;
         }
+<<<<<<< HEAD
         if (grupo == "updater" && atender_atualizador(e_.app, nome, a, responder)) return;
+=======
+        if (grupo == "opener" && comando == "reveal_item_in_dir") {
+            mostrar_item_na_pasta(a.value("path", std::string()), std::move(responder));
+            return;
+        }
+>>>>>>> main
         std::optional<Resposta> resposta;
         if (grupo == "window")
             resposta = servico_janela(e_, comando, a);

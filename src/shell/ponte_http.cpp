@@ -11,6 +11,10 @@
 #include "lib/servico_atualizador.h"
 #include "shell/laco.h"
 
+#ifdef VELKORA_GANCHOS_TESTE
+#include "shell/teste/ganchos.h"
+#endif
+
 namespace velkora {
 
 namespace {
@@ -28,6 +32,10 @@ class ServicosLoopback final : public Servicos {
         if (atender_atualizador(app_, nome, argumentos, responder)) return;
         if (auto resposta = servico_app(contexto_, nome)) {
             responder(std::move(*resposta));
+#ifdef VELKORA_GANCHOS_TESTE
+        } else if (nome == "plugin:dialog|open" || nome == "plugin:dialog|save") {
+            responder(teste::dialogo_da_fila(nome.substr(nome.find('|') + 1), argumentos));
+#endif
         } else {
             responder(nulo());
         }

@@ -1,5 +1,6 @@
 import type { Tabela } from './tabela';
 
+// Shared words, the sidebar's labels and the file kinds.
 const tabela: Tabela = {
   en: {
     Pasta: 'Folder',
@@ -28,6 +29,22 @@ const tabela: Tabela = {
     'Imagem de disco': 'Disk image',
     'Disco virtual': 'Virtual disk',
     Aplicativo: 'Application',
+    'Nova cópia': 'New copy',
+    Projetos: 'Projects',
+    Fila: 'Queue',
+    Unidades: 'Drives',
+    Configurações: 'Settings',
+    Sobre: 'About',
+    Copiando: 'Copying',
+    Movendo: 'Moving',
+    Pausado: 'Paused',
+    Concluída: 'Finished',
+    Cancelada: 'Canceled',
+    'ver resumo': 'see summary',
+    'Voltar para a cópia em andamento': 'Back to the copy in progress',
+    'Ver o resumo da cópia': 'See the copy summary',
+    'Progresso da cópia': 'Copy progress',
+    Principal: 'Main',
   },
   es: {
     Pasta: 'Carpeta',
@@ -56,6 +73,22 @@ const tabela: Tabela = {
     'Imagem de disco': 'Imagen de disco',
     'Disco virtual': 'Disco virtual',
     Aplicativo: 'Aplicación',
+    'Nova cópia': 'Nueva copia',
+    Projetos: 'Proyectos',
+    Fila: 'Cola',
+    Unidades: 'Unidades',
+    Configurações: 'Ajustes',
+    Sobre: 'Acerca de',
+    Copiando: 'Copiando',
+    Movendo: 'Moviendo',
+    Pausado: 'En pausa',
+    Concluída: 'Terminada',
+    Cancelada: 'Cancelada',
+    'ver resumo': 'ver resumen',
+    'Voltar para a cópia em andamento': 'Volver a la copia en curso',
+    'Ver o resumo da cópia': 'Ver el resumen de la copia',
+    'Progresso da cópia': 'Progreso de la copia',
+    Principal: 'Principal',
   },
 };
 

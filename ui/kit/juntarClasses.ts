@@ -1,0 +1,3 @@
+export function juntarClasses(...classes: unknown[]): string {
+  return classes.filter(Boolean).join(' ');
+}
