@@ -768,14 +768,11 @@ class ServicosJanela final : public Servicos {
             dialogo_mensagem(e_, a, std::move(responder));
             return;
         }
-<<<<<<< HEAD
         if (grupo == "updater" && atender_atualizador(e_.app, nome, a, responder)) return;
-=======
         if (grupo == "opener" && comando == "reveal_item_in_dir") {
             mostrar_item_na_pasta(a.value("path", std::string()), std::move(responder));
             return;
         }
->>>>>>> main
         std::optional<Resposta> resposta;
         if (grupo == "window")
             resposta = servico_janela(e_, comando, a);
