@@ -14,11 +14,13 @@
 #include "copias/copias.h"
 #include "json/escrita.h"
 #include "lib/arrasto.h"
+#include "lib/atalhos_globais.h"
 #include "lib/paginas.h"
 #include "lib/permissoes.h"
 #include "lib/ponte.h"
 #include "lib/servico_atualizador.h"
 #include "pasta_dados.h"
+#include "shell/atalhos_x11.h"
 #include "shell/desktop.h"
 #include "shell/laco.h"
 
@@ -87,6 +89,7 @@ struct HostJanela::Estado {
     WebKitWebContext* contexto_web = nullptr;
     std::shared_ptr<JanelaGtk> interface;
     std::unique_ptr<Servicos> servicos;
+    std::unique_ptr<AtalhosX11> atalhos;                      // none outside an X11 session
     std::map<std::string, std::set<std::uint64_t>> ouvintes;  // by event, the page's ids
     std::vector<RegiaoArrasto> regioes;
     bool soltando = false;
@@ -238,10 +241,11 @@ gboolean decidir_politica(WebKitWebView*, WebKitPolicyDecision* decisao,
 
 void pagina_carregando(WebKitWebView*, WebKitLoadEvent evento, gpointer dados) {
     auto& estado = *static_cast<Estado*>(dados);
-    // A new document has no listeners and no drag areas yet.
+    // A new document has no listeners, no drag areas and no shortcuts yet.
     if (evento == WEBKIT_LOAD_COMMITTED) {
         estado.ouvintes.clear();
         estado.regioes.clear();
+        if (estado.atalhos) estado.atalhos->atalhos().cancelar_todos();
     }
 }
 
@@ -788,6 +792,9 @@ class ServicosJanela final : public Servicos {
             resposta = servico_notificacao(e_, comando, a);
         else if (grupo == "app")
             resposta = servico_app(e_.contexto, nome);
+        else if (grupo == "global-shortcut")
+            resposta = servico_atalhos(e_.atalhos ? &e_.atalhos->atalhos() : nullptr,
+                                       ATALHOS_SEM_X11, comando, a);
         if (!resposta) resposta = Recusa{"serviço indisponível: " + std::string(nome)};
         responder(std::move(*resposta));
     }
@@ -838,6 +845,9 @@ HostJanela::HostJanela(App app, const Despachante& despachante, const Contexto& 
     auto& e = *estado_;
     e.interface = std::make_shared<JanelaGtk>(e);
     e.servicos = std::make_unique<ServicosJanela>(e);
+    e.atalhos = AtalhosX11::abrir([&e](const std::string& atalho, bool pressionado) {
+        entregar_evento(e, std::string(EVENTO_ATALHO), carga_disparo(atalho, pressionado));
+    });
 
     auto dados = pasta_dados("webview");
     auto pasta = dados.caminho ? pasta_privada(*dados.caminho) : std::nullopt;
