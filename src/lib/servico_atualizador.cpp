@@ -134,23 +134,29 @@ Resposta ServicoAtualizador::notas(const vjson::Valor& argumentos) {
     return d;
 }
 
-std::shared_ptr<ServicoAtualizador> servico_atualizador(const Contexto& contexto) {
+atualizador::Configuracao configuracao_atualizador(const Contexto& contexto) {
     atualizador::Configuracao c;
     if (!contexto.atualizador.endpoints.empty()) c.endpoint = contexto.atualizador.endpoints[0];
     c.chave_publica = contexto.atualizador.pubkey;
     c.versao_atual = contexto.pacote.versao;
     const PastaDados downloads = pasta_dados("atualizacao");
     c.pasta_downloads = downloads.caminho.value_or(downloads.pedida);
-    auto raiz = []() -> motor::Resposta<ServicoAtualizador::RaizInstalacao, std::string> {
-        std::string programa;
-        if (auto erro = caminho_exe(programa)) return *erro;
-        if (auto r = atualizador::raiz_do_programa(programa))
-            return ServicoAtualizador::RaizInstalacao{*r};
-        return "este Velkora Copy (" + programa +
-               ") não está numa pasta de instalação que possa atualizar: " +
-               "<pasta>/versoes/<versão>/velkora-copy, com o link <pasta>/atual";
-    };
-    return std::make_shared<ServicoAtualizador>(std::move(c), raiz);
+    return c;
+}
+
+motor::Resposta<ServicoAtualizador::RaizInstalacao, std::string> raiz_do_programa_atual() {
+    std::string programa;
+    if (auto erro = caminho_exe(programa)) return *erro;
+    if (auto r = atualizador::raiz_do_programa(programa))
+        return ServicoAtualizador::RaizInstalacao{*r};
+    return "este Velkora Copy (" + programa +
+           ") não está numa pasta de instalação que possa atualizar: " +
+           "<pasta>/versoes/<versão>/velkora-copy, com o link <pasta>/atual";
+}
+
+std::shared_ptr<ServicoAtualizador> servico_atualizador(const Contexto& contexto) {
+    return std::make_shared<ServicoAtualizador>(configuracao_atualizador(contexto),
+                                                raiz_do_programa_atual);
 }
 
 bool atender_atualizador(const App& app, std::string_view nome, const vjson::Valor& argumentos,

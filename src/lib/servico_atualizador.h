@@ -59,8 +59,11 @@ class ServicoAtualizador {
     PrazosSaida prazos_;
 };
 
-// The program's own: settings from the configuration, downloads in the data
-// folder, the root found from the running program's path.
+// The program's own settings: from the configuration, downloads in the data folder.
+atualizador::Configuracao configuracao_atualizador(const Contexto& contexto);
+// The root of the running program's installation.
+motor::Resposta<ServicoAtualizador::RaizInstalacao, std::string> raiz_do_programa_atual();
+// The program's own service: its settings, the root of the running program.
 std::shared_ptr<ServicoAtualizador> servico_atualizador(const Contexto& contexto);
 
 // A "plugin:updater|…" call through the service registered with `app`.

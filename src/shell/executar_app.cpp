@@ -37,6 +37,10 @@
 #include "shell/ponte_http.h"
 #include "velocidades/testes.h"
 
+#ifdef VELKORA_GANCHOS_TESTE
+#include "shell/teste/ganchos.h"
+#endif
+
 namespace velkora {
 
 namespace {
@@ -205,7 +209,11 @@ void executar_app(int argc, char** argv) {
         });
     auto reinicio = std::make_shared<Reinicio>();
     app->registrar(reinicio);
+#ifdef VELKORA_GANCHOS_TESTE
+    app->registrar(teste::servico_atualizador_teste(contexto));
+#else
     app->registrar(servico_atualizador(contexto));
+#endif
 
     std::unique_ptr<PonteHttp> http;
     std::unique_ptr<HostJanela> host;
@@ -245,6 +253,9 @@ void executar_app(int argc, char** argv) {
     laco_encerrado();
     std::cout.flush();
     if (const auto programa = reinicio->pedido()) {
+        // The install's own answer is still on its way to the page.
+        for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
+        }
         // The new release takes over this process once the lock is free, so
         // that it starts as the first instance.
         servidor.reset();

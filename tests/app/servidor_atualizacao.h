@@ -65,7 +65,8 @@ class ServidorAtualizacao {
         }
         // The new release: a program that writes a mark where it is told.
         std::filesystem::create_directories(r + "/conteudo");
-        gravar_arquivo(r + "/conteudo/velkora-copy", "#!/bin/sh\necho nova > \"$1\"\n");
+        gravar_arquivo(r + "/conteudo/velkora-copy",
+                       "#!/bin/sh\necho nova > \"${1:-$VELKORA_MARCA}\"\n");
         std::filesystem::permissions(r + "/conteudo/velkora-copy",
                                      std::filesystem::perms::owner_all);
         gravar_arquivo(r + "/conteudo/LEIA-ME", "1.1.0\n");

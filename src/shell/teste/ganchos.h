@@ -7,18 +7,26 @@
 // answers null, as a cancelled dialog does. Every request is appended, as one
 // JSON line, to the same name followed by ".pedidos".
 //
+// VELKORA_ATUALIZACAO_ENDERECO, _CHAVE, _CA and _RAIZ replace the updater's
+// manifest address, public key, trusted authority and install folder.
+//
 // VELKORA_ENERGIA_REGISTRO names the file to which the power action appends
 // "suspender" or "desligar", one a line, in place of carrying it out.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "app/comando.h"
+#include "lib/servico_atualizador.h"
 
 namespace velkora::teste {
 
 inline constexpr std::string_view VARIAVEL_DIALOGOS = "VELKORA_DIALOGOS";
 inline constexpr std::string_view VARIAVEL_ENERGIA = "VELKORA_ENERGIA_REGISTRO";
+
+// The program's updater with the settings the environment replaces.
+std::shared_ptr<ServicoAtualizador> servico_atualizador_teste(const Contexto& contexto);
 
 // The queued answer for a dialog of `comando` ("open" or "save").
 Resposta dialogo_da_fila(std::string_view comando, const vjson::Valor& argumentos);
