@@ -10,6 +10,7 @@
 #include "lib/ponte.h"
 #include "lib/ponte_loopback.h"
 #include "lib/servico_atualizador.h"
+#include "lib/servico_pastas.h"
 #include "shell/laco.h"
 
 #ifdef VELKORA_GANCHOS_TESTE
@@ -23,7 +24,8 @@ namespace {
 // Over this transport window, dialog, clipboard, notification and the other
 // services of the desktop have nothing to act on: they answer null. Shortcuts
 // cannot be grabbed, and a registration says so rather than seem to work. The
-// updater needs no display and works for real.
+// program's own facts (name, version, data folder) are answered as in the window;
+// the updater needs no display and works for real.
 class ServicosLoopback final : public Servicos {
   public:
     ServicosLoopback(App app, const Contexto& contexto)
@@ -35,6 +37,8 @@ class ServicosLoopback final : public Servicos {
         if (atender_atualizador(app_, nome, argumentos, responder)) return;
         if (auto resposta = servico_app(contexto_, nome)) {
             responder(std::move(*resposta));
+        } else if (auto pasta = servico_pastas(nome)) {
+            responder(std::move(*pasta));
         } else if (nome.starts_with(ATALHOS)) {
             auto atalho = servico_atalhos(nullptr, ATALHOS_SEM_JANELA, nome.substr(ATALHOS.size()),
                                           argumentos);

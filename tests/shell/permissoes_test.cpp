@@ -25,7 +25,8 @@ TEST(Permissoes, TabelaResolvidaPorGrupo) {
         {"menu", 22},
         {"notification", 17},
         {"opener", 2},
-        {"path", 8},
+        // Resolving paths, and the data folder the page shows.
+        {"path", 9},
         {"resources", 1},
         {"tray", 12},
         // The catalogue's 4, and the release notes the page reads through the shell.

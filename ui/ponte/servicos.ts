@@ -50,6 +50,8 @@ export const notificacao = {
 
 export const aplicativo = {
   versao: () => invoke<string | null>('plugin:app|version'),
+  // The folder of the program's state files; rejected with the reason when it cannot be had.
+  pastaDados: () => invoke<string>('plugin:path|app_data_dir'),
 };
 
 export type EstadoAtalho = 'Pressed' | 'Released';
