@@ -104,67 +104,77 @@ test('duas cópias para a mesma unidade esperam a vez na fila', { timeout: 120_0
   await pagina.getByText('Nenhuma tarefa na fila').waitFor();
 });
 
-test('um projeto feito no editor roda, duplica, exporta, importa e ganha atalho', { timeout: 120_000 }, async () => {
-  const origem = arvoreCom('fotos', 1);
-  const destino = join(tmp.raiz, 'destino-projeto');
-  mkdirSync(destino);
-  const nome = 'Fotos/2026';
+test(
+  'um projeto feito no editor roda, duplica, exporta, importa e ganha atalho',
+  { timeout: 120_000 },
+  async () => {
+    const origem = arvoreCom('fotos', 1);
+    const destino = join(tmp.raiz, 'destino-projeto');
+    mkdirSync(destino);
+    const nome = 'Fotos/2026';
 
-  await lateral('Projetos').click();
-  await pagina.getByText('Nenhum projeto salvo').waitFor();
-  // The footer names the real folder.
-  await pagina.getByText(join(tmp.raiz, 'appdata', 'VelkoraCopy', 'projetos')).waitFor();
-  await pagina.getByRole('button', { name: 'Novo projeto' }).click();
-  await pagina.getByPlaceholder('Backup de fotos').fill(nome);
-  dialogos.responder([origem], destino);
-  await pagina.getByRole('button', { name: 'Adicionar origem' }).click();
-  await pagina.getByText('1,0 MB').waitFor();
-  await pagina.getByRole('button', { name: 'Escolher', exact: true }).click();
-  await pagina.getByTitle(destino, { exact: true }).waitFor();
-  await pagina.getByRole('button', { name: 'Salvar e executar' }).click();
+    await lateral('Projetos').click();
+    await pagina.getByText('Nenhum projeto salvo').waitFor();
+    // The footer names the real folder.
+    await pagina.getByText(join(tmp.raiz, 'appdata', 'VelkoraCopy', 'projetos')).waitFor();
+    await pagina.getByRole('button', { name: 'Novo projeto' }).click();
+    await pagina.getByPlaceholder('Backup de fotos').fill(nome);
+    dialogos.responder([origem], destino);
+    await pagina.getByRole('button', { name: 'Adicionar origem' }).click();
+    await pagina.getByText('1,0 MB').waitFor();
+    await pagina.getByRole('button', { name: 'Escolher', exact: true }).click();
+    await pagina.getByTitle(destino, { exact: true }).waitFor();
+    await pagina.getByRole('button', { name: 'Salvar e executar' }).click();
 
-  // The run ends on the report; "Nova cópia" leaves it.
-  await pagina.getByRole('button', { name: 'Nova cópia' }).last().waitFor({ timeout: 60_000 });
-  assert.equal(readFileSync(join(destino, 'fotos', 'fotos.bin')).length, 1 << 20);
-  await pagina.getByRole('button', { name: 'Nova cópia' }).last().click();
-  await lateral('Projetos').click();
-  const cartoes = pagina.locator('.pj-item');
-  await cartoes.first().getByText(/^Hoje \d\d:\d\d · /).waitFor();
+    // The run ends on the report; "Nova cópia" leaves it.
+    await pagina.getByRole('button', { name: 'Nova cópia' }).last().waitFor({ timeout: 60_000 });
+    assert.equal(readFileSync(join(destino, 'fotos', 'fotos.bin')).length, 1 << 20);
+    await pagina.getByRole('button', { name: 'Nova cópia' }).last().click();
+    await lateral('Projetos').click();
+    const cartoes = pagina.locator('.pj-item');
+    await cartoes
+      .first()
+      .getByText(/^Hoje \d\d:\d\d · /)
+      .waitFor();
 
-  const mais = () => pagina.getByRole('button', { name: `Mais opções de ${nome}` }).first();
-  const entrada = (rotulo) => pagina.getByRole('menuitem', { name: rotulo });
-  await mais().click();
-  await entrada('Duplicar').click();
-  await pagina.getByText(`${nome} (cópia)`).waitFor();
+    const mais = () => pagina.getByRole('button', { name: `Mais opções de ${nome}` }).first();
+    const entrada = (rotulo) => pagina.getByRole('menuitem', { name: rotulo });
+    await mais().click();
+    await entrada('Duplicar').click();
+    await pagina.getByText(`${nome} (cópia)`).waitFor();
 
-  const exportado = join(tmp.raiz, 'exportado.velkora');
-  dialogos.responder(exportado);
-  await mais().click();
-  await entrada('Exportar projeto (.velkora)').click();
-  for (let i = 0; i < 100 && !existsSync(exportado); i++) await pagina.waitForTimeout(100);
-  const arquivo = JSON.parse(readFileSync(exportado, 'utf8'));
-  assert.equal(arquivo.nome, nome);
-  assert.equal(arquivo.ultimaExecucao, null);
+    const exportado = join(tmp.raiz, 'exportado.velkora');
+    dialogos.responder(exportado);
+    await mais().click();
+    await entrada('Exportar projeto (.velkora)').click();
+    for (let i = 0; i < 100 && !existsSync(exportado); i++) await pagina.waitForTimeout(100);
+    const arquivo = JSON.parse(readFileSync(exportado, 'utf8'));
+    assert.equal(arquivo.nome, nome);
+    assert.equal(arquivo.ultimaExecucao, null);
 
-  dialogos.responder(exportado);
-  await pagina.getByRole('button', { name: 'Importar projeto' }).click();
-  await pagina.getByRole('button', { name: `Mais opções de ${nome}` }).nth(1).waitFor();
-  assert.equal(await cartoes.count(), 3);
+    dialogos.responder(exportado);
+    await pagina.getByRole('button', { name: 'Importar projeto' }).click();
+    await pagina
+      .getByRole('button', { name: `Mais opções de ${nome}` })
+      .nth(1)
+      .waitFor();
+    assert.equal(await cartoes.count(), 3);
 
-  await mais().click();
-  await entrada('Criar atalho na área de trabalho').click();
-  const aviso = pagina.getByRole('dialog').getByText(/^Atalho criado: /);
-  await aviso.waitFor();
-  const atalho = (await aviso.textContent()).replace(/^Atalho criado: /, '');
-  assert.ok(atalho.startsWith(join(tmp.raiz, 'home')), atalho);
-  assert.match(readFileSync(atalho, 'utf8'), /--projeto p[0-9a-z]+/);
-  await pagina.getByRole('button', { name: 'Entendi' }).click();
+    await mais().click();
+    await entrada('Criar atalho na área de trabalho').click();
+    const aviso = pagina.getByRole('dialog').getByText(/^Atalho criado: /);
+    await aviso.waitFor();
+    const atalho = (await aviso.textContent()).replace(/^Atalho criado: /, '');
+    assert.ok(atalho.startsWith(join(tmp.raiz, 'home')), atalho);
+    assert.match(readFileSync(atalho, 'utf8'), /--projeto p[0-9a-z]+/);
+    await pagina.getByRole('button', { name: 'Entendi' }).click();
 
-  const pedidos = dialogos.pedidos();
-  const salvar = pedidos.find((p) => p.dialogo === 'save');
-  assert.equal(salvar.argumentos.defaultPath, 'Fotos-2026.velkora');
-  assert.deepEqual(salvar.argumentos.filters, [
-    { name: 'Projeto do Velkora Copy', extensions: ['velkora'] },
-  ]);
-  assert.deepEqual(erros, []);
-});
+    const pedidos = dialogos.pedidos();
+    const salvar = pedidos.find((p) => p.dialogo === 'save');
+    assert.equal(salvar.argumentos.defaultPath, 'Fotos-2026.velkora');
+    assert.deepEqual(salvar.argumentos.filters, [
+      { name: 'Projeto do Velkora Copy', extensions: ['velkora'] },
+    ]);
+    assert.deepEqual(erros, []);
+  },
+);

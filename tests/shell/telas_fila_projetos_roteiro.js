@@ -59,14 +59,18 @@
     await esperar(() => document.querySelector('.fila-concluida'));
     await tarefa('videos', 'videos', 64 << 20);
     await tarefa('fotos', 'fotos', 8 << 20);
-    await esperar(() => document.querySelector('.fila-copiando') && document.querySelector('.fila-naFila'));
+    await esperar(
+      () => document.querySelector('.fila-copiando') && document.querySelector('.fila-naFila'),
+    );
     await dormir(1500);
     await parar('fila');
     (await esperar(() => botao('Projetos'))).click();
     await esperar(() => document.querySelectorAll('.pj-item').length === 2);
     await parar('projetos');
     (await esperar(() => botao('Editar Backup de fotos'))).click();
-    await esperar(() => [...document.querySelectorAll('.pe-tamanho')].every((t) => t.textContent !== '…'));
+    await esperar(() =>
+      [...document.querySelectorAll('.pe-tamanho')].every((t) => t.textContent !== '…'),
+    );
     await parar('editor');
   })();
 })();
