@@ -1,5 +1,6 @@
 // A stand-in for the desktop shell's script message handler: records every call and answers
-// through the given handlers (a handler that throws answers with {"erro"}; no handler, null).
+// through the given handlers (a handler that throws, or whose promise rejects, answers with
+// {"erro"}; no handler, null). A handler may return a promise to answer later.
 
 import { vi } from 'vitest';
 
@@ -17,7 +18,8 @@ export function instalarShellFalso(respostas: Respostas = {}) {
     chamadas.push(chamada);
     const responder = respostas[chamada.cmd];
     try {
-      return JSON.stringify({ ok: responder ? (responder(chamada.args) ?? null) : null });
+      const valor = responder ? await responder(chamada.args) : null;
+      return JSON.stringify({ ok: valor ?? null });
     } catch (erro) {
       return JSON.stringify({ erro: String(erro) });
     }

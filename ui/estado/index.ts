@@ -1,0 +1,19 @@
+export { ProvedorEstado } from './ProvedorEstado';
+export { useEstado } from './useEstado';
+export { ProvedorCopia } from './ProvedorCopia';
+export { useCopia } from './useCopia';
+export { usePercentual } from './usePercentual';
+export { useProjetoPendente } from './useProjetoPendente';
+export { calcularPercentual } from './percentual';
+export { rascunhoVazio, type Rascunho } from './rascunho';
+export {
+  localizarCaminho,
+  pontoDeMontagemEsperado,
+  unidadeDoCaminho,
+  type LocalDoCaminho,
+} from './unidadeDoCaminho';
+export type { ValorEstado } from './contextos';
+export type { ValorCopia } from './valorCopia';
+export type { AcaoConflito, EstadoCopia } from './nucleoCopia';
+export type { ModalGlobal, Tela } from './telas';
+export type { AoConcluir, CopiaAtiva } from './tipos';
