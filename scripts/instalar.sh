@@ -11,7 +11,7 @@ PACOTES=(
   rsync
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libsoup-3.0-dev libnotify-dev libx11-dev
   libbrotli-dev
-  xvfb xauth x11-utils xclip imagemagick chromium
+  xvfb xauth x11-utils xclip imagemagick chromium sqlite3
 )
 
 faltando=()
