@@ -10,6 +10,7 @@ PACOTES=(
   libmount-dev libblkid-dev libudev-dev libacl1-dev libicu-dev
   rsync
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libsoup-3.0-dev libnotify-dev libx11-dev
+  libxtst-dev
   libbrotli-dev
   xvfb xauth x11-utils xclip imagemagick chromium sqlite3
 )

@@ -14,11 +14,18 @@
 #include "copias/copias.h"
 #include "json/escrita.h"
 #include "lib/arrasto.h"
+#include "lib/atalhos_globais.h"
 #include "lib/paginas.h"
 #include "lib/permissoes.h"
 #include "lib/ponte.h"
 #include "pasta_dados.h"
+#include "shell/atalhos_x11.h"
+#include "shell/desktop.h"
 #include "shell/laco.h"
+
+#ifdef VELKORA_GANCHOS_TESTE
+#include "shell/teste/ganchos.h"
+#endif
 
 namespace velkora {
 
@@ -81,6 +88,7 @@ struct HostJanela::Estado {
     WebKitWebContext* contexto_web = nullptr;
     std::shared_ptr<JanelaGtk> interface;
     std::unique_ptr<Servicos> servicos;
+    std::unique_ptr<AtalhosX11> atalhos;                      // none outside an X11 session
     std::map<std::string, std::set<std::uint64_t>> ouvintes;  // by event, the page's ids
     std::vector<RegiaoArrasto> regioes;
     bool soltando = false;
@@ -232,10 +240,11 @@ gboolean decidir_politica(WebKitWebView*, WebKitPolicyDecision* decisao,
 
 void pagina_carregando(WebKitWebView*, WebKitLoadEvent evento, gpointer dados) {
     auto& estado = *static_cast<Estado*>(dados);
-    // A new document has no listeners and no drag areas yet.
+    // A new document has no listeners, no drag areas and no shortcuts yet.
     if (evento == WEBKIT_LOAD_COMMITTED) {
         estado.ouvintes.clear();
         estado.regioes.clear();
+        if (estado.atalhos) estado.atalhos->atalhos().cancelar_todos();
     }
 }
 
@@ -626,17 +635,6 @@ std::optional<Resposta> servico_abridor(std::string_view comando, const vjson::V
         }
         return nulo();
     }
-    if (comando == "reveal_item_in_dir") {
-        const std::string caminho = a.value("path", std::string());
-        gchar* pasta = g_path_get_dirname(caminho.c_str());
-        gchar* uri = g_filename_to_uri(pasta, nullptr, nullptr);
-        g_free(pasta);
-        GError* erro = nullptr;
-        const bool ok = uri != nullptr && g_app_info_launch_default_for_uri(uri, nullptr, &erro);
-        g_free(uri);
-        if (!ok) return Recusa{texto_erro(erro)};
-        return nulo();
-    }
     return std::nullopt;
 }
 
@@ -648,9 +646,11 @@ std::optional<Resposta> servico_notificacao(const Estado& estado, std::string_vi
     }
     if (comando == "notify" || comando == "show") {
         if (!notify_is_initted()) notify_init(estado.contexto.produto.c_str());
-        NotifyNotification* n =
-            notify_notification_new(a.value("title", std::string()).c_str(),
-                                    a.value("body", std::string()).c_str(), nullptr);
+        // The notification service reads markup: names with & or < are shown as
+        // they are only when escaped.
+        NotifyNotification* n = notify_notification_new(
+            escapar_marcacao(a.value("title", std::string())).c_str(),
+            escapar_marcacao(a.value("body", std::string())).c_str(), nullptr);
         GError* erro = nullptr;
         const bool ok = notify_notification_show(n, &erro);
         g_object_unref(n);
@@ -695,9 +695,10 @@ void janela_destruida(GtkWidget*, gpointer dados) {
     static_cast<HostJanela::Estado*>(dados)->app->pedir_saida(0);
 }
 
-// Open and save dialogs answer when the user closes them.
-void dialogo_arquivo(Estado& estado, std::string_view comando, const vjson::Valor& a,
-                     Responder responder) {
+// Open and save dialogs answer when the user closes them. The test program
+// answers from its queue instead.
+[[maybe_unused]] void dialogo_arquivo(Estado& estado, std::string_view comando,
+                                      const vjson::Valor& a, Responder responder) {
     const bool salvar = comando == "save";
     const bool pasta = a.value("directory", false);
     const bool varios = a.value("multiple", false);
@@ -759,11 +760,19 @@ class ServicosJanela final : public Servicos {
         const auto grupo = nome.substr(PREFIXO_SERVICO.size(), barra - PREFIXO_SERVICO.size());
         const auto comando = nome.substr(barra + 1);
         if (grupo == "dialog" && (comando == "open" || comando == "save")) {
+#ifdef VELKORA_GANCHOS_TESTE
+            responder(teste::dialogo_da_fila(comando, a));
+#else
             dialogo_arquivo(e_, comando, a, std::move(responder));
+#endif
             return;
         }
         if (grupo == "dialog" && comando == "message") {
             dialogo_mensagem(e_, a, std::move(responder));
+            return;
+        }
+        if (grupo == "opener" && comando == "reveal_item_in_dir") {
+            mostrar_item_na_pasta(a.value("path", std::string()), std::move(responder));
             return;
         }
         std::optional<Resposta> resposta;
@@ -781,6 +790,9 @@ class ServicosJanela final : public Servicos {
             resposta = servico_notificacao(e_, comando, a);
         else if (grupo == "app")
             resposta = servico_app(e_.contexto, nome);
+        else if (grupo == "global-shortcut")
+            resposta = servico_atalhos(e_.atalhos ? &e_.atalhos->atalhos() : nullptr,
+                                       ATALHOS_SEM_X11, comando, a);
         if (!resposta) resposta = Recusa{"serviço indisponível: " + std::string(nome)};
         responder(std::move(*resposta));
     }
@@ -831,6 +843,9 @@ HostJanela::HostJanela(App app, const Despachante& despachante, const Contexto& 
     auto& e = *estado_;
     e.interface = std::make_shared<JanelaGtk>(e);
     e.servicos = std::make_unique<ServicosJanela>(e);
+    e.atalhos = AtalhosX11::abrir([&e](const std::string& atalho, bool pressionado) {
+        entregar_evento(e, std::string(EVENTO_ATALHO), carga_disparo(atalho, pressionado));
+    });
 
     auto dados = pasta_dados("webview");
     auto pasta = dados.caminho ? pasta_privada(*dados.caminho) : std::nullopt;

@@ -5,24 +5,40 @@
 #include <algorithm>
 #include <vector>
 
+#include "lib/atalhos_globais.h"
 #include "lib/paginas.h"
 #include "lib/ponte.h"
 #include "lib/ponte_loopback.h"
 #include "shell/laco.h"
+
+#ifdef VELKORA_GANCHOS_TESTE
+#include "shell/teste/ganchos.h"
+#endif
 
 namespace velkora {
 
 namespace {
 
 // Over this transport window, dialog, clipboard, notification and the other
-// services of the desktop have nothing to act on: they answer null.
+// services of the desktop have nothing to act on: they answer null. Shortcuts
+// cannot be grabbed, and a registration says so rather than seem to work.
 class ServicosLoopback final : public Servicos {
   public:
     explicit ServicosLoopback(const Contexto& contexto) : contexto_(contexto) {}
 
-    void chamar(std::string_view nome, const vjson::Valor&, Responder responder) override {
+    void chamar(std::string_view nome, const vjson::Valor& argumentos,
+                Responder responder) override {
+        static constexpr std::string_view ATALHOS = "plugin:global-shortcut|";
         if (auto resposta = servico_app(contexto_, nome)) {
             responder(std::move(*resposta));
+        } else if (nome.starts_with(ATALHOS)) {
+            auto atalho = servico_atalhos(nullptr, ATALHOS_SEM_JANELA, nome.substr(ATALHOS.size()),
+                                          argumentos);
+            responder(atalho ? std::move(*atalho) : nulo());
+#ifdef VELKORA_GANCHOS_TESTE
+        } else if (nome == "plugin:dialog|open" || nome == "plugin:dialog|save") {
+            responder(teste::dialogo_da_fila(nome.substr(nome.find('|') + 1), argumentos));
+#endif
         } else {
             responder(nulo());
         }

@@ -502,7 +502,7 @@ export class NucleoCopia {
       return;
     }
     if (evento.tipo === 'progresso') this.aoProgresso(evento.dados);
-    else this.aoConcluir(evento.dados);
+    else this.aoTerminar(evento.dados);
   }
 
   private reproduzirAdiados(): void {
@@ -546,7 +546,7 @@ export class NucleoCopia {
     }, ignorar);
   }
 
-  private aoConcluir(relatorio: Relatorio): void {
+  private aoTerminar(relatorio: Relatorio): void {
     const eraMini = this.estado.mini;
     if (eraMini) this.alternarMini(false).catch(ignorar);
     if (this.projetoDaCopia !== null) {

@@ -15,6 +15,16 @@ function campoDeTexto(alvo: Element): CampoTexto | null {
   return tipo === null || tiposDeTexto.has(tipo.toLowerCase()) ? campo : null;
 }
 
+// Whether the document's text selection reaches the target, even partly.
+function selecaoAlcanca(alvo: Element): boolean {
+  const selecao = document.getSelection();
+  if (!selecao || selecao.isCollapsed) return false;
+  for (let i = 0; i < selecao.rangeCount; i += 1) {
+    if (selecao.getRangeAt(i).intersectsNode(alvo)) return true;
+  }
+  return false;
+}
+
 // The items for a right click on this target, or null for no menu.
 export function itensDoAlvo(alvo: Element): ItemMenu[] | null {
   if (alvo.closest('[data-menu-proprio]')) return null;
@@ -23,9 +33,8 @@ export function itensDoAlvo(alvo: Element): ItemMenu[] | null {
     campo.focus();
     return itensEdicao(campo);
   }
-  const selecao = document.getSelection();
-  if (selecao && !selecao.isCollapsed && selecao.containsNode(alvo, true)) {
-    const texto = selecao.toString();
+  if (selecaoAlcanca(alvo)) {
+    const texto = String(document.getSelection());
     return [
       {
         rotulo: traduzir('Copiar'),

@@ -77,15 +77,12 @@ function assinarAtalhos(): Promise<() => void> {
 }
 
 export const atalhosGlobais = {
+  // A refused combination leaves the handler of one registered before in place: the shell
+  // refuses a combination it holds already.
   async registrar(shortcut: string, aoAcionar: (estado: EstadoAtalho) => void): Promise<void> {
     await assinarAtalhos();
+    await invoke<null>('plugin:global-shortcut|register', { shortcut });
     acoesDosAtalhos.set(shortcut, aoAcionar);
-    try {
-      await invoke<null>('plugin:global-shortcut|register', { shortcut });
-    } catch (erro) {
-      if (acoesDosAtalhos.get(shortcut) === aoAcionar) acoesDosAtalhos.delete(shortcut);
-      throw erro;
-    }
   },
   async cancelarTodos(): Promise<void> {
     acoesDosAtalhos.clear();

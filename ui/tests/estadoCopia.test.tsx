@@ -519,3 +519,51 @@ describe('outside the providers', () => {
     expect(() => render(<Sem hook={useCopia} />)).toThrow('useCopia fora do ProvedorCopia');
   });
 });
+
+describe('resuming an interrupted copy', () => {
+  it('follows it under its own name, or "Cópia retomada" with no totals', async () => {
+    const pagina = await montar();
+    respostas.retomar_tarefa = () => 12;
+    const pedido = {
+      origens: ['/home/ana/Fotos/a', '/home/ana/Fotos/b'],
+      destino: '/media/ana/Backup',
+      modo: 'mover',
+    } as never;
+    await act(() =>
+      pagina.copia().retomarInterrompida({ id: 'c1', pedido, inicio: 0, inicioMs: 0 }),
+    );
+    expect(enviados('retomar_tarefa')).toEqual([{ id: 'c1' }]);
+    expect(pagina.copia()).toMatchObject({
+      idAtivo: 12,
+      ativa: { nome: 'Cópia retomada', totalBytes: 0, totalArquivos: 0, modo: 'mover' },
+      origemDaCopia: '/home/ana/Fotos',
+      destinoDaCopia: '/media/ana/Backup',
+    });
+    expect(pagina.estado().tela).toBe('copiando');
+  });
+});
+
+describe('page state', () => {
+  it('follows the system theme only while "sistema" is chosen', async () => {
+    const ouvintes = new Set<() => void>();
+    let escuro = true;
+    vi.stubGlobal('matchMedia', () => ({
+      get matches() {
+        return escuro;
+      },
+      addEventListener: (_: string, f: () => void) => ouvintes.add(f),
+      removeEventListener: (_: string, f: () => void) => ouvintes.delete(f),
+    }));
+    const pagina = await montar();
+    act(() => pagina.estado().definirTema('sistema'));
+    expect(localStorage.getItem('velkora.tema')).toBe('sistema');
+    escuro = false;
+    act(() => ouvintes.forEach((f) => f()));
+    expect(document.documentElement.dataset.tema).toBe('claro');
+    act(() => pagina.estado().definirTema('escuro'));
+    expect(ouvintes.size).toBe(0);
+    expect(pagina.estado().tema).toBe('escuro');
+    expect(document.documentElement.dataset.tema).toBeUndefined();
+    vi.unstubAllGlobals();
+  });
+});

@@ -1,5 +1,6 @@
 import { render } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
+import { traduzir } from '../base/idioma';
 import { interpolar, traduzirJsx } from '../kit';
 
 const hostil = '<img src=x onerror=alert(1)>';
@@ -47,8 +48,10 @@ describe('interpolar', () => {
   });
 
   it('traduzirJsx looks the text up first, placeholders and all', () => {
+    const traduzido = traduzir('Editar {nome}');
+    expect(traduzido).toContain('{nome}');
     expect(desenhar(traduzirJsx('Editar {nome}', { nome: <b>x</b> })).innerHTML).toBe(
-      'Editar <b>x</b>',
+      traduzido.replace('{nome}', '<b>x</b>'),
     );
   });
 });

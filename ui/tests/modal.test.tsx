@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
+import { traduzir } from '../base/idioma';
 import { Botao, MenuContexto, Modal, Selecao } from '../kit';
 
 const opcoes = [
@@ -41,7 +42,7 @@ describe('Modal', () => {
     expect(dialogo.getAttribute('aria-modal')).toBe('true');
     expect(dialogo.querySelector('.modal-icone-destrutivo svg')).not.toBeNull();
     expect(dialogo.querySelector('.modal-texto')!.textContent).toBe('texto');
-    expect(screen.getByRole('button', { name: 'Fechar' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: traduzir('Fechar') })).toBeTruthy();
     expect(dialogo.querySelector('.modal-rodape')!.textContent).toBe('esquerdaOk');
   });
 

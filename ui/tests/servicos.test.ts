@@ -100,10 +100,22 @@ describe('shell services', () => {
     expect(pausar.mock.calls).toEqual([['Pressed'], ['Released']]);
     expect(colar).not.toHaveBeenCalled();
 
+    // A second action given the same combination is refused; the first keeps it.
+    respostas['plugin:global-shortcut|register'] = () => {
+      throw 'combinação já registrada: Ctrl+Alt+P';
+    };
+    const outra = vi.fn();
+    await expect(servicos.atalhosGlobais.registrar('Ctrl+Alt+P', outra)).rejects.toBe(
+      'combinação já registrada: Ctrl+Alt+P',
+    );
+    shell.emitir('plugin:global-shortcut|triggered', { shortcut: 'Ctrl+Alt+P', state: 'Pressed' });
+    expect(pausar).toHaveBeenCalledTimes(3);
+    expect(outra).not.toHaveBeenCalled();
+
     await servicos.atalhosGlobais.cancelarTodos();
     expect(shell.nomes().at(-1)).toBe('plugin:global-shortcut|unregister_all');
     shell.emitir('plugin:global-shortcut|triggered', { shortcut: 'Ctrl+Alt+P', state: 'Pressed' });
-    expect(pausar).toHaveBeenCalledTimes(2);
+    expect(pausar).toHaveBeenCalledTimes(3);
   });
 
   it('hands download progress over while the download runs', async () => {
