@@ -909,6 +909,9 @@ HostJanela::HostJanela(App app, const Despachante& despachante, const Contexto& 
     gtk_widget_show(GTK_WIDGET(e.vista));
     g_signal_connect(e.janela, "delete-event", G_CALLBACK(pedido_de_fechar), &e);
     g_signal_connect(e.janela, "destroy", G_CALLBACK(janela_destruida), &e);
+#ifdef VELKORA_GANCHOS_TESTE
+    teste::instalar_roteiro(conteudo, e.vista, e.janela);
+#endif
     // Realised now, hidden, so that it can be centred before its first show.
     gtk_widget_realize(GTK_WIDGET(e.janela));
 

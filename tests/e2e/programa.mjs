@@ -113,7 +113,7 @@ export async function iniciarPrograma(
     linha,
   );
   if (!achado) throw new Error(`unexpected line: ${linha}`);
-  return {
+  const app = {
     endereco: achado[1],
     porta: Number(achado[2]),
     token: achado[3],
@@ -125,4 +125,26 @@ export async function iniciarPrograma(
         processo.kill('SIGTERM');
       }),
   };
+  try {
+    await velocidadesConhecidas(app, ambiente.APPDATA);
+  } catch (erro) {
+    await app.parar();
+    throw erro;
+  }
+  return app;
+}
+
+// Every drive the program lists gets a stored speed before any page loads, so the page's
+// automatic speed tests find nothing to measure: a test never writes to a real disk. Speeds a
+// test stored itself are kept.
+async function velocidadesConhecidas(app, appdata) {
+  const { ok: unidades } = await invocar(app, 'listar_unidades');
+  const pasta = join(appdata, 'VelkoraCopy');
+  const arquivo = join(pasta, 'unidades.json');
+  mkdirSync(pasta, { recursive: true });
+  const salvas = existsSync(arquivo) ? JSON.parse(readFileSync(arquivo, 'utf8')) : {};
+  for (const { serie } of unidades) {
+    salvas[serie] ??= { leitura: 500 << 20, gravacao: 400 << 20, quandoMs: 1 };
+  }
+  writeFileSync(arquivo, JSON.stringify(salvas, null, 2));
 }

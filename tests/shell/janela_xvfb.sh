@@ -18,6 +18,8 @@ if [ "${1:-}" != "--na-tela" ]; then
   export XDG_DATA_HOME=$raiz/data XDG_RUNTIME_DIR=$raiz/run APPDATA=$raiz/appdata
   export VELKORA_ATRASO_JANELA_MS=3600000
   unset VELKORA_PONTE
+  # No automatic speed test may measure a real disk: every drive gets a stored speed first.
+  node "$(dirname "$0")/../e2e/velocidades_conhecidas.mjs" "$programa" "$raiz"
   exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --na-tela "$programa" "$artefatos"
 fi
 

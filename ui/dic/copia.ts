@@ -115,6 +115,10 @@ const tabela: Tabela = {
     'Não desligar': "Don't shut down",
     'A cópia terminou e “Ao concluir” estava em Desligar.':
       'The copy finished and “When finished” was set to Shut down.',
+    'O computador vai suspender em {n} s': 'The computer will suspend in {n} s',
+    'Não suspender': "Don't suspend",
+    'A cópia terminou e “Ao concluir” estava em Suspender.':
+      'The copy finished and “When finished” was set to Suspend.',
     '{nome} e mais {n}': '{nome} and {n} more',
     'Unidade desconectada': 'Drive disconnected',
     'A cópia pausou. Reconecte {unidade} e ela continua sozinha, do arquivo em que parou.':
@@ -244,6 +248,10 @@ const tabela: Tabela = {
     'Não desligar': 'No apagar',
     'A cópia terminou e “Ao concluir” estava em Desligar.':
       'La copia terminó y «Al terminar» estaba en Apagar.',
+    'O computador vai suspender em {n} s': 'El equipo se suspenderá en {n} s',
+    'Não suspender': 'No suspender',
+    'A cópia terminou e “Ao concluir” estava em Suspender.':
+      'La copia terminó y «Al terminar» estaba en Suspender.',
     '{nome} e mais {n}': '{nome} y {n} más',
     'Unidade desconectada': 'Unidad desconectada',
     'A cópia pausou. Reconecte {unidade} e ela continua sozinha, do arquivo em que parou.':

@@ -105,6 +105,9 @@ const tabela: Tabela = {
     'Disco local': 'Local disk',
     'Em construção.': 'Under construction.',
     'O nome não pode ter < > : " / \\ | ? *': 'The name can\'t contain < > : " / \\ | ? *',
+    'O nome não pode ser “.” nem “..”': "The name can't be “.” or “..”",
+    'Não foi possível começar a cópia': "Couldn't start the copy",
+    'Não foi possível adicionar à fila': "Couldn't add to the queue",
   },
   es: {
     'Escolher pastas para copiar': 'Elegir carpetas para copiar',
@@ -208,6 +211,9 @@ const tabela: Tabela = {
     'Disco local': 'Disco local',
     'Em construção.': 'En construcción.',
     'O nome não pode ter < > : " / \\ | ? *': 'El nombre no puede contener < > : " / \\ | ? *',
+    'O nome não pode ser “.” nem “..”': 'El nombre no puede ser “.” ni “..”',
+    'Não foi possível começar a cópia': 'No se pudo iniciar la copia',
+    'Não foi possível adicionar à fila': 'No se pudo agregar a la cola',
   },
 };
 

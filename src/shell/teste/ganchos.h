@@ -7,11 +7,18 @@
 // answers null, as a cancelled dialog does. Every request is appended, as one
 // JSON line, to the same name followed by ".pedidos".
 //
+// VELKORA_ROTEIRO names a script that runs in the window's page once each
+// load has finished, so a test can drive the real window; the window's title
+// then follows the page's, which is how the script tells the test where it is.
+//
 // VELKORA_ENERGIA_REGISTRO names the file to which the power action appends
 // "suspender" or "desligar", one a line, in place of carrying it out.
 #pragma once
 
 #include <string_view>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include "app/comando.h"
 
@@ -19,8 +26,11 @@ namespace velkora::teste {
 
 inline constexpr std::string_view VARIAVEL_DIALOGOS = "VELKORA_DIALOGOS";
 inline constexpr std::string_view VARIAVEL_ENERGIA = "VELKORA_ENERGIA_REGISTRO";
+inline constexpr std::string_view VARIAVEL_ROTEIRO = "VELKORA_ROTEIRO";
 
 // The queued answer for a dialog of `comando` ("open" or "save").
 Resposta dialogo_da_fila(std::string_view comando, const vjson::Valor& argumentos);
+
+void instalar_roteiro(WebKitUserContentManager* conteudo, WebKitWebView* vista, GtkWindow* janela);
 
 }  // namespace velkora::teste

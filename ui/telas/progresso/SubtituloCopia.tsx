@@ -1,0 +1,17 @@
+import { traduzir } from '../../base/idioma';
+import { useCopia } from '../../estado/useCopia';
+import { usePercentual } from '../../estado/usePercentual';
+
+export function SubtituloCopia({ tela }: { tela: 'copiando' | 'concluido' }) {
+  const { progresso, ativa } = useCopia();
+  const percentual = Math.floor(usePercentual());
+  if (tela === 'concluido') return <>{traduzir('Concluído')}</>;
+  const estado = progresso?.pausado ? 'Pausado' : ativa?.modo === 'mover' ? 'Movendo' : 'Copiando';
+  return (
+    <>
+      {traduzir(estado)}
+      {' · '}
+      <span className="mono cp-subtitulo-pct">{percentual}%</span>
+    </>
+  );
+}

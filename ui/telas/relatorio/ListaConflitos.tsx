@@ -1,0 +1,40 @@
+import { formatarInteiro, formatarTamanho } from '../../base/formatos';
+import { traduzir } from '../../base/idioma';
+import { Botao } from '../../kit/Botao';
+import type { Conflito } from '../../ponte/tipos';
+
+interface Props {
+  conflitos: readonly Conflito[];
+  total: number;
+  aoResolver: () => void;
+}
+
+export function ListaConflitos({ conflitos, total, aoResolver }: Props) {
+  return (
+    <>
+      <div className="vk-linha vk-linha-resolver">
+        <span>
+          {traduzir('{n} arquivos já existiam no destino e esperam sua decisão.', {
+            n: formatarInteiro(total),
+          })}
+        </span>
+        <Botao tamanho="pequeno" variante="primario" onClick={aoResolver}>
+          {traduzir('Resolver')}
+        </Botao>
+      </div>
+      {conflitos.map((c) => (
+        <div key={c.destino} className="vk-linha">
+          <span className="vk-caminho mono" title={c.destino}>
+            {c.destino}
+          </span>
+          <span className="vk-mensagem">
+            {traduzir('{origem} → {destino} no destino', {
+              origem: formatarTamanho(c.tamanhoOrigem),
+              destino: formatarTamanho(c.tamanhoDestino),
+            })}
+          </span>
+        </div>
+      ))}
+    </>
+  );
+}
