@@ -261,13 +261,24 @@ void entregar_evento(Estado& estado, const std::string& evento, const std::strin
 
 // --- Drag and drop of files -------------------------------------------------------
 
-gboolean soltar(GtkWidget* vista, GdkDragContext* arrasto, gint, gint, guint tempo,
+// Every drop reaches the page, a refused one with no paths: WebKit never sees the drop, so
+// without it the page would not know that the drag is over.
+void entregar_soltura(Estado& estado, vjson::Documento caminhos, gint x, gint y) {
+    vjson::Documento carga = vjson::Documento::object();
+    carga["paths"] = std::move(caminhos);
+    carga["position"] = {{"x", x}, {"y", y}};
+    entregar_evento(estado, "plugin:window|file-drop",
+                    vjson::escrever(carga, vjson::Forma::compacta));
+}
+
+gboolean soltar(GtkWidget* vista, GdkDragContext* arrasto, gint x, gint y, guint tempo,
                 gpointer dados) {
     auto& estado = *static_cast<Estado*>(dados);
     GdkAtom lista = gdk_atom_intern_static_string("text/uri-list");
     if (g_list_find(gdk_drag_context_list_targets(arrasto), GDK_ATOM_TO_POINTER(lista)) ==
         nullptr) {
         gtk_drag_finish(arrasto, FALSE, FALSE, tempo);
+        entregar_soltura(estado, vjson::Documento::array(), x, y);
         return TRUE;
     }
     estado.soltando = true;
@@ -290,14 +301,8 @@ void dados_recebidos(GtkWidget* vista, GdkDragContext* arrasto, gint x, gint y,
         g_free(caminho);
     }
     g_strfreev(uris);
-    const bool ok = !caminhos.empty();
-    gtk_drag_finish(arrasto, ok, FALSE, tempo);
-    if (!ok) return;
-    vjson::Documento carga = vjson::Documento::object();
-    carga["paths"] = std::move(caminhos);
-    carga["position"] = {{"x", x}, {"y", y}};
-    entregar_evento(estado, "plugin:window|file-drop",
-                    vjson::escrever(carga, vjson::Forma::compacta));
+    gtk_drag_finish(arrasto, !caminhos.empty(), FALSE, tempo);
+    entregar_soltura(estado, std::move(caminhos), x, y);
 }
 
 // --- Moving and resizing the frameless window --------------------------------------
