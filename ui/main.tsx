@@ -5,6 +5,7 @@ import { createRoot } from 'react-dom/client';
 import { desativarPadroesNavegador, modoTeclado } from './base/plataforma';
 import { sinalizarJanelaPronta } from './base/prontidao';
 import { aplicarTema, lerTema } from './base/tema';
+import { agendarAtualizacoes } from './estado';
 import { Raiz } from './moldura/Raiz';
 import { observarRegioesArrasto } from './ponte/arrasto';
 
@@ -23,3 +24,4 @@ flushSync(() =>
 );
 observarRegioesArrasto();
 void sinalizarJanelaPronta();
+agendarAtualizacoes();

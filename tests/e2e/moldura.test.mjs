@@ -137,8 +137,6 @@ test('em inglês, a moldura fala inglês', { timeout: 60_000 }, async () => {
     'About',
   ]);
   assert.equal(await pagina.locator('main h1').textContent(), 'New copy');
-  await pagina.getByRole('button', { name: 'Queue' }).click();
-  assert.equal(await pagina.locator('main').textContent(), 'Under construction.');
   assert.equal(await pagina.locator('nav.lateral').getAttribute('aria-label'), 'Main');
   assert.deepEqual(
     await pagina

@@ -21,4 +21,4 @@ export const BotaoAtualizarAgora: ComponentType = nada;
 
 // Page-wide hooks the layout runs once.
 export { useTestesAutomaticos } from '../estado/useTestesAutomaticos';
-export const useIntegracao = (): void => {};
+export { useIntegracao } from '../telas/configuracoes/useIntegracao';

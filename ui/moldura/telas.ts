@@ -1,6 +1,9 @@
 import type { ComponentType } from 'react';
 import type { Tela } from '../estado';
+import { TelaConfiguracoes } from '../telas/configuracoes/TelaConfiguracoes';
+import { TelaFila } from '../telas/fila/TelaFila';
 import { TelaNovaCopia } from '../telas/novaCopia/TelaNovaCopia';
+import { TelaProjetos } from '../telas/projetos/TelaProjetos';
 import { TelaUnidades } from '../telas/unidades/TelaUnidades';
 import { EmConstrucao } from './EmConstrucao';
 
@@ -9,8 +12,8 @@ import { EmConstrucao } from './EmConstrucao';
 export const telas: Partial<Record<Tela, ComponentType>> = {
   'nova-copia': TelaNovaCopia,
   unidades: TelaUnidades,
-  projetos: EmConstrucao,
+  projetos: TelaProjetos,
   projeto: EmConstrucao,
-  fila: EmConstrucao,
-  configuracoes: EmConstrucao,
+  fila: TelaFila,
+  configuracoes: TelaConfiguracoes,
 };

@@ -45,6 +45,8 @@ beforeEach(async () => {
   respostas.velocidades_salvas = () => ({});
   respostas.tarefas_interrompidas = () => [];
   respostas.listar_fila = () => [];
+  respostas.listar_projetos = () => [];
+  respostas.tomar_origens_pendentes = () => [];
   const estado = await carregarEstado();
   m = {
     estado,
