@@ -6,6 +6,12 @@
 (() => {
   if (window.__roteiroVelkora) return;
   window.__roteiroVelkora = true;
+  // The pictures show the page's own texts.
+  if (localStorage.getItem('velkora.idioma') !== 'pt') {
+    localStorage.setItem('velkora.idioma', 'pt');
+    location.reload();
+    return;
+  }
   const RAIZ = window.__RAIZ_VELKORA;
   const dormir = (ms) => new Promise((pronto) => setTimeout(pronto, ms));
   const esperar = async (teste) => {
@@ -47,17 +53,17 @@
         verificar: true,
         manterDatas: true,
         ignorarOcultos: false,
-        limiteVelocidade: 2 << 20,
+        limiteVelocidade: 4 << 20,
       },
       nome,
       bytesTotal: bytes,
-      arquivosTotal: 1,
+      arquivosTotal: bytes >> 20 || 1,
     });
   (async () => {
     (await esperar(() => botao('Fila'))).click();
     await tarefa('notas', 'notas', 5);
     await esperar(() => document.querySelector('.fila-concluida'));
-    await tarefa('videos', 'videos', 64 << 20);
+    await tarefa('videos', 'videos', 48 << 20);
     await tarefa('fotos', 'fotos', 8 << 20);
     await esperar(
       () => document.querySelector('.fila-copiando') && document.querySelector('.fila-naFila'),
@@ -68,9 +74,10 @@
     await esperar(() => document.querySelectorAll('.pj-item').length === 2);
     await parar('projetos');
     (await esperar(() => botao('Editar Backup de fotos'))).click();
-    await esperar(() =>
-      [...document.querySelectorAll('.pe-tamanho')].every((t) => t.textContent !== '…'),
-    );
+    await esperar(() => {
+      const tamanhos = [...document.querySelectorAll('.pe-tamanho')];
+      return tamanhos.length === 2 && tamanhos.every((t) => t.textContent !== '…');
+    });
     await parar('editor');
   })();
 })();

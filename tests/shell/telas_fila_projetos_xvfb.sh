@@ -20,7 +20,8 @@ if [ "${1:-}" != "--na-tela" ]; then
 
   mkdir -p "$raiz/origem/notas" "$raiz/origem/videos" "$raiz/origem/fotos" "$raiz/destino"
   echo "nota" >"$raiz/origem/notas/nota.txt"
-  head -c $((64 << 20)) /dev/zero >"$raiz/origem/videos/video.mov"
+  # Many files, so the speed limit shows as a steady rate.
+  for n in $(seq 48); do head -c $((1 << 20)) /dev/zero >"$raiz/origem/videos/video-$n.mov"; done
   head -c $((8 << 20)) /dev/zero >"$raiz/origem/fotos/foto.raw"
 
   # Two saved projects, one of them run yesterday.
