@@ -126,10 +126,11 @@ test(
     await pagina.getByTitle(destino, { exact: true }).waitFor();
     await pagina.getByRole('button', { name: 'Salvar e executar' }).click();
 
-    // The run ends on the report; "Nova cópia" leaves it.
-    await pagina.getByRole('button', { name: 'Nova cópia' }).last().waitFor({ timeout: 60_000 });
+    // The run ends on the report; its "Nova cópia" leaves it.
+    const relatorio = pagina.locator('.vk-tela');
+    await relatorio.waitFor({ timeout: 60_000 });
     assert.equal(readFileSync(join(destino, 'fotos', 'fotos.bin')).length, 1 << 20);
-    await pagina.getByRole('button', { name: 'Nova cópia' }).last().click();
+    await relatorio.getByRole('button', { name: 'Nova cópia', exact: true }).click();
     await lateral('Projetos').click();
     const cartoes = pagina.locator('.pj-item');
     await cartoes
@@ -137,7 +138,8 @@ test(
       .getByText(/^Hoje \d\d:\d\d · /)
       .waitFor();
 
-    const mais = () => pagina.getByRole('button', { name: `Mais opções de ${nome}` }).first();
+    const mais = () =>
+      pagina.getByRole('button', { name: `Mais opções de ${nome}`, exact: true }).first();
     const entrada = (rotulo) => pagina.getByRole('menuitem', { name: rotulo });
     await mais().click();
     await entrada('Duplicar').click();
@@ -155,7 +157,7 @@ test(
     dialogos.responder(exportado);
     await pagina.getByRole('button', { name: 'Importar projeto' }).click();
     await pagina
-      .getByRole('button', { name: `Mais opções de ${nome}` })
+      .getByRole('button', { name: `Mais opções de ${nome}`, exact: true })
       .nth(1)
       .waitFor();
     assert.equal(await cartoes.count(), 3);
