@@ -118,7 +118,7 @@ test(
   async () => {
     const origem = join(tmp.raiz, 'origem');
     const destino = join(tmp.raiz, 'destino', 'origem');
-    const pagina = await navegador.newPage();
+    const pagina = await navegador.newPage({ locale: 'pt-BR' });
     const erros = [];
     pagina.on('pageerror', (erro) => erros.push(String(erro)));
     await pagina.clock.install();
@@ -131,20 +131,11 @@ test(
     await pagina.locator('.cp-tela').waitFor();
     await pagina.getByText(/^De .* para /).waitFor();
 
-    // The existing a.txt: kept, and the new one under a free name.
-    await pagina.getByRole('button', { name: '1 conflito aguardando' }).click();
-    const dialogo = pagina.getByRole('dialog', { name: 'Este arquivo já existe no destino' });
-    await dialogo.getByText('a (2).txt').waitFor();
-    await dialogo.getByRole('button', { name: /^Manter ambos/ }).click();
-
     // Shut down after this copy.
     await pagina.getByRole('button', { name: 'Ao concluir' }).click();
     await pagina.getByRole('option', { name: /^Desligar/ }).click();
 
     await pagina.getByRole('heading', { name: 'Cópia concluída com 1 erro' }).waitFor();
-    assert.equal(readFileSync(join(destino, 'a.txt'), 'utf8'), 'antigo\n');
-    await ate(() => existsSync(join(destino, 'a (2).txt')), 'a (2).txt');
-    assert.equal(readFileSync(join(destino, 'a (2).txt'), 'utf8'), 'novo\n');
 
     // The countdown, driven by the page's clock, ends in one recorded power call.
     const contagem = pagina.getByRole('dialog', { name: /^O computador vai desligar em \d+ s$/ });
@@ -196,11 +187,26 @@ test(
         ],
       ],
     );
+    assert.deepEqual(
+      linhas.filter((l) => l[0] === 'Conflito não resolvido').map((l) => l.slice(1, 3)),
+      [[join(origem, 'a.txt'), join(destino, 'a.txt')]],
+    );
     assert.equal(linhas.at(-1)[0], 'Resumo');
     assert.deepEqual(
       dialogos.pedidos().map((p) => p.argumentos.defaultPath),
       ['relatorio-velkora-copy.csv'],
     );
+
+    // The existing a.txt: kept, and the new one under a free name.
+    await pagina.getByRole('tab', { name: 'Conflitos (1)' }).click();
+    await pagina.getByRole('button', { name: 'Resolver' }).click();
+    const dialogo = pagina.getByRole('dialog', { name: 'Este arquivo já existe no destino' });
+    await dialogo.getByText('a (2).txt').waitFor();
+    await dialogo.getByRole('button', { name: /^Manter ambos/ }).click();
+    await ate(() => existsSync(join(destino, 'a (2).txt')), 'a (2).txt');
+    assert.equal(readFileSync(join(destino, 'a (2).txt'), 'utf8'), 'novo\n');
+    assert.equal(readFileSync(join(destino, 'a.txt'), 'utf8'), 'antigo\n');
+    await pagina.getByRole('tab', { name: /^Erros/ }).click();
 
     // The failure fixed, then retried from the report.
     rmSync(join(destino, 'sub', 'x.txt'), { recursive: true });

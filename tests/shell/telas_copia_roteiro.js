@@ -5,6 +5,12 @@
 (() => {
   if (window.__roteiroVelkora) return;
   window.__roteiroVelkora = true;
+  // The texts below are the Portuguese ones: the page loads again in that language.
+  if (localStorage.getItem('velkora.idioma') !== 'pt') {
+    localStorage.setItem('velkora.idioma', 'pt');
+    location.reload();
+    return;
+  }
   const RAIZ = window.__RAIZ_VELKORA;
   const dormir = (ms) => new Promise((pronto) => setTimeout(pronto, ms));
   const esperar = async (teste) => {
@@ -38,11 +44,16 @@
   (async () => {
     (await esperar(() => botao('Retomar'))).click();
     // A few seconds into the copy, so the chart has samples.
-    await esperar(() => document.querySelectorAll('.cp-barra[style*="height: 0%"]').length <= 26);
+    await esperar(
+      () =>
+        document.querySelectorAll('.cp-barra').length === 30 &&
+        document.querySelectorAll('.cp-barra[style*="height: 0%"]').length <= 26,
+    );
     await parar('progresso');
     (await esperar(() => botao('Recolher para mini janela'))).click();
-    await esperar(() => document.querySelector('.mini-janela') && window.innerWidth < 500);
-    await dormir(300);
+    await esperar(() => document.querySelector('.mini-janela'));
+    for (let i = 0; i < 30 && window.innerWidth >= 500; i++) await dormir(100);
+    document.body.dataset.largura = String(window.innerWidth);
     await parar('mini');
     (await esperar(() => botao('Expandir'))).click();
     await esperar(() => document.querySelector('.vk-tela'));
