@@ -18,6 +18,8 @@
 #include "lib/paginas.h"
 #include "lib/permissoes.h"
 #include "lib/ponte.h"
+#include "lib/servico_atualizador.h"
+#include "lib/servico_pastas.h"
 #include "pasta_dados.h"
 #include "shell/atalhos_x11.h"
 #include "shell/desktop.h"
@@ -261,13 +263,24 @@ void entregar_evento(Estado& estado, const std::string& evento, const std::strin
 
 // --- Drag and drop of files -------------------------------------------------------
 
-gboolean soltar(GtkWidget* vista, GdkDragContext* arrasto, gint, gint, guint tempo,
+// Every drop reaches the page, a refused one with no paths: WebKit never sees the drop, so
+// without it the page would not know that the drag is over.
+void entregar_soltura(Estado& estado, vjson::Documento caminhos, gint x, gint y) {
+    vjson::Documento carga = vjson::Documento::object();
+    carga["paths"] = std::move(caminhos);
+    carga["position"] = {{"x", x}, {"y", y}};
+    entregar_evento(estado, "plugin:window|file-drop",
+                    vjson::escrever(carga, vjson::Forma::compacta));
+}
+
+gboolean soltar(GtkWidget* vista, GdkDragContext* arrasto, gint x, gint y, guint tempo,
                 gpointer dados) {
     auto& estado = *static_cast<Estado*>(dados);
     GdkAtom lista = gdk_atom_intern_static_string("text/uri-list");
     if (g_list_find(gdk_drag_context_list_targets(arrasto), GDK_ATOM_TO_POINTER(lista)) ==
         nullptr) {
         gtk_drag_finish(arrasto, FALSE, FALSE, tempo);
+        entregar_soltura(estado, vjson::Documento::array(), x, y);
         return TRUE;
     }
     estado.soltando = true;
@@ -290,14 +303,8 @@ void dados_recebidos(GtkWidget* vista, GdkDragContext* arrasto, gint x, gint y,
         g_free(caminho);
     }
     g_strfreev(uris);
-    const bool ok = !caminhos.empty();
-    gtk_drag_finish(arrasto, ok, FALSE, tempo);
-    if (!ok) return;
-    vjson::Documento carga = vjson::Documento::object();
-    carga["paths"] = std::move(caminhos);
-    carga["position"] = {{"x", x}, {"y", y}};
-    entregar_evento(estado, "plugin:window|file-drop",
-                    vjson::escrever(carga, vjson::Forma::compacta));
+    gtk_drag_finish(arrasto, !caminhos.empty(), FALSE, tempo);
+    entregar_soltura(estado, std::move(caminhos), x, y);
 }
 
 // --- Moving and resizing the frameless window --------------------------------------
@@ -771,6 +778,7 @@ class ServicosJanela final : public Servicos {
             dialogo_mensagem(e_, a, std::move(responder));
             return;
         }
+        if (grupo == "updater" && atender_atualizador(e_.app, nome, a, responder)) return;
         if (grupo == "opener" && comando == "reveal_item_in_dir") {
             mostrar_item_na_pasta(a.value("path", std::string()), std::move(responder));
             return;
@@ -790,6 +798,8 @@ class ServicosJanela final : public Servicos {
             resposta = servico_notificacao(e_, comando, a);
         else if (grupo == "app")
             resposta = servico_app(e_.contexto, nome);
+        else if (grupo == "path")
+            resposta = servico_pastas(nome);
         else if (grupo == "global-shortcut")
             resposta = servico_atalhos(e_.atalhos ? &e_.atalhos->atalhos() : nullptr,
                                        ATALHOS_SEM_X11, comando, a);

@@ -1,11 +1,12 @@
 // The elements Tab can reach inside a container: enabled buttons, inputs that are not hidden,
-// text areas, selects and anything else with a tab index, leaving out those taken out of the
-// Tab order (tab index -1) and those not displayed.
+// text areas, selects, links and anything else with a tab index, leaving out those taken out of
+// the Tab order (tab index -1) and those not displayed.
 const seletor = [
   'button:not([disabled])',
   'input:not([disabled]):not([type="hidden"])',
   'textarea:not([disabled])',
   'select:not([disabled])',
+  'a[href]',
   '[tabindex]',
 ].join(',');
 

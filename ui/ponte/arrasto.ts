@@ -11,7 +11,7 @@
  *
  * Dropped files: WebKit keeps the drag motion (the page sees dragenter/dragover/dragleave), the
  * shell takes the drop and sends the event "plugin:window|file-drop" with
- * {"paths": [...], "position": {x, y}}.
+ * {"paths": [...], "position": {x, y}}, the list empty for a drop it refused.
  */
 
 import { invoke, listen, naJanela, noAplicativo } from './transporte';

@@ -136,7 +136,12 @@ describe('Modal', () => {
               <button>meio</button>
             </>
           }
-          acoes={<button>último</button>}
+          acoes={
+            <>
+              <button>ação</button>
+              <a href="#fim">último</a>
+            </>
+          }
         />
       </>,
     );
