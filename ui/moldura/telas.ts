@@ -4,6 +4,7 @@ import { TelaConfiguracoes } from '../telas/configuracoes/TelaConfiguracoes';
 import { TelaFila } from '../telas/fila/TelaFila';
 import { EditorProjeto } from '../telas/projetos/EditorProjeto';
 import { TelaNovaCopia } from '../telas/novaCopia/TelaNovaCopia';
+import { EditorProjeto } from '../telas/projetos/EditorProjeto';
 import { TelaProjetos } from '../telas/projetos/TelaProjetos';
 import { TelaUnidades } from '../telas/unidades/TelaUnidades';
 
