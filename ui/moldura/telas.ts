@@ -2,7 +2,6 @@ import type { ComponentType } from 'react';
 import type { Tela } from '../estado';
 import { TelaConfiguracoes } from '../telas/configuracoes/TelaConfiguracoes';
 import { TelaFila } from '../telas/fila/TelaFila';
-import { EditorProjeto } from '../telas/projetos/EditorProjeto';
 import { TelaNovaCopia } from '../telas/novaCopia/TelaNovaCopia';
 import { EditorProjeto } from '../telas/projetos/EditorProjeto';
 import { TelaProjetos } from '../telas/projetos/TelaProjetos';
