@@ -12,6 +12,7 @@ PACOTES=(
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libsoup-3.0-dev libnotify-dev libx11-dev
   libxtst-dev
   libbrotli-dev
+  libcurl4-openssl-dev libsodium-dev libarchive-dev minisign openssl python3
   xvfb xauth x11-utils xclip imagemagick chromium
 )
 

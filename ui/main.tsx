@@ -6,6 +6,7 @@ import { Aplicativo } from './Aplicativo';
 import { desativarPadroesNavegador, modoTeclado } from './base/plataforma';
 import { sinalizarJanelaPronta } from './base/prontidao';
 import { aplicarTema, lerTema } from './base/tema';
+import { agendarAtualizacoes } from './estado';
 import { observarRegioesArrasto } from './ponte/arrasto';
 
 desativarPadroesNavegador();
@@ -23,3 +24,4 @@ flushSync(() =>
 );
 observarRegioesArrasto();
 void sinalizarJanelaPronta();
+agendarAtualizacoes();

@@ -18,6 +18,8 @@
 #include "lib/paginas.h"
 #include "lib/permissoes.h"
 #include "lib/ponte.h"
+#include "lib/servico_atualizador.h"
+#include "lib/servico_pastas.h"
 #include "pasta_dados.h"
 #include "shell/atalhos_x11.h"
 #include "shell/desktop.h"
@@ -776,6 +778,7 @@ class ServicosJanela final : public Servicos {
             dialogo_mensagem(e_, a, std::move(responder));
             return;
         }
+        if (grupo == "updater" && atender_atualizador(e_.app, nome, a, responder)) return;
         if (grupo == "opener" && comando == "reveal_item_in_dir") {
             mostrar_item_na_pasta(a.value("path", std::string()), std::move(responder));
             return;
@@ -795,6 +798,8 @@ class ServicosJanela final : public Servicos {
             resposta = servico_notificacao(e_, comando, a);
         else if (grupo == "app")
             resposta = servico_app(e_.contexto, nome);
+        else if (grupo == "path")
+            resposta = servico_pastas(nome);
         else if (grupo == "global-shortcut")
             resposta = servico_atalhos(e_.atalhos ? &e_.atalhos->atalhos() : nullptr,
                                        ATALHOS_SEM_X11, comando, a);

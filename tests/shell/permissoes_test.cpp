@@ -25,10 +25,12 @@ TEST(Permissoes, TabelaResolvidaPorGrupo) {
         {"menu", 22},
         {"notification", 17},
         {"opener", 2},
-        {"path", 8},
+        // Resolving paths, and the data folder the page shows.
+        {"path", 9},
         {"resources", 1},
         {"tray", 12},
-        {"updater", 4},
+        // The catalogue's 4, and the release notes the page reads through the shell.
+        {"updater", 5},
         {"webview", 5},
         // The catalogue's 46, and the drag areas the page reports ahead of a press.
         {"window", 47}};
@@ -49,6 +51,7 @@ TEST(Permissoes, CasosDaJanelaPrincipal) {
         {"plugin:window|minimize", "main", true, true},
         {"plugin:window|close", "main", true, true},
         {"plugin:window|set_drag_regions", "main", true, true},
+        {"plugin:updater|release_notes", "main", true, true},
         {"plugin:window|set_title", "main", true, false},
         {"plugin:window|set_fullscreen", "main", true, false},
         {"plugin:opener|open_path", "main", true, false},

@@ -50,6 +50,8 @@ export const notificacao = {
 
 export const aplicativo = {
   versao: () => invoke<string | null>('plugin:app|version'),
+  // The folder of the program's state files; rejected with the reason when it cannot be had.
+  pastaDados: () => invoke<string>('plugin:path|app_data_dir'),
 };
 
 export type EstadoAtalho = 'Pressed' | 'Released';
@@ -113,4 +115,6 @@ export const atualizador = {
     }
   },
   instalar: () => invoke<null>('plugin:updater|install'),
+  // One page of the release server's notes, read by the shell; null when it had none.
+  notas: (page: number) => invoke<unknown>('plugin:updater|release_notes', { page }),
 };

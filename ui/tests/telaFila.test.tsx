@@ -1,0 +1,172 @@
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import type { ComponentType } from 'react';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { LinhaFila } from '../ponte/tipos';
+import {
+  adiar,
+  carregarEstado,
+  emitir,
+  esvaziar,
+  limparShell,
+  responder,
+  respostas,
+  shell,
+} from './apoio/copiaFalsa';
+
+type Estado = Awaited<ReturnType<typeof carregarEstado>>;
+let estado: Estado;
+let TelaFila: ComponentType;
+let useContagemFila: () => number;
+
+beforeAll(async () => {
+  estado = await carregarEstado();
+  ({ TelaFila } = await import('../telas/fila/TelaFila'));
+  ({ useContagemFila } = await import('../estado/useContagemFila'));
+});
+beforeEach(limparShell);
+afterEach(() => vi.useRealTimers());
+
+function linha(id: number, estadoTarefa: LinhaFila['estado'], extra: Partial<LinhaFila> = {}) {
+  return {
+    id,
+    nome: `Tarefa ${id}`,
+    origem: `/o/${id}`,
+    destino: '/d',
+    estado: estadoTarefa,
+    bytesTotal: 100,
+    arquivosTotal: 1,
+    bytesCopiados: 0,
+    arquivosCopiados: 0,
+    erros: 0,
+    conflitos: 0,
+    mensagem: null,
+    ...extra,
+  } satisfies LinhaFila;
+}
+
+const enviados = (cmd: string) => shell.chamadas.filter((c) => c.cmd === cmd).map((c) => c.args);
+const nomesNaTela = () =>
+  [...document.querySelectorAll('.fila-item .fila-nome')].map((n) => n.textContent);
+
+async function montar(Componente: ComponentType = TelaFila) {
+  const { ProvedorEstado, ProvedorCopia } = estado;
+  render(
+    <ProvedorEstado>
+      <ProvedorCopia>
+        <Componente />
+      </ProvedorCopia>
+    </ProvedorEstado>,
+  );
+  await esvaziar();
+}
+
+describe('queue listing', () => {
+  it('lists every 500 ms only while a task copies', async () => {
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+    let lista = [linha(1, 'copiando'), linha(2, 'naFila')];
+    respostas.listar_fila = () => lista;
+    await montar();
+    expect(enviados('listar_fila')).toHaveLength(1);
+    await act(async () => vi.advanceTimersByTime(1000));
+    await esvaziar();
+    expect(enviados('listar_fila')).toHaveLength(3);
+    lista = [linha(1, 'concluida'), linha(2, 'naFila')];
+    await act(async () => vi.advanceTimersByTime(500));
+    await esvaziar();
+    const depois = enviados('listar_fila').length;
+    await act(async () => vi.advanceTimersByTime(5000));
+    await esvaziar();
+    expect(enviados('listar_fila')).toHaveLength(depois);
+  });
+
+  it('drops a reply older than the one already shown', async () => {
+    adiar('listar_fila');
+    await montar();
+    await emitir('fila-mudou', null);
+    // The second listing answers first; the first one's late reply must not bring back its list.
+    await responder('listar_fila', [linha(5, 'naFila'), linha(6, 'naFila')], 1);
+    await responder('listar_fila', [linha(4, 'naFila')]);
+    expect(nomesNaTela()).toEqual(['Tarefa 5', 'Tarefa 6']);
+  });
+
+  it('the sidebar count lists at mount and on changes, and never polls', async () => {
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+    respostas.listar_fila = () => [linha(1, 'copiando'), linha(2, 'pausada'), linha(3, 'erro')];
+    let contagem = -1;
+    function Contador() {
+      contagem = useContagemFila();
+      return null;
+    }
+    await montar(Contador);
+    expect(contagem).toBe(2);
+    await act(async () => vi.advanceTimersByTime(5000));
+    await esvaziar();
+    expect(enviados('listar_fila')).toHaveLength(1);
+    respostas.listar_fila = () => [linha(1, 'concluida')];
+    await emitir('fila-mudou', null);
+    expect(contagem).toBe(0);
+  });
+});
+
+describe('queue screen', () => {
+  it('pauses or resumes everything by the state mix, and clears the finished ones', async () => {
+    respostas.listar_fila = () => [linha(1, 'pausada'), linha(2, 'pausada'), linha(3, 'concluida')];
+    await montar();
+    fireEvent.click(screen.getByRole('button', { name: 'Retomar tudo' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Limpar concluídas' }));
+    fireEvent.click(screen.getAllByRole('button', { name: 'Retomar' })[0]);
+    fireEvent.click(screen.getAllByRole('button', { name: 'Remover' })[2]);
+    await esvaziar();
+    expect(enviados('pausar_tudo')).toEqual([{ pausar: false }]);
+    expect(enviados('limpar_concluidas')).toHaveLength(1);
+    expect(enviados('pausar_tarefa')).toEqual([{ id: 1, pausar: false }]);
+    expect(enviados('remover_da_fila')).toEqual([{ id: 3 }]);
+  });
+
+  it('shows the empty block only when the page has no copy of its own', async () => {
+    respostas.listar_fila = () => [];
+    await montar();
+    expect(screen.getByText('Nenhuma tarefa na fila')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Pausar tudo' }).hasAttribute('disabled')).toBe(true);
+  });
+});
+
+describe('dragging on the screen', () => {
+  beforeEach(() => {
+    vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockReturnValue({
+      height: 48,
+    } as DOMRect);
+  });
+
+  const alca = (nome: string) => screen.getByRole('button', { name: `Arrastar ${nome}` });
+
+  it.each([
+    ['released far down', 'pointerUp', 5000, [[2, 3, 1]]],
+    ['released 0.4 row away', 'pointerUp', 24, []],
+    ['a cancelled pointer', 'pointerCancel', 5000, []],
+  ] as const)('%s', async (_caso, fim, dy, esperado) => {
+    respostas.listar_fila = () => [linha(1, 'naFila'), linha(2, 'concluida'), linha(3, 'erro')];
+    await montar();
+    fireEvent.pointerDown(alca('Tarefa 1'), { button: 0, clientY: 100, pointerId: 1 });
+    fireEvent.pointerMove(alca('Tarefa 1'), { clientY: 100 + dy, pointerId: 1 });
+    fireEvent[fim](alca('Tarefa 1'), { clientY: 100 + dy, pointerId: 1 });
+    await esvaziar();
+    expect(enviados('reordenar_fila').map((a) => a.ids)).toEqual(esperado);
+    expect(nomesNaTela()).toEqual(
+      esperado.length ? ['Tarefa 2', 'Tarefa 3', 'Tarefa 1'] : ['Tarefa 1', 'Tarefa 2', 'Tarefa 3'],
+    );
+  });
+
+  it('leaves out of the drop a task removed while dragging', async () => {
+    respostas.listar_fila = () => [linha(1, 'naFila'), linha(2, 'naFila'), linha(3, 'naFila')];
+    await montar();
+    fireEvent.pointerDown(alca('Tarefa 3'), { button: 0, clientY: 300, pointerId: 1 });
+    fireEvent.pointerMove(alca('Tarefa 3'), { clientY: -500, pointerId: 1 });
+    respostas.listar_fila = () => [linha(1, 'naFila'), linha(3, 'naFila')];
+    await emitir('fila-mudou', null);
+    expect(nomesNaTela()).toEqual(['Tarefa 3', 'Tarefa 1']);
+    fireEvent.pointerUp(alca('Tarefa 3'), { clientY: -500, pointerId: 1 });
+    await esvaziar();
+    expect(enviados('reordenar_fila')).toEqual([{ ids: [3, 1] }]);
+  });
+});
