@@ -1,6 +1,8 @@
-// Run in the window's page by the test program: the Portuguese page, the favourite
-// destination chosen in the drives screen, and the window named after the screen reached
-// ("nova-copia" with the destination set, or "unidades" in the chooser).
+// Run in the window's page by the test program. The page is put in Portuguese (a reload),
+// the window named "pronta" so that the test hands the sources over with a second start
+// ("origens" once they are listed), then the favourite destination is picked in the drives
+// screen and the window is named after the screen reached: "nova-copia" with the
+// destination set, or "unidades" in the chooser.
 (() => {
   const alvo = '__ALVO__';
   if (localStorage.getItem('velkora.idioma') !== 'pt') {
@@ -18,9 +20,18 @@
     achado?.click();
     return achado !== undefined;
   };
-  const titulo = () => document.querySelector('h1')?.textContent;
+  const titulo = () => document.querySelector('.pagina-titulo')?.textContent;
   const passos = [
-    () => document.querySelectorAll('[data-menu-proprio] [role="row"]').length > 1,
+    () => {
+      if (titulo() !== 'Nova cópia') return false;
+      document.title = 'pronta';
+      return true;
+    },
+    () => {
+      if (document.querySelectorAll('[data-menu-proprio] [role="row"]').length < 2) return false;
+      document.title = 'origens';
+      return true;
+    },
     () => clicar('Escolher unidade'),
     () => titulo() === 'Escolher destino' && botao('Usar /') !== undefined,
     () => alvo === 'unidades' || clicar('Usar /'),
@@ -30,6 +41,7 @@
   const andar = () => {
     while (passo < passos.length && passos[passo]() !== false) passo += 1;
     if (passo < passos.length) setTimeout(andar, 100);
+    // A moment for the last paint before the picture.
     else setTimeout(() => (document.title = alvo), 300);
   };
   andar();

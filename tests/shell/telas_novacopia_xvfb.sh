@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The new-copy screen and the destination chooser in the real window under Xvfb, each kept
-# as a screenshot in the artefacts folder. Sources come from the command line; a script run
-# in the page (the test program's hook) picks the favourite destination and names the
-# window after the screen it reached, which is when the picture is taken.
+# as a screenshot in the artefacts folder. A script run in the page (the test program's hook)
+# names the window after each step: at "pronta" a second start hands the sources over, and at
+# the screen it walks to the picture is taken.
 #
 #   telas_novacopia_xvfb.sh <velkora-copy-teste> <velkora-copy> <artefacts folder>
 set -euo pipefail
@@ -37,31 +37,55 @@ falhas=0
 
 # One start of the window per picture: the script in the page walks to `alvo` and names the
 # window after it.
+# The window named `nome`, or nothing once `pid` has ended. The bound only keeps a broken run
+# from hanging.
+esperar_janela() {
+  local nome=$1 pid=$2 info
+  for _ in $(seq 600); do
+    if info=$(xwininfo -name "$nome" 2>/dev/null) && grep -q "Map State: IsViewable" <<<"$info"; then
+      sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# One start of the window per picture.
 fotografar() {
-  local alvo=$1 foto=$2
+  local alvo=$1 foto=$2 janela
   local roteiro="$raiz/roteiro-$alvo.js"
   sed -e "s|__ALVO__|$alvo|" -e "s|__FAVORITO__|$raiz/Backup|" \
     "$(dirname "$0")/roteiro_novacopia.js" >"$roteiro"
-  VELKORA_ROTEIRO=$roteiro "$teste" --copiar "$raiz/Fotos 2026" \
-    >"$artefatos/$alvo-saida.txt" 2>"$artefatos/$alvo-erros.txt" &
+  VELKORA_ROTEIRO=$roteiro "$teste" >"$artefatos/$alvo-saida.txt" 2>"$artefatos/$alvo-erros.txt" &
   local pid=$!
-  local info=""
-  # The bound only keeps a broken run from hanging.
-  for _ in $(seq 600); do
-    if info=$(xwininfo -name "$alvo" 2>/dev/null) && grep -q "Map State: IsViewable" <<<"$info"; then
-      break
-    fi
-    kill -0 "$pid" 2>/dev/null || break
-    info=""
-    sleep 0.1
-  done
-  if [ -z "$info" ]; then
+  # A second start before the page listens hands its sources to no one: it is made again
+  # until the page has them (it names the window anew), a few times at most.
+  if esperar_janela pronta "$pid" >/dev/null; then
+    for _ in $(seq 10); do
+      "$teste" --copiar "$raiz/Fotos 2026"
+      for _ in $(seq 20); do
+        xwininfo -name pronta >/dev/null 2>&1 || break 2
+        sleep 0.1
+      done
+    done
+  fi
+  if janela=$(esperar_janela "$alvo" "$pid"); then
+    # The window's picture lags behind the page: it is kept once two pictures in a row are
+    # the same and hold more than the background's colours.
+    local pintada=0 antes="" agora
+    for _ in $(seq 100); do
+      import -window "$janela" "$artefatos/$foto"
+      agora=$(identify -format "%# %k" "$artefatos/$foto")
+      if [ "$agora" = "$antes" ] && [ "${agora#* }" -gt 16 ]; then pintada=1; break; fi
+      antes=$agora
+      sleep 0.3
+    done
+    [ "$pintada" -eq 1 ] || { echo "$alvo: the window never painted"; falhas=1; }
+  else
     echo "$alvo: the window never reached the screen"
     falhas=1
-  else
-    local janela
-    janela=$(sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
-    import -window "$janela" "$artefatos/$foto"
   fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
