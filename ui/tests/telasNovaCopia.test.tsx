@@ -9,6 +9,7 @@ import {
   esvaziar,
   limparShell,
   recusar,
+  responder,
   respostas,
   resumo,
   shell,
@@ -236,6 +237,38 @@ describe('starting', () => {
     expect(chamadas('iniciar_copia')).toHaveLength(1);
     expect(chamadas('adicionar_a_fila')).toHaveLength(1);
     expect(estado().tela).toBe('fila');
+  });
+
+  it('while a start waits for its reply, nothing starts again from the screen', async () => {
+    adiar('iniciar_copia');
+    respostas.adicionar_a_fila = () => 9;
+    await montar();
+    await comOrigens(['/home/u/Fotos']);
+    act(() => copia().definirDestino('/home/u/Destino'));
+    fireEvent.click(botao('Copiar agora'));
+    await esvaziar();
+    // The screen is left and opened again: its own busy flag is gone, the page's start is not.
+    act(() => estado().irPara('fila'));
+    act(() => estado().irPara('nova-copia'));
+    await esvaziar();
+    expect(copia().iniciando).toBe(true);
+    for (const nome of ['Copiar agora', 'Adicionar à fila']) {
+      expect(botao(nome), nome).toHaveProperty('disabled', true);
+      fireEvent.click(botao(nome));
+    }
+    await esvaziar();
+    expect(chamadas('iniciar_copia')).toHaveLength(1);
+    expect(chamadas('adicionar_a_fila')).toHaveLength(0);
+    await responder('iniciar_copia', 7);
+    expect(estado().tela).toBe('copiando');
+    act(() => estado().irPara('nova-copia'));
+    await comOrigens(['/home/u/Mais']);
+    fireEvent.click(botao('Copiar agora'));
+    await esvaziar();
+    expect(chamadas('iniciar_copia')).toHaveLength(1);
+    expect(chamadas('adicionar_a_fila')[0].args.pedido).toMatchObject({
+      origens: ['/home/u/Mais'],
+    });
   });
 
   it('shows the estimate from both drives measured, and none for a move within one drive', async () => {

@@ -140,7 +140,9 @@ export function TelaNovaCopia() {
             arquivos={totalArquivos}
             segundos={segundos}
             modo={rascunho.modo}
-            desabilitado={!temOrigens || rascunho.contando || inicio.ocupado}
+            // While a start waits for its reply the draft still holds what it sent: a second
+            // start, even to the queue, would send the same sources again.
+            desabilitado={!temOrigens || rascunho.contando || inicio.ocupado || copia.iniciando}
             aoAdicionarNaFila={() => void inicio.comecar(true)}
             aoIniciar={() => void inicio.comecar(false)}
           />
