@@ -12,12 +12,12 @@ export const JanelaMini: ComponentType = EmConstrucao;
 export const SubtituloCopia: ComponentType = nada;
 
 // The modals over every screen. ConfirmarSaida reads the quit request with usePedidoSair.
-export const ModalSobre: ComponentType<{ aoFechar: () => void }> = nada;
+export { ModalSobre } from '../telas/sobre/ModalSobre';
 export const AvisoInterrompida: ComponentType = nada;
 export const ConfirmarSaida: ComponentType = nada;
 
 // The title bar's update button, driven by the updater's store.
-export const BotaoAtualizarAgora: ComponentType = nada;
+export { BotaoAtualizarAgora } from './BotaoAtualizarAgora';
 
 // Page-wide hooks the layout runs once.
 export const useTestesAutomaticos = (): void => {};
