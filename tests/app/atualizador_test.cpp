@@ -172,6 +172,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "SSL certificate problem"}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
+TEST_F(Atualizacao, NovaVerificacaoEsqueceOPacoteAnteriorESobrasSaoApagadas) {
+    srv().manifesto("manifesto.json", "1.1.0", srv().url("/pacote"), "nova.minisig");
+    srv().rotas({{MANIFESTO, {200, "manifesto.json", ""}},
+                 {"/pacote", {200, "pacote.tar.gz", ""}}});
+    teste::gravar_arquivo(downloads() + "/velkora-copy-1.0.5-99.tar.gz", "sobra");
+    auto a = novo();
+    ASSERT_TRUE(a.verificar({}));
+    ASSERT_TRUE(a.baixar({}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(downloads()), {}), 1) << "the leftover went";
+    // The server withdraws the release: the downloaded package is not installed later.
+    srv().rotas({{MANIFESTO, {204, "", ""}}});
+    auto achada = a.verificar({});
+    ASSERT_TRUE(achada && !achada->has_value());
+    EXPECT_FALSE(a.instalar(raiz()));
+    nada_instalado();
+}
+
 TEST_F(Atualizacao, PastaDeInstalacaoSemEscritaRecusada) {
     srv().manifesto("manifesto.json", "1.1.0", srv().url("/pacote"), "nova.minisig");
     srv().rotas(

@@ -14,13 +14,7 @@ export function BotaoAtualizarAgora() {
       ? traduzir('Instale quando a cópia terminar.')
       : traduzir('Instalar a versão {versao} e reiniciar o Velkora Copy', { versao });
   return (
-    <button
-      type="button"
-      className="botao-atualizar-agora"
-      title={dica}
-      tabIndex={-1}
-      onClick={instalar}
-    >
+    <button type="button" className="botao-atualizar-agora" title={dica} onClick={instalar}>
       <Icone nome="importar" tamanho={13} />
       {traduzir('Atualizar agora')}
     </button>
