@@ -54,7 +54,7 @@ done
 grep -q "Map State: IsViewable" <<<"$info" || { echo "About never showed its news in the window"; exit 1; }
 janela=$(sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
 # The modal's entrance and the fonts settle first.
-sleep 1
+sleep 2
 import -window "$janela" "$artefatos/sobre.png"
 tamanho=$(identify -format %wx%h "$artefatos/sobre.png")
 if [ "$tamanho" != "1040x680" ]; then echo "size: $tamanho, expected 1040x680"; exit 1; fi
