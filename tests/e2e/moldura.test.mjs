@@ -92,7 +92,7 @@ test(
       'Configurações',
       'Sobre',
     ]);
-    assert.equal(await pagina.locator('main').textContent(), 'Em construção.');
+    assert.equal(await pagina.locator('main h1').textContent(), 'Nova cópia');
     assert.deepEqual(
       await pagina
         .locator('header.barra-titulo button')
@@ -136,7 +136,7 @@ test('em inglês, a moldura fala inglês', { timeout: 60_000 }, async () => {
     'Settings',
     'About',
   ]);
-  assert.equal(await pagina.locator('main').textContent(), 'Under construction.');
+  assert.equal(await pagina.locator('main h1').textContent(), 'New copy');
   assert.equal(await pagina.locator('nav.lateral').getAttribute('aria-label'), 'Main');
   assert.deepEqual(
     await pagina

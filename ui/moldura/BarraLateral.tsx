@@ -1,9 +1,9 @@
 import { traduzir } from '../base/idioma';
 import { useCopia, useEstado } from '../estado';
+import { useContagemFila } from '../estado/useContagemFila';
 import { Contador, Icone, SeloNovo, juntarClasses } from '../kit';
 import { CartaoCopiaLateral } from './CartaoCopiaLateral';
 import { itensLaterais } from './itensLaterais';
-import { useContagemFila } from './useContagemFila';
 import { useNovidades } from './useNovidades';
 import { useVersao } from './useVersao';
 import { useVersaoConhecida } from './useVersaoConhecida';

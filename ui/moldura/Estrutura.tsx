@@ -13,18 +13,18 @@ import {
   TelaConcluido,
   TelaCopiando,
   useIntegracao,
+  usePedidoSair,
   useTestesAutomaticos,
 } from './encaixes';
 import { ModaisGlobais } from './ModaisGlobais';
-import { ContextoPedidoSair } from './pedidoSair';
-import { useGuardarPedidoSair } from './useGuardarPedidoSair';
 
 // The layout: the mini window alone, or the title bar over the sidebar and the current screen,
-// with the global modals.
+// with the global modals. It stays mounted in mini mode too, so it holds a quit request that
+// arrives there until the confirmation, mounted again, takes it.
 export function Estrutura() {
   const { tela } = useEstado();
   const { mini, alternarMini, escolhendoDestino, setEscolhendoDestino } = useCopia();
-  const pedidoSair = useGuardarPedidoSair();
+  const { pedindo, aoAtender } = usePedidoSair();
   useProjetoPendente();
   useTestesAutomaticos();
   useIntegracao();
@@ -34,45 +34,44 @@ export function Estrutura() {
     if (tela !== 'unidades' && escolhendoDestino) setEscolhendoDestino(false);
   }, [tela, escolhendoDestino, setEscolhendoDestino]);
 
+  if (mini) {
+    return (
+      <>
+        <JanelaMini />
+        <MenuContextoGlobal />
+      </>
+    );
+  }
   const daCopia = tela === 'copiando' || tela === 'concluido';
   return (
-    <ContextoPedidoSair.Provider value={pedidoSair}>
-      {mini ? (
-        <>
-          <JanelaMini />
-          <MenuContextoGlobal />
-        </>
-      ) : (
-        <div className="estrutura">
-          <BarraTitulo
-            subtitulo={daCopia ? <SubtituloCopia /> : undefined}
-            acoes={
-              tela === 'copiando' && (
-                <BotaoBarraTitulo
-                  rotulo={traduzir('Recolher para mini janela')}
-                  aoClicar={() => void alternarMini(true).catch(() => {})}
-                >
-                  <Icone nome="mini-janela" tamanho={14} />
-                </BotaoBarraTitulo>
-              )
-            }
-          />
-          <div className="estrutura-corpo">
-            {!daCopia && <BarraLateral />}
-            <main className="estrutura-conteudo">
-              {tela === 'copiando' ? (
-                <TelaCopiando />
-              ) : tela === 'concluido' ? (
-                <TelaConcluido />
-              ) : (
-                <ConteudoTela tela={tela} />
-              )}
-            </main>
-          </div>
-          <ModaisGlobais />
-          <MenuContextoGlobal />
-        </div>
-      )}
-    </ContextoPedidoSair.Provider>
+    <div className="estrutura">
+      <BarraTitulo
+        subtitulo={daCopia ? <SubtituloCopia tela={tela} /> : undefined}
+        acoes={
+          tela === 'copiando' && (
+            <BotaoBarraTitulo
+              rotulo={traduzir('Recolher para mini janela')}
+              aoClicar={() => void alternarMini(true).catch(() => {})}
+            >
+              <Icone nome="mini-janela" tamanho={14} />
+            </BotaoBarraTitulo>
+          )
+        }
+      />
+      <div className="estrutura-corpo">
+        {!daCopia && <BarraLateral />}
+        <main className="estrutura-conteudo">
+          {tela === 'copiando' ? (
+            <TelaCopiando />
+          ) : tela === 'concluido' ? (
+            <TelaConcluido />
+          ) : (
+            <ConteudoTela tela={tela} />
+          )}
+        </main>
+      </div>
+      <ModaisGlobais pedindoSair={pedindo} aoAtenderSair={aoAtender} />
+      <MenuContextoGlobal />
+    </div>
   );
 }

@@ -1,24 +1,20 @@
-import type { ComponentType } from 'react';
-import { EmConstrucao } from './EmConstrucao';
-
-// The pieces the frame hosts that other parts of the page provide, one line each; each line
-// gives way to an export of the real piece from its own folder.
-const nada = () => null;
+// The pieces the frame hosts that other parts of the page provide, one line each.
 
 // The page copy's views.
-export const TelaCopiando: ComponentType = EmConstrucao;
-export const TelaConcluido: ComponentType = EmConstrucao;
-export const JanelaMini: ComponentType = EmConstrucao;
-export const SubtituloCopia: ComponentType = nada;
+export { TelaCopiando } from '../telas/progresso/TelaCopiando';
+export { TelaConcluido } from '../telas/relatorio/TelaConcluido';
+export { JanelaMini } from '../telas/mini/JanelaMini';
+export { SubtituloCopia } from '../telas/progresso/SubtituloCopia';
 
-// The modals over every screen. ConfirmarSaida reads the quit request with usePedidoSair.
+// The modals over every screen, and the quit request the layout holds for the confirmation.
 export { ModalSobre } from '../telas/sobre/ModalSobre';
-export const AvisoInterrompida: ComponentType = nada;
-export const ConfirmarSaida: ComponentType = nada;
+export { AvisoInterrompida } from '../telas/avisos/AvisoInterrompida';
+export { ConfirmarSaida } from '../telas/avisos/ConfirmarSaida';
+export { usePedidoSair } from '../telas/avisos/usePedidoSair';
 
 // The title bar's update button, driven by the updater's store.
 export { BotaoAtualizarAgora } from './BotaoAtualizarAgora';
 
 // Page-wide hooks the layout runs once.
-export const useTestesAutomaticos = (): void => {};
-export const useIntegracao = (): void => {};
+export { useTestesAutomaticos } from '../estado/useTestesAutomaticos';
+export { useIntegracao } from '../telas/configuracoes/useIntegracao';

@@ -1,7 +1,6 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ValorCopia, ValorEstado } from '../estado';
-import type { PedidoSair } from '../moldura/pedidoSair';
 import {
   carregarEstado,
   emitir,
@@ -19,30 +18,40 @@ type Modulos = {
   estado: Awaited<ReturnType<typeof carregarEstado>>;
   Estrutura: typeof import('../moldura/Estrutura').Estrutura;
   Raiz: typeof import('../moldura/Raiz').Raiz;
-  usePedidoSair: typeof import('../moldura/usePedidoSair').usePedidoSair;
 };
 let m: Modulos;
-let pedidoVisto: PedidoSair | null = null;
 
-// The quit confirmation's place holds a reader of the quit request, as the confirmation reads it.
-vi.doMock('../moldura/encaixes', async (original) => ({
-  ...(await original<typeof import('../moldura/encaixes')>()),
-  ConfirmarSaida: function LeitorPedido() {
-    pedidoVisto = m.usePedidoSair();
-    return null;
-  },
-}));
+interface PedidoVisto {
+  pedindo: boolean;
+  aoAtender: () => void;
+}
+let pedidoVisto: PedidoVisto | null = null;
 
 // Every test loads the page afresh: the program's version is asked once per page load.
 beforeEach(async () => {
   limparShell();
   pedidoVisto = null;
+  // The quit confirmation's place holds a reader of the request the layout hands it; mocked
+  // anew with each load, so it sees this load's modules.
+  vi.doMock('../moldura/encaixes', async (original) => ({
+    ...(await original<typeof import('../moldura/encaixes')>()),
+    ConfirmarSaida: function LeitorPedido(props: PedidoVisto) {
+      pedidoVisto = props;
+      return null;
+    },
+  }));
+  // What the hosted screens ask at mount, answered empty.
+  respostas.listar_unidades = () => [];
+  respostas.velocidades_salvas = () => ({});
+  respostas.tarefas_interrompidas = () => [];
+  respostas.listar_fila = () => [];
+  respostas.listar_projetos = () => [];
+  respostas.tomar_origens_pendentes = () => [];
   const estado = await carregarEstado();
   m = {
     estado,
     Estrutura: (await import('../moldura/Estrutura')).Estrutura,
     Raiz: (await import('../moldura/Raiz')).Raiz,
-    usePedidoSair: (await import('../moldura/usePedidoSair')).usePedidoSair,
   };
 });
 
@@ -71,8 +80,10 @@ const ir = (p: Pagina, tela: Parameters<ValorEstado['irPara']>[0]) =>
   act(() => p.estado().irPara(tela));
 
 const chamadas = (cmd: string) => shell.chamadas.filter((c) => c.cmd === cmd);
+const barraTitulo = () => document.querySelector<HTMLElement>('header.barra-titulo');
 const lateral = () => screen.getByRole('navigation', { name: 'Principal' });
-const itemLateral = (nome: string | RegExp) => within(lateral()).getByRole('button', { name: nome });
+const itemLateral = (nome: string | RegExp) =>
+  within(lateral()).getByRole('button', { name: nome });
 
 // A page copy started from the new-copy screen, answered with `id`.
 async function iniciarCopia(p: Pagina, id: number): Promise<void> {
@@ -86,12 +97,12 @@ describe('the root', () => {
   it('stands the layout inside both providers: title bar, sidebar and the first screen', async () => {
     render(<m.Raiz />);
     await esvaziar();
-    const barra = screen.getByRole('banner');
+    const barra = barraTitulo()!;
     const nome = within(barra).getByText('Velkora Copy');
     expect(nome.hasAttribute('data-arrastar-janela')).toBe(true);
     expect(barra.hasAttribute('data-arrastar-janela')).toBe(true);
     expect(lateral()).toBeTruthy();
-    expect(screen.getByRole('main').textContent).toBe('Em construção.');
+    expect(screen.getByRole('main').textContent).toContain('Nova cópia');
   });
 });
 
@@ -99,7 +110,7 @@ describe('the title bar', () => {
   it('keeps its buttons out of the Tab order and follows the maximised state', async () => {
     respostas['plugin:window|is_maximized'] = () => true;
     await montarMoldura();
-    const barra = screen.getByRole('banner');
+    const barra = barraTitulo()!;
     const botoes = within(barra).getAllByRole('button');
     expect(botoes.map((b) => b.getAttribute('aria-label'))).toEqual([
       'Minimizar',
@@ -245,10 +256,12 @@ describe('the sidebar', () => {
 describe('the content area', () => {
   it('shows the copy views in place of the routed screens, without the sidebar', async () => {
     const p = await montarMoldura();
+    await iniciarCopia(p, 7);
+    await emitir('copia-concluida', relatorio(7));
     for (const tela of ['copiando', 'concluido'] as const) {
       await ir(p, tela);
       expect(screen.queryByRole('navigation')).toBeNull();
-      expect(screen.getByRole('main').textContent).toBe('Em construção.');
+      expect(screen.getByRole('main').textContent).not.toBe('');
     }
   });
 
@@ -281,12 +294,12 @@ describe('the mini window', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Recolher para mini janela' }));
     await esvaziar();
     expect(p.copia().mini).toBe(true);
-    expect(screen.queryByRole('banner')).toBeNull();
+    expect(barraTitulo()).toBeNull();
     expect(screen.queryByRole('main')).toBeNull();
     expect(janela().at(-1)).toBe('set_always_on_top{"value":true}');
 
     await act(() => p.copia().alternarMini(false));
-    expect(screen.getByRole('banner')).toBeTruthy();
+    expect(barraTitulo()!).toBeTruthy();
     expect(screen.getByRole('main')).toBeTruthy();
   });
 
@@ -325,11 +338,11 @@ describe('the mini window', () => {
 describe('the quit request', () => {
   it('is held from the event until the confirmation takes it, in mini mode too', async () => {
     const p = await montarMoldura();
-    expect(pedidoVisto!.pedido).toBe(false);
+    expect(pedidoVisto!.pedindo).toBe(false);
     await emitir('pedir-sair', null);
-    expect(pedidoVisto!.pedido).toBe(true);
-    act(() => pedidoVisto!.atender());
-    expect(pedidoVisto!.pedido).toBe(false);
+    expect(pedidoVisto!.pedindo).toBe(true);
+    act(() => pedidoVisto!.aoAtender());
+    expect(pedidoVisto!.pedindo).toBe(false);
 
     await iniciarCopia(p, 7);
     await act(() => p.copia().alternarMini(true));
@@ -337,7 +350,7 @@ describe('the quit request', () => {
     await emitir('pedir-sair', null);
     expect(pedidoVisto).toBeNull();
     await act(() => p.copia().alternarMini(false));
-    expect(pedidoVisto!.pedido).toBe(true);
+    expect(pedidoVisto!.pedindo).toBe(true);
   });
 });
 
