@@ -174,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Atualizacao, NovaVerificacaoEsqueceOPacoteAnteriorESobrasSaoApagadas) {
     srv().manifesto("manifesto.json", "1.1.0", srv().url("/pacote"), "nova.minisig");
-    srv().rotas({{MANIFESTO, {200, "manifesto.json", ""}},
-                 {"/pacote", {200, "pacote.tar.gz", ""}}});
+    srv().rotas(
+        {{MANIFESTO, {200, "manifesto.json", ""}}, {"/pacote", {200, "pacote.tar.gz", ""}}});
     teste::gravar_arquivo(downloads() + "/velkora-copy-1.0.5-99.tar.gz", "sobra");
     auto a = novo();
     ASSERT_TRUE(a.verificar({}));
@@ -358,7 +358,9 @@ TEST(AtualizacaoVersao, OrdemSemantica) {
           Caso{"1.0.0-rc.2", "1.0.0-rc.10", false}, Caso{"1.0.0-rc.1", "1.0.0", false},
           Caso{"1.0.0+abc", "1.0.0", false}, Caso{"1.0", "0.1.0", false},
           Caso{"01.0.0", "0.1.0", false}, Caso{"1.0.0-", "0.1.0", false},
-          Caso{"v2.0.0", "1.0.0", false}, Caso{"1.0.0/../x", "0.1.0", false}}) {
+          Caso{"v2.0.0", "1.0.0", false}, Caso{"1.0.0/../x", "0.1.0", false},
+          Caso{"1.0.0-a/b", "0.1.0", false}, Caso{"1.0.0+x/y", "0.1.0", false},
+          Caso{"1.0.0+build.7", "0.1.0", true}, Caso{"1.0.0-rc-1.x", "0.1.0", true}}) {
         EXPECT_EQ(atualizador::mais_nova(c.nova, c.atual), c.mais_nova)
             << c.nova << " vs " << c.atual;
     }
