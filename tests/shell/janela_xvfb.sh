@@ -25,13 +25,6 @@ fi
 
 programa=$2
 artefatos=$3
-# The main window by its class: the tray icon's own window (where no indicator host shows
-# it) carries the same name.
-janela_principal() {
-  local id
-  id=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Velkora Copy": ("velkora-copy.*/\1/p' | head -1)
-  [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null
-}
 "$programa" >"$artefatos/janela-saida.txt" 2>"$artefatos/janela-erros.txt" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
@@ -39,7 +32,7 @@ trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
 # The window exists, hidden, from the start; it is mapped only once the page is ready.
 # The bound only keeps a broken run from hanging.
 for _ in $(seq 600); do
-  if info=$(janela_principal) && grep -q "Map State: IsViewable" <<<"$info"; then
+  if info=$(xwininfo -name "Velkora Copy" 2>/dev/null) && grep -q "Map State: IsViewable" <<<"$info"; then
     break
   fi
   kill -0 "$pid" 2>/dev/null || { echo "the program ended"; cat "$artefatos/janela-erros.txt"; exit 1; }

@@ -16,13 +16,6 @@ fi
 
 programa=$2
 artefatos=$3
-# The main window by its class: the tray icon's own window (where no indicator host shows
-# it) carries the same name.
-janela_principal() {
-  local id
-  id=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Velkora Copy": ("velkora-copy.*/\1/p' | head -1)
-  [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null
-}
 raiz=$(mktemp -d /tmp/velkora-moldura-XXXXXX)
 pid=
 encerrar() {
@@ -62,7 +55,7 @@ fotografar() {
   local info=
   # The bound only keeps a broken run from hanging.
   for _ in $(seq 600); do
-    if info=$(janela_principal) && grep -q "Map State: IsViewable" <<<"$info"; then
+    if info=$(xwininfo -name "Velkora Copy" 2>/dev/null) && grep -q "Map State: IsViewable" <<<"$info"; then
       break
     fi
     kill -0 "$pid" 2>/dev/null || { echo "$tema: the program ended"; cat "$artefatos/moldura-$tema-erros.txt"; exit 1; }
