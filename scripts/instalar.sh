@@ -13,7 +13,7 @@ PACOTES=(
   libxtst-dev
   libbrotli-dev
   libcurl4-openssl-dev libsodium-dev libarchive-dev minisign openssl python3
-  xvfb xauth x11-utils xclip imagemagick chromium sqlite3 dbus-daemon
+  xvfb xauth x11-utils xclip imagemagick chromium dbus-daemon sqlite3
 )
 
 faltando=()

@@ -11,11 +11,12 @@ if [ "${1:-}" != "--na-tela" ]; then
   mkdir -p "$2"
   export VELKORA_ATRASO_JANELA_MS=3600000
   unset VELKORA_PONTE
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --na-tela "$1" "$2"
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --na-tela "$(realpath "$1")" "$2"
 fi
 
 programa=$2
 artefatos=$3
+conhecidas=$(dirname "$0")/../e2e/velocidades_conhecidas.mjs
 raiz=$(mktemp -d /tmp/velkora-moldura-XXXXXX)
 pid=
 encerrar() {
@@ -23,6 +24,12 @@ encerrar() {
   pid=
 }
 trap 'encerrar; rm -rf "$raiz"' EXIT
+
+# The main window by its name and class: the tray's fallback icon is a window named
+# "Velkora Copy" too.
+janela_principal() {
+  xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Velkora Copy": ("velkora-copy" .*/\1/p' | head -n 1
+}
 
 # A local-storage value as WebKit keeps it: UTF-16LE text in a blob.
 blob() { printf %s "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 | tr -d ' \n'; }
@@ -40,6 +47,8 @@ fotografar() {
   local tema=$1 barra=$2 lateral=$3 fundo=$4
   local casa=$raiz/$tema
   for pasta in home config cache data run appdata; do mkdir -p -m 700 "$casa/$pasta"; done
+  # No automatic speed test may measure a real disk: every drive gets a stored speed first.
+  node "$conhecidas" "$programa" "$casa"
   export HOME=$casa/home XDG_CONFIG_HOME=$casa/config XDG_CACHE_HOME=$casa/cache
   export XDG_DATA_HOME=$casa/data XDG_RUNTIME_DIR=$casa/run APPDATA=$casa/appdata
 
@@ -55,7 +64,8 @@ fotografar() {
   local info=
   # The bound only keeps a broken run from hanging.
   for _ in $(seq 600); do
-    if info=$(xwininfo -name "Velkora Copy" 2>/dev/null) && grep -q "Map State: IsViewable" <<<"$info"; then
+    if id=$(janela_principal) && [ -n "$id" ] && info=$(xwininfo -id "$id" 2>/dev/null) &&
+      grep -q "Map State: IsViewable" <<<"$info"; then
       break
     fi
     kill -0 "$pid" 2>/dev/null || { echo "$tema: the program ended"; cat "$artefatos/moldura-$tema-erros.txt"; exit 1; }
@@ -81,7 +91,7 @@ fotografar() {
   [ "$pintada" -eq 1 ] || echo "$tema: the frame never painted in its colours"
   confere "$tema: title bar" "$(cor "$foto" 600 20)" "$barra"
   confere "$tema: sidebar" "$(cor "$foto" 100 400)" "$lateral"
-  confere "$tema: content" "$(cor "$foto" 620 200)" "$fundo"
+  confere "$tema: content" "$(cor "$foto" 212 400)" "$fundo"
   confere "$tema: brand mark" "$(cor "$foto" 17 13)" "#f2b035"
   confere "$tema: size" "$(identify -format %wx%h "$foto")" "1040x680"
   encerrar
