@@ -26,7 +26,7 @@ before(async () => {
     executablePath: caminhoNoPath('chromium'),
     args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
   });
-  pagina = await navegador.newPage({ viewport: { width: 1040, height: 680 } });
+  pagina = await navegador.newPage({ locale: 'pt-BR', viewport: { width: 1040, height: 680 } });
   erros = [];
   pagina.on('pageerror', (erro) => erros.push(String(erro)));
   await pagina.goto(app.endereco);
@@ -118,6 +118,7 @@ test('atalhos globais são recusados por este transporte e cada linha avisa', as
 
 test('um segundo início com --mover abre a nova cópia em modo mover com a origem', async () => {
   await abrirAba('Filtros');
+  await retrato('configuracoes-filtros.png');
   const origem = join(tmp.raiz, 'para mover');
   mkdirSync(origem);
   writeFileSync(join(origem, 'a.txt'), 'x');
