@@ -12,7 +12,8 @@ PACOTES=(
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libsoup-3.0-dev libnotify-dev libx11-dev
   libxtst-dev
   libbrotli-dev
-  xvfb xauth x11-utils xclip imagemagick chromium
+  libcurl4-openssl-dev libsodium-dev libarchive-dev minisign openssl python3
+  xvfb xauth x11-utils xclip imagemagick chromium dbus-daemon sqlite3
 )
 
 faltando=()

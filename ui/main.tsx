@@ -2,10 +2,11 @@ import './estilo.css';
 import { StrictMode } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
-import { Aplicativo } from './Aplicativo';
 import { desativarPadroesNavegador, modoTeclado } from './base/plataforma';
 import { sinalizarJanelaPronta } from './base/prontidao';
 import { aplicarTema, lerTema } from './base/tema';
+import { agendarAtualizacoes } from './estado';
+import { Raiz } from './moldura/Raiz';
 import { observarRegioesArrasto } from './ponte/arrasto';
 
 desativarPadroesNavegador();
@@ -17,9 +18,10 @@ const raiz = createRoot(document.getElementById('root')!);
 flushSync(() =>
   raiz.render(
     <StrictMode>
-      <Aplicativo />
+      <Raiz />
     </StrictMode>,
   ),
 );
 observarRegioesArrasto();
 void sinalizarJanelaPronta();
+agendarAtualizacoes();

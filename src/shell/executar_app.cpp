@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "lib/janela.h"
 #include "lib/ponte_loopback.h"
 #include "lib/segunda_instancia.h"
+#include "lib/servico_atualizador.h"
 #include "projetos/pendente.h"
 #include "shell/aplicacao_shell.h"
 #include "shell/area_gtk.h"
@@ -34,6 +36,10 @@
 #include "shell/laco.h"
 #include "shell/ponte_http.h"
 #include "velocidades/testes.h"
+
+#ifdef VELKORA_GANCHOS_TESTE
+#include "shell/teste/ganchos.h"
+#endif
 
 namespace velkora {
 
@@ -195,11 +201,19 @@ void executar_app(int argc, char** argv) {
     if (auto* erro = std::get_if<std::string>(&instancia)) {
         falhar("erro ao iniciar o Velkora Copy: " + *erro, 1);
     }
-    ServidorInstancia servidor(
+    std::optional<ServidorInstancia> servidor;
+    servidor.emplace(
         std::move(std::get<TravaInstancia>(instancia)), [&](MensagemInstancia mensagem) {
             no_laco_e_aguardar(
                 [&] { tratar_segunda_instancia(*app, *principal, *origens, *projeto, mensagem); });
         });
+    auto reinicio = std::make_shared<Reinicio>();
+    app->registrar(reinicio);
+#ifdef VELKORA_GANCHOS_TESTE
+    app->registrar(teste::servico_atualizador_teste(contexto));
+#else
+    app->registrar(servico_atualizador(contexto));
+#endif
 
     std::unique_ptr<PonteHttp> http;
     std::unique_ptr<HostJanela> host;
@@ -238,6 +252,17 @@ void executar_app(int argc, char** argv) {
     g_main_loop_run(laco);
     laco_encerrado();
     std::cout.flush();
+    if (const auto programa = reinicio->pedido()) {
+        // The install's own answer is still on its way to the page.
+        for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
+        }
+        // The new release takes over this process once the lock is free, so
+        // that it starts as the first instance.
+        servidor.reset();
+        execl(programa->c_str(), programa->c_str(), static_cast<char*>(nullptr));
+        falhar("a versão nova não pôde ser iniciada: " + *programa + ": " + std::strerror(errno),
+               1);
+    }
     std::exit(app->codigo_saida());
 }
 

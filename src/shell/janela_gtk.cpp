@@ -18,6 +18,7 @@
 #include "lib/paginas.h"
 #include "lib/permissoes.h"
 #include "lib/ponte.h"
+#include "lib/servico_atualizador.h"
 #include "lib/servico_pastas.h"
 #include "pasta_dados.h"
 #include "shell/atalhos_x11.h"
@@ -777,6 +778,7 @@ class ServicosJanela final : public Servicos {
             dialogo_mensagem(e_, a, std::move(responder));
             return;
         }
+        if (grupo == "updater" && atender_atualizador(e_.app, nome, a, responder)) return;
         if (grupo == "opener" && comando == "reveal_item_in_dir") {
             mostrar_item_na_pasta(a.value("path", std::string()), std::move(responder));
             return;

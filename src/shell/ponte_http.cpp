@@ -9,6 +9,7 @@
 #include "lib/paginas.h"
 #include "lib/ponte.h"
 #include "lib/ponte_loopback.h"
+#include "lib/servico_atualizador.h"
 #include "lib/servico_pastas.h"
 #include "shell/laco.h"
 
@@ -23,14 +24,17 @@ namespace {
 // Over this transport window, dialog, clipboard, notification and the other
 // services of the desktop have nothing to act on: they answer null. Shortcuts
 // cannot be grabbed, and a registration says so rather than seem to work. The
-// program's own facts (name, version, data folder) are answered as in the window.
+// program's own facts (name, version, data folder) are answered as in the window;
+// the updater needs no display and works for real.
 class ServicosLoopback final : public Servicos {
   public:
-    explicit ServicosLoopback(const Contexto& contexto) : contexto_(contexto) {}
+    ServicosLoopback(App app, const Contexto& contexto)
+        : app_(std::move(app)), contexto_(contexto) {}
 
     void chamar(std::string_view nome, const vjson::Valor& argumentos,
                 Responder responder) override {
         static constexpr std::string_view ATALHOS = "plugin:global-shortcut|";
+        if (atender_atualizador(app_, nome, argumentos, responder)) return;
         if (auto resposta = servico_app(contexto_, nome)) {
             responder(std::move(*resposta));
         } else if (auto pasta = servico_pastas(nome)) {
@@ -49,6 +53,7 @@ class ServicosLoopback final : public Servicos {
     }
 
   private:
+    App app_;
     const Contexto& contexto_;
 };
 
@@ -77,7 +82,7 @@ struct PonteHttp::Estado {
     std::vector<SoupServerMessage*> fluxos;  // open event streams, each referenced
 
     Estado(App a, const Despachante& d, const Contexto& c)
-        : app(std::move(a)), despachante(d), contexto(c), servicos(c) {}
+        : app(a), despachante(d), contexto(c), servicos(std::move(a), c) {}
 };
 
 namespace {

@@ -68,7 +68,7 @@ test('a página sobe, fica pronta e faz uma cópia real', { timeout: 120_000 }, 
   const respostaPronta = await (await pronta).response();
   assert.deepEqual(await respostaPronta.json(), { ok: null });
   assert.equal(await pagina.title(), 'Velkora Copy');
-  await pagina.locator('#root h1').waitFor();
+  await pagina.locator('#root header.barra-titulo').waitFor();
 
   // From inside the page, on its own origin: the event stream, then the copy.
   const resultado = await pagina.evaluate(

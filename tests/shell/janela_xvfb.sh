@@ -29,10 +29,17 @@ artefatos=$3
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
 
+# The main window by its name and class: the tray's fallback icon is a window named
+# "Velkora Copy" too.
+janela_principal() {
+  xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Velkora Copy": ("velkora-copy" .*/\1/p' | head -n 1
+}
+
 # The window exists, hidden, from the start; it is mapped only once the page is ready.
 # The bound only keeps a broken run from hanging.
 for _ in $(seq 600); do
-  if info=$(xwininfo -name "Velkora Copy" 2>/dev/null) && grep -q "Map State: IsViewable" <<<"$info"; then
+  if id=$(janela_principal) && [ -n "$id" ] && info=$(xwininfo -id "$id" 2>/dev/null) &&
+    grep -q "Map State: IsViewable" <<<"$info"; then
     break
   fi
   kill -0 "$pid" 2>/dev/null || { echo "the program ended"; cat "$artefatos/janela-erros.txt"; exit 1; }

@@ -29,7 +29,8 @@ TEST(Permissoes, TabelaResolvidaPorGrupo) {
         {"path", 9},
         {"resources", 1},
         {"tray", 12},
-        {"updater", 4},
+        // The catalogue's 4, and the release notes the page reads through the shell.
+        {"updater", 5},
         {"webview", 5},
         // The catalogue's 46, and the drag areas the page reports ahead of a press.
         {"window", 47}};
@@ -50,6 +51,7 @@ TEST(Permissoes, CasosDaJanelaPrincipal) {
         {"plugin:window|minimize", "main", true, true},
         {"plugin:window|close", "main", true, true},
         {"plugin:window|set_drag_regions", "main", true, true},
+        {"plugin:updater|release_notes", "main", true, true},
         {"plugin:window|set_title", "main", true, false},
         {"plugin:window|set_fullscreen", "main", true, false},
         {"plugin:opener|open_path", "main", true, false},

@@ -21,12 +21,14 @@ namespace {
 constexpr int LIMITE_MS = 60000;
 
 pid_t iniciar(const std::string& raiz, const std::vector<std::string>& argumentos, bool ponte,
-              int* saida) {
+              int* saida, const std::string& programa = VELKORA_PROGRAMA,
+              const std::vector<std::string>& mais_ambiente = {}) {
     int canal[2] = {-1, -1};
     if (saida != nullptr && pipe(canal) != 0) throw std::runtime_error("pipe");
     std::vector<std::string> ambiente = ambiente_isolado(raiz);
     if (ponte) ambiente.push_back("VELKORA_PONTE=127.0.0.1:0");
-    std::vector<std::string> args = {VELKORA_PROGRAMA};
+    ambiente.insert(ambiente.end(), mais_ambiente.begin(), mais_ambiente.end());
+    std::vector<std::string> args = {programa};
     args.insert(args.end(), argumentos.begin(), argumentos.end());
     std::vector<char*> argv;
     for (auto& a : args)
@@ -146,7 +148,17 @@ std::vector<std::string> ambiente_isolado(const std::string& raiz) {
 }
 
 Programa::Programa(const std::string& raiz, std::vector<std::string> argumentos) {
-    pid_ = iniciar(raiz, argumentos, true, &saida_);
+    abrir(raiz, argumentos, VELKORA_PROGRAMA, {});
+}
+
+Programa::Programa(const std::string& raiz, const std::string& programa,
+                   const std::vector<std::string>& ambiente) {
+    abrir(raiz, {}, programa, ambiente);
+}
+
+void Programa::abrir(const std::string& raiz, const std::vector<std::string>& argumentos,
+                     const std::string& programa, const std::vector<std::string>& ambiente) {
+    pid_ = iniciar(raiz, argumentos, true, &saida_, programa, ambiente);
     linha_ = ler_linha(saida_);
     std::smatch m;
     static const std::regex FORMA(

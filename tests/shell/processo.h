@@ -16,6 +16,9 @@ class Programa {
   public:
     // Starts the program with VELKORA_PONTE=127.0.0.1:0 and waits for its line.
     Programa(const std::string& raiz, std::vector<std::string> argumentos = {});
+    // Another build of the program (the test program), with more environment.
+    Programa(const std::string& raiz, const std::string& programa,
+             const std::vector<std::string>& ambiente);
     ~Programa();
     Programa(const Programa&) = delete;
     Programa& operator=(const Programa&) = delete;
@@ -27,6 +30,9 @@ class Programa {
     const std::string& token() const { return token_; }
 
   private:
+    void abrir(const std::string& raiz, const std::vector<std::string>& argumentos,
+               const std::string& programa, const std::vector<std::string>& ambiente);
+
     int pid_ = -1;
     int saida_ = -1;
     std::string linha_;

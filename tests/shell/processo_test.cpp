@@ -49,6 +49,19 @@ TEST(Processo, ServePaginaComandosEUmaSoInstancia) {
     EXPECT_TRUE(unidades.corpo.starts_with(R"({"ok":[)")) << unidades.corpo;
 }
 
+// Over the loopback transport the updater is really there: a build without a
+// server or key says that updates are unavailable, never that none exist.
+TEST(Processo, AtualizadorSemConfiguracaoDizIndisponivel) {
+    if (VELKORA_ATUALIZACAO_CONFIGURADA) GTEST_SKIP() << "built with an update server";
+    PastaTemporaria raiz;
+    Programa programa(raiz.caminho());
+    const std::string indisponivel =
+        R"({"erro":"atualizações indisponíveis: nenhum servidor de atualização configurado"})";
+    EXPECT_EQ(invocar(programa, "plugin:updater%7Ccheck", R"({"headers":{}})").corpo, indisponivel);
+    EXPECT_EQ(invocar(programa, "plugin:updater%7Crelease_notes", R"({"page":0})").corpo,
+              indisponivel);
+}
+
 TEST(Processo, SegundaInstanciaEntregaAoPrimeiroESai) {
     PastaTemporaria raiz;
     Programa programa(raiz.caminho());

@@ -17,6 +17,7 @@ const tabela: Tabela = {
     'Não foi possível verificar as atualizações.': "Couldn't check for updates.",
     'Você está na versão mais recente.': "You're on the latest version.",
     'As atualizações são baixadas automaticamente.': 'Updates are downloaded automatically.',
+    Versão: 'Version',
   },
   es: {
     'Atualizar agora': 'Actualizar ahora',
@@ -34,6 +35,7 @@ const tabela: Tabela = {
     'Você está na versão mais recente.': 'Tienes la versión más reciente.',
     'As atualizações são baixadas automaticamente.':
       'Las actualizaciones se descargan automáticamente.',
+    Versão: 'Versión',
   },
 };
 

@@ -17,3 +17,12 @@ export type { ValorCopia } from './valorCopia';
 export type { AcaoConflito, EstadoCopia } from './nucleoCopia';
 export type { ModalGlobal, Tela } from './telas';
 export type { AoConcluir, CopiaAtiva } from './tipos';
+export {
+  agendarAtualizacoes,
+  instalarAtualizacao,
+  procurarAtualizacao,
+  type EstadoAtualizacao,
+  type FaseAtualizacao,
+} from './atualizacao';
+export { dividirLinhas } from './linhas';
+export { useAtualizacao } from './useAtualizacao';

@@ -9,6 +9,11 @@
  * carry it and still takes the pointer (a button) with drag false. The shell takes the last
  * listed rectangle that holds the press: the window moves when its `drag` is true.
  *
+ * Floating layers (dialogs, menus, drop-down lists) are rendered straight into the body, after
+ * the page's root, and may lie over the title bar: each is listed after the page with drag
+ * false, so a press on a menu item over the bar never moves the window, and the drag areas
+ * inside a layer (a dialog's top strip) follow it with drag true.
+ *
  * Dropped files: WebKit keeps the drag motion (the page sees dragenter/dragover/dragleave), the
  * shell takes the drop and sends the event "plugin:window|file-drop" with
  * {"paths": [...], "position": {x, y}}, the list empty for a drop it refused.
@@ -26,26 +31,64 @@ export interface RegiaoArrasto {
   drag: boolean;
 }
 
-export function regioesArrasto(raiz: ParentNode): RegiaoArrasto[] {
-  const regioes: RegiaoArrasto[] = [];
-  const vistos = new Set<Element>();
-  for (const regiao of raiz.querySelectorAll(`[${ATRIBUTO_ARRASTO}]`)) {
-    for (const elemento of [regiao, ...regiao.querySelectorAll('*')]) {
+function tomaPonteiro(elemento: Element): boolean {
+  const estilo = getComputedStyle(elemento);
+  return estilo.pointerEvents !== 'none' && estilo.visibility !== 'hidden';
+}
+
+function regiao(elemento: Element, drag: boolean): RegiaoArrasto | null {
+  const caixa = elemento.getBoundingClientRect();
+  if (caixa.width <= 0 || caixa.height <= 0) return null;
+  return { x: caixa.x, y: caixa.y, width: caixa.width, height: caixa.height, drag };
+}
+
+function listarAreasDeArrasto(
+  raiz: ParentNode,
+  regioes: RegiaoArrasto[],
+  vistos: Set<Element>,
+  fora: (elemento: Element) => boolean,
+): void {
+  for (const area of raiz.querySelectorAll(`[${ATRIBUTO_ARRASTO}]`)) {
+    if (fora(area)) continue;
+    for (const elemento of [area, ...area.querySelectorAll('*')]) {
       if (vistos.has(elemento)) continue;
       vistos.add(elemento);
       const arrasta = elemento.hasAttribute(ATRIBUTO_ARRASTO);
-      const estilo = getComputedStyle(elemento);
-      if (!arrasta && (estilo.pointerEvents === 'none' || estilo.visibility === 'hidden')) continue;
-      const caixa = elemento.getBoundingClientRect();
-      if (caixa.width <= 0 || caixa.height <= 0) continue;
-      regioes.push({
-        x: caixa.x,
-        y: caixa.y,
-        width: caixa.width,
-        height: caixa.height,
-        drag: arrasta,
-      });
+      if (!arrasta && !tomaPonteiro(elemento)) continue;
+      const r = regiao(elemento, arrasta);
+      if (r) regioes.push(r);
     }
+  }
+}
+
+const naoSaoCamadas = new Set(['SCRIPT', 'STYLE', 'TEMPLATE', 'NOSCRIPT', 'LINK']);
+
+// The body's children besides the page's root: what portals put there. A container that lets
+// the pointer through, or has no box, stands for its children.
+function camadasFlutuantes(documento: Document): Element[] {
+  const corpo = documento.body;
+  const raizPagina = documento.getElementById('root');
+  if (!corpo || !raizPagina) return [];
+  const camadas: Element[] = [];
+  const juntar = (elemento: Element) => {
+    if (naoSaoCamadas.has(elemento.tagName)) return;
+    if (tomaPonteiro(elemento) && regiao(elemento, false)) camadas.push(elemento);
+    else for (const filho of elemento.children) juntar(filho);
+  };
+  for (const filho of corpo.children) if (filho !== raizPagina) juntar(filho);
+  return camadas;
+}
+
+export function regioesArrasto(raiz: ParentNode): RegiaoArrasto[] {
+  const regioes: RegiaoArrasto[] = [];
+  const vistos = new Set<Element>();
+  const documento = raiz instanceof Document ? raiz : null;
+  const camadas = documento ? camadasFlutuantes(documento) : [];
+  const emCamada = (elemento: Element) => camadas.some((camada) => camada.contains(elemento));
+  listarAreasDeArrasto(raiz, regioes, vistos, emCamada);
+  for (const camada of camadas) {
+    regioes.push(regiao(camada, false)!);
+    listarAreasDeArrasto(camada, regioes, vistos, () => false);
   }
   return regioes;
 }

@@ -115,4 +115,6 @@ export const atualizador = {
     }
   },
   instalar: () => invoke<null>('plugin:updater|install'),
+  // One page of the release server's notes, read by the shell; null when it had none.
+  notas: (page: number) => invoke<unknown>('plugin:updater|release_notes', { page }),
 };

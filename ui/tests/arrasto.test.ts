@@ -43,6 +43,34 @@ describe('drag regions', () => {
     ]);
   });
 
+  it('lists the floating layers over the page as not draggable, with their own drag strips after them', () => {
+    document.body.innerHTML = `
+      <div id="root">
+        <header id="barra" data-arrastar-janela><button id="fechar">x</button></header>
+      </div>
+      <div id="fundo-modal"><div id="faixa" data-arrastar-janela></div><div id="dialogo"></div></div>
+      <div id="portal" style="pointer-events: none"><ul id="menu" style="pointer-events: auto"></ul></div>
+      <div id="vazio"><ul id="lista"></ul></div>
+      <script></script>`;
+    const porId = (id: string) => document.getElementById(id)!;
+    caixa(porId('barra'), 0, 0, 1040, 40);
+    caixa(porId('fechar'), 994, 0, 46, 40);
+    caixa(porId('fundo-modal'), 0, 0, 1040, 680);
+    caixa(porId('faixa'), 0, 0, 1040, 40);
+    caixa(porId('dialogo'), 290, 200, 460, 200);
+    caixa(porId('portal'), 0, 0, 1040, 680);
+    caixa(porId('menu'), 100, 10, 220, 120);
+    caixa(porId('lista'), 400, 20, 220, 90);
+    expect(arrasto.regioesArrasto(document)).toEqual([
+      { x: 0, y: 0, width: 1040, height: 40, drag: true },
+      { x: 994, y: 0, width: 46, height: 40, drag: false },
+      { x: 0, y: 0, width: 1040, height: 680, drag: false },
+      { x: 0, y: 0, width: 1040, height: 40, drag: true },
+      { x: 100, y: 10, width: 220, height: 120, drag: false },
+      { x: 400, y: 20, width: 220, height: 90, drag: false },
+    ]);
+  });
+
   it('reports them to the shell when they change, and only then', async () => {
     document.body.innerHTML = '<div id="a" data-arrastar-janela></div>';
     caixa(document.getElementById('a')!, 0, 0, 100, 40);

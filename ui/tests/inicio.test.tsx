@@ -1,8 +1,6 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { render, screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { Aplicativo } from '../Aplicativo';
 import { instalarShellFalso } from './apoio/shellFalso';
 
 const documento = readFileSync(join(import.meta.dirname, '..', 'index.html'), 'utf8');
@@ -31,13 +29,5 @@ describe('page document', () => {
       { cmd: 'janela_pronta', args: {} },
       { cmd: 'janela_pronta', args: {} },
     ]);
-  });
-});
-
-describe('root component', () => {
-  it('shows the product name, and a drag region for the window', () => {
-    const { container } = render(<Aplicativo />);
-    expect(screen.getByRole('heading').textContent).toBe('Velkora Copy');
-    expect(container.querySelector('[data-arrastar-janela]')).not.toBeNull();
   });
 });

@@ -71,13 +71,7 @@ describe('progress screen', () => {
       '100 / 400 B',
       '00:03',
     ],
-    [
-      'paused',
-      { bytesCopiados: 100, pausado: true, velocidade: 100 },
-      400,
-      '100 / 400 B',
-      '--:--',
-    ],
+    ['paused', { bytesCopiados: 100, pausado: true, velocidade: 100 }, 400, '100 / 400 B', '--:--'],
   ])('%s', (_caso, extra, totalBytes, transferido, restante) => {
     const copia = copiaFalsa({ progresso: progresso(extra) });
     copia.ativa = { ...copia.ativa!, totalBytes };
@@ -178,5 +172,18 @@ describe('mini window', () => {
     expect(copia.retomar).toHaveBeenCalled();
     fireEvent.click(screen.getByRole('button', { name: 'Expandir' }));
     expect(copia.alternarMini).toHaveBeenCalledWith(false);
+  });
+});
+
+describe('conflict dialog on the progress screen', () => {
+  it('closes with the last conflict and does not reopen by itself for a later one', () => {
+    const tela = montar(copiaFalsa({ conflitos: [conflito('a.txt')] }), <t.TelaCopiando />);
+    fireEvent.click(screen.getByRole('button', { name: '1 conflito aguardando' }));
+    expect(screen.getByRole('dialog')).toBeTruthy();
+    tela.trocar(copiaFalsa({ conflitos: [] }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    tela.trocar(copiaFalsa({ conflitos: [conflito('b.txt')] }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(screen.getByRole('button', { name: '1 conflito aguardando' })).toBeTruthy();
   });
 });

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import {
   formatarInteiro,
   formatarRelogio,
@@ -28,6 +28,11 @@ export function TelaCopiando() {
   const percentual = Math.floor(usePercentual());
   const [cancelando, setCancelando] = useState(false);
   const [vendoConflitos, setVendoConflitos] = useState(false);
+  // Closed by itself with the last conflict; later conflicts wait for the chip again.
+  const semConflitos = conflitos.length === 0;
+  useEffect(() => {
+    if (semConflitos) setVendoConflitos(false);
+  }, [semConflitos]);
 
   const totais = totaisDaCopia(progresso, ativa);
   const estado = palavraEstado(progresso, ativa?.modo);

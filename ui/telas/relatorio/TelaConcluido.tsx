@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useConfig } from '../../base/config';
 import {
   formatarDuracao,
@@ -50,6 +50,10 @@ export function TelaConcluido() {
   const [resolvendo, setResolvendo] = useState(false);
   const [falha, setFalha] = useState<string | null>(null);
   const { contagem, parar } = useAcaoAposCopia();
+  const semConflitos = copia.conflitos.length === 0;
+  useEffect(() => {
+    if (semConflitos) setResolvendo(false);
+  }, [semConflitos]);
   if (!relatorio) return null;
 
   const limpo = !relatorio.cancelada && relatorio.totalErros === 0;

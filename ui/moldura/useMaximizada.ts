@@ -1,0 +1,8 @@
+import { useEffect, useState } from 'react';
+import { observarMaximizada } from '../ponte/janela';
+
+export function useMaximizada(): boolean {
+  const [maximizada, setMaximizada] = useState(false);
+  useEffect(() => observarMaximizada(setMaximizada), []);
+  return maximizada;
+}
