@@ -28,16 +28,17 @@ export function LinhaOpcoes({ rascunho, algoritmo, ajustar }: Props) {
       >
         {traduzir('Ignorar arquivos ocultos')}
       </Chip>
-      <span className="nc-espaco" />
-      <span className="nc-linha-suave">{traduzir('Se já existir')}</span>
-      <Selecao
-        opcoes={politicas()}
-        valor={rascunho.seJaExistir}
-        aoMudar={(seJaExistir) => ajustar({ seJaExistir })}
-        rotuloAcessivel={traduzir('Se já existir')}
-        largura={150}
-        abrirParaCima
-      />
+      <span className="nc-politica">
+        <span className="nc-linha-suave">{traduzir('Se já existir')}</span>
+        <Selecao
+          opcoes={politicas()}
+          valor={rascunho.seJaExistir}
+          aoMudar={(seJaExistir) => ajustar({ seJaExistir })}
+          rotuloAcessivel={traduzir('Se já existir')}
+          largura={150}
+          abrirParaCima
+        />
+      </span>
     </div>
   );
 }

@@ -99,7 +99,9 @@ export function CartaoUnidade({
         )}
       </div>
       <div className="un-pe">
-        <span className={juntarClasses('un-nota', nota?.alerta && 'un-alerta')}>{nota?.texto}</span>
+        <span className={juntarClasses('un-nota', nota?.alerta && 'un-alerta')} title={nota?.texto}>
+          {nota?.texto}
+        </span>
         {testando ? (
           <span className="un-testando">
             <IndicadorCarregando tamanho={12} rotulo={traduzir('Testando…')} />
