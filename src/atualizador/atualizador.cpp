@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "atualizador/instalacao.h"
 #include "atualizador/minisign.h"
@@ -69,6 +70,7 @@ motor::Resposta<std::optional<Encontrada>, std::string> Atualizador::verificar(
     const std::vector<std::pair<std::string, std::string>>& cabecalhos) {
     std::lock_guard trava(operacao_);
     if (auto motivo = motivo_indisponivel(c_)) return *motivo;
+    esquecer();
     std::string url = c_.endpoint;
     trocar(url, "{{target}}", ALVO);
     trocar(url, "{{arch}}", ARQUITETURA);
@@ -112,6 +114,11 @@ motor::Resposta<std::optional<Encontrada>, std::string> Atualizador::verificar(
     return std::optional<Encontrada>(Encontrada{*versao, corpo});
 }
 
+void Atualizador::esquecer() {
+    if (pendente_ && pendente_->pacote) std::remove(pendente_->pacote->c_str());
+    pendente_.reset();
+}
+
 motor::Resposta<void, std::string> Atualizador::conferir(const Pendente& pendente,
                                                          const std::string& arquivo) const {
     auto chave = ler_chave_publica(c_.chave_publica);
@@ -137,6 +144,13 @@ motor::Resposta<void, std::string> Atualizador::baixar(const Progresso& progress
     if (p.pacote) {
         std::remove(p.pacote->c_str());
         p.pacote.reset();
+    }
+    // Packages a run that ended mid-way left behind.
+    std::error_code e;
+    for (const auto& antigo : std::filesystem::directory_iterator(c_.pasta_downloads, e)) {
+        const std::string nome = antigo.path().filename().string();
+        if (nome.starts_with("velkora-copy-") && nome.ends_with(".tar.gz"))
+            std::filesystem::remove(antigo.path(), e);
     }
     const std::string arquivo = c_.pasta_downloads + "/velkora-copy-" + p.versao + "-" +
                                 std::to_string(getpid()) + ".tar.gz";

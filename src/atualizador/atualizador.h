@@ -84,6 +84,8 @@ class Atualizador {
         std::optional<std::string> pacote;  // set once downloaded and verified
     };
 
+    // Drops the held update and its package.
+    void esquecer();
     motor::Resposta<void, std::string> conferir(const Pendente& pendente,
                                                 const std::string& arquivo) const;
 

@@ -27,16 +27,36 @@ int comparar_parte(const std::string& a, const std::string& b) {
     return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
 }
 
+// Identifiers of the pre-release and build parts: letters, digits and hyphens.
+bool identificador(std::string_view t) {
+    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               c == '-';
+    });
+}
+
+bool identificadores(std::string_view t) {
+    for (;;) {
+        const auto ponto = t.find('.');
+        if (!identificador(t.substr(0, ponto))) return false;
+        if (ponto == std::string_view::npos) return true;
+        t.remove_prefix(ponto + 1);
+    }
+}
+
 }  // namespace
 
 std::optional<Versao> ler_versao(std::string_view texto) {
     // Build metadata ("+…") takes no part in the order.
-    texto = texto.substr(0, texto.find('+'));
+    if (const auto mais = texto.find('+'); mais != std::string_view::npos) {
+        if (!identificadores(texto.substr(mais + 1))) return std::nullopt;
+        texto = texto.substr(0, mais);
+    }
     std::string_view pre;
     if (const auto traco = texto.find('-'); traco != std::string_view::npos) {
         pre = texto.substr(traco + 1);
         texto = texto.substr(0, traco);
-        if (pre.empty()) return std::nullopt;
+        if (!identificadores(pre)) return std::nullopt;
     }
     Versao v;
     std::uint64_t* partes[] = {&v.maior, &v.menor, &v.correcao};

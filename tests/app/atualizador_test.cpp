@@ -172,6 +172,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "SSL certificate problem"}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
+TEST_F(Atualizacao, NovaVerificacaoEsqueceOPacoteAnteriorESobrasSaoApagadas) {
+    srv().manifesto("manifesto.json", "1.1.0", srv().url("/pacote"), "nova.minisig");
+    srv().rotas(
+        {{MANIFESTO, {200, "manifesto.json", ""}}, {"/pacote", {200, "pacote.tar.gz", ""}}});
+    teste::gravar_arquivo(downloads() + "/velkora-copy-1.0.5-99.tar.gz", "sobra");
+    auto a = novo();
+    ASSERT_TRUE(a.verificar({}));
+    ASSERT_TRUE(a.baixar({}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(downloads()), {}), 1) << "the leftover went";
+    // The server withdraws the release: the downloaded package is not installed later.
+    srv().rotas({{MANIFESTO, {204, "", ""}}});
+    auto achada = a.verificar({});
+    ASSERT_TRUE(achada && !achada->has_value());
+    EXPECT_FALSE(a.instalar(raiz()));
+    nada_instalado();
+}
+
 TEST_F(Atualizacao, PastaDeInstalacaoSemEscritaRecusada) {
     srv().manifesto("manifesto.json", "1.1.0", srv().url("/pacote"), "nova.minisig");
     srv().rotas(
@@ -341,7 +358,9 @@ TEST(AtualizacaoVersao, OrdemSemantica) {
           Caso{"1.0.0-rc.2", "1.0.0-rc.10", false}, Caso{"1.0.0-rc.1", "1.0.0", false},
           Caso{"1.0.0+abc", "1.0.0", false}, Caso{"1.0", "0.1.0", false},
           Caso{"01.0.0", "0.1.0", false}, Caso{"1.0.0-", "0.1.0", false},
-          Caso{"v2.0.0", "1.0.0", false}, Caso{"1.0.0/../x", "0.1.0", false}}) {
+          Caso{"v2.0.0", "1.0.0", false}, Caso{"1.0.0/../x", "0.1.0", false},
+          Caso{"1.0.0-a/b", "0.1.0", false}, Caso{"1.0.0+x/y", "0.1.0", false},
+          Caso{"1.0.0+build.7", "0.1.0", true}, Caso{"1.0.0-rc-1.x", "0.1.0", true}}) {
         EXPECT_EQ(atualizador::mais_nova(c.nova, c.atual), c.mais_nova)
             << c.nova << " vs " << c.atual;
     }

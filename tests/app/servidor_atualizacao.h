@@ -1,7 +1,7 @@
 // A release server for the updater's tests: a small HTTPS server (Python's
-// http.server) on 127.0.0.1 with a certificate made for the test by openssl,
-// minisign key pairs made by Debian's minisign, and a package of a new release
-// signed with them. Each test writes the routes the server answers.
+// http.server, servidor_atualizacao.py) on 127.0.0.1 with a certificate made for the test by
+// openssl, minisign key pairs made by Debian's minisign, and a package of a new release signed with
+// them. Each test writes the routes the server answers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -164,39 +164,13 @@ class ServidorAtualizacao {
     }
 
     void iniciar() {
-        gravar_arquivo(caminho("servidor.py"), R"(import http.server, json, os, ssl, sys
-raiz = sys.argv[1]
-class Pedido(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        with open(os.path.join(raiz, 'pedidos.log'), 'a') as log:
-            log.write(self.path + '\t' + self.headers.get('accept-language', '') + '\n')
-        rota = json.load(open(os.path.join(raiz, 'rotas.json'))).get(self.path)
-        if rota is None:
-            rota = {'status': 404, 'arquivo': '', 'local': ''}
-        corpo = open(os.path.join(raiz, rota['arquivo']), 'rb').read() if rota['arquivo'] else b''
-        self.send_response(rota['status'])
-        if rota['local']:
-            self.send_header('Location', rota['local'])
-        if rota['status'] != 204:
-            self.send_header('Content-Length', str(len(corpo)))
-        self.end_headers()
-        self.wfile.write(corpo)
-    def log_message(self, *args):
-        pass
-servidor = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Pedido)
-contexto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-contexto.load_cert_chain(os.path.join(raiz, 'servidor.pem'), os.path.join(raiz, 'servidor.key'))
-servidor.socket = contexto.wrap_socket(servidor.socket, server_side=True)
-print(servidor.server_address[1], flush=True)
-servidor.serve_forever()
-)");
         int tubo[2];
         ASSERT_EQ(pipe(tubo), 0);
         posix_spawn_file_actions_t acoes;
         posix_spawn_file_actions_init(&acoes);
         posix_spawn_file_actions_adddup2(&acoes, tubo[1], 1);
         posix_spawn_file_actions_addclose(&acoes, tubo[0]);
-        const std::string script = caminho("servidor.py");
+        const std::string script = VELKORA_SERVIDOR_ATUALIZACAO_PY;
         const std::string& r = pasta_.caminho();
         char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()),
                         const_cast<char*>(r.c_str()), nullptr};

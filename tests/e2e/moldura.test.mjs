@@ -113,6 +113,7 @@ test(
       await pagina.evaluate(() => localStorage.getItem('velkora.novidadesVistas')),
       versao,
     );
+    await pagina.getByRole('dialog').getByRole('button', { name: 'Fechar' }).click();
 
     await pagina.getByRole('button', { name: 'Unidades' }).click();
     assert.equal(

@@ -1,8 +1,4 @@
-import type { ComponentType } from 'react';
-
-// The pieces the frame hosts that other parts of the page provide, one line each; a piece not
-// built yet stands in as nothing until its line exports the real one.
-const nada = () => null;
+// The pieces the frame hosts that other parts of the page provide, one line each.
 
 // The page copy's views.
 export { TelaCopiando } from '../telas/progresso/TelaCopiando';
@@ -11,13 +7,13 @@ export { JanelaMini } from '../telas/mini/JanelaMini';
 export { SubtituloCopia } from '../telas/progresso/SubtituloCopia';
 
 // The modals over every screen, and the quit request the layout holds for the confirmation.
-export const ModalSobre: ComponentType<{ aoFechar: () => void }> = nada;
+export { ModalSobre } from '../telas/sobre/ModalSobre';
 export { AvisoInterrompida } from '../telas/avisos/AvisoInterrompida';
 export { ConfirmarSaida } from '../telas/avisos/ConfirmarSaida';
 export { usePedidoSair } from '../telas/avisos/usePedidoSair';
 
 // The title bar's update button, driven by the updater's store.
-export const BotaoAtualizarAgora: ComponentType = nada;
+export { BotaoAtualizarAgora } from './BotaoAtualizarAgora';
 
 // Page-wide hooks the layout runs once.
 export { useTestesAutomaticos } from '../estado/useTestesAutomaticos';

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import type { ComponentType } from 'react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { LinhaFila } from '../ponte/tipos';
@@ -8,10 +8,14 @@ import {
   emitir,
   esvaziar,
   limparShell,
+  preparar,
+  progresso,
   responder,
   respostas,
   shell,
+  type Pagina,
 } from './apoio/copiaFalsa';
+import type { ValorCopia, ValorEstado } from '../estado';
 
 type Estado = Awaited<ReturnType<typeof carregarEstado>>;
 let estado: Estado;
@@ -48,16 +52,24 @@ const enviados = (cmd: string) => shell.chamadas.filter((c) => c.cmd === cmd).ma
 const nomesNaTela = () =>
   [...document.querySelectorAll('.fila-item .fila-nome')].map((n) => n.textContent);
 
-async function montar(Componente: ComponentType = TelaFila) {
-  const { ProvedorEstado, ProvedorCopia } = estado;
+async function montar(Componente: ComponentType = TelaFila): Promise<Pagina> {
+  const { ProvedorEstado, ProvedorCopia, useCopia, useEstado } = estado;
+  const visto = {} as { copia: ValorCopia; estado: ValorEstado };
+  function Espiao() {
+    visto.copia = useCopia();
+    visto.estado = useEstado();
+    return null;
+  }
   render(
     <ProvedorEstado>
       <ProvedorCopia>
+        <Espiao />
         <Componente />
       </ProvedorCopia>
     </ProvedorEstado>,
   );
   await esvaziar();
+  return { copia: () => visto.copia, estado: () => visto.estado };
 }
 
 describe('queue listing', () => {
@@ -128,6 +140,32 @@ describe('queue screen', () => {
     await montar();
     expect(screen.getByText('Nenhuma tarefa na fila')).toBeTruthy();
     expect(screen.getByRole('button', { name: 'Pausar tudo' }).hasAttribute('disabled')).toBe(true);
+  });
+});
+
+describe('the page copy on the queue screen', () => {
+  it('stands alone over an empty queue, with its live figures, and leads back to it', async () => {
+    respostas.listar_fila = () => [];
+    respostas.iniciar_copia = () => 9;
+    const pagina = await montar();
+    await preparar(pagina);
+    await act(() => pagina.copia().iniciar());
+    act(() => pagina.estado().irPara('fila'));
+    const MiB = 1 << 20;
+    await emitir(
+      'copia-progresso',
+      progresso(9, { bytesEncontrados: 100 * MiB, bytesCopiados: 40 * MiB, velocidade: 10 * MiB }),
+    );
+    const cartao = screen.getByTitle('Voltar para a cópia em andamento');
+    expect(within(cartao).getByText('Copiando')).toBeTruthy();
+    expect(within(cartao).getByText('40% · 10 MB/s · 00:06')).toBeTruthy();
+    expect(screen.queryByText('Nenhuma tarefa na fila')).toBeNull();
+    fireEvent.click(within(cartao).getByRole('button', { name: 'Pausar' }));
+    await esvaziar();
+    expect(enviados('pausar_copia')).toEqual([{ id: 9 }]);
+    expect(pagina.estado().tela).toBe('fila');
+    fireEvent.keyDown(cartao, { key: 'Enter' });
+    expect(pagina.estado().tela).toBe('copiando');
   });
 });
 

@@ -7,6 +7,7 @@ import {
   carregarEstado,
   esvaziar,
   limparShell,
+  preparar,
   responder,
   respostas,
   resumo,
@@ -167,6 +168,22 @@ describe('projects screen', () => {
       target: { value: 'zzz' },
     });
     expect(screen.getByText('Nenhum projeto com “zzz”.')).toBeTruthy();
+  });
+
+  it('shows a refused run, and offers no run while the page copy goes on', async () => {
+    respostas.listar_projetos = salvos;
+    const pagina = await montar(TelaProjetos);
+    fireEvent.click(screen.getAllByRole('button', { name: 'Executar' })[0]);
+    await esvaziar();
+    // The backup drive of the first project is not connected.
+    expect(within(dialogoAberto()).getByText(/não está conectada/)).toBeTruthy();
+    fireEvent.click(botao('Entendi'));
+    await preparar(pagina);
+    respostas.iniciar_copia = () => 4;
+    await act(() => pagina.copia().iniciar());
+    for (const executar of screen.getAllByRole('button', { name: 'Executar' })) {
+      expect(executar.hasAttribute('disabled')).toBe(true);
+    }
   });
 
   const falha = (texto: string) => () => {

@@ -33,11 +33,10 @@ const politicas = [
 const ehCaminhoWindows = (caminho: string) => /^[A-Za-z]:|^\\\\/.test(caminho);
 
 // A Windows path names its drive by its first two characters; elsewhere the drive is its
-// mount point, when the drive list knows it.
-function rotuloUnidade(destino: string, raiz: string | undefined): string {
-  if (destino === '') return '—';
-  if (ehCaminhoWindows(destino) || raiz === undefined) return destino.slice(0, 2);
-  return raiz;
+// mount point, known only when the drive list holds it.
+function rotuloUnidade(destino: string, raiz: string | undefined): string | null {
+  if (ehCaminhoWindows(destino)) return destino.slice(0, 2);
+  return raiz ?? null;
 }
 
 // Shown while `projetoEmEdicao` is set; edits stay in the working copy until saved.
@@ -191,8 +190,8 @@ function Editor({ inicial }: { inicial: Projeto }) {
           <div className="pe-campo">
             <span className="rotulo-caixa">{traduzir('Destino')}</span>
             <div className="cartao pe-destino">
-              <span className="pe-unidade mono" title={rotulo}>
-                {rotulo}
+              <span className="pe-unidade mono" title={rotulo ?? undefined}>
+                {rotulo ?? '—'}
               </span>
               <div className="pe-destino-textos">
                 {projeto.destino ? (
@@ -213,7 +212,7 @@ function Editor({ inicial }: { inicial: Projeto }) {
                 {traduzir(projeto.destino ? 'Alterar' : 'Escolher')}
               </Botao>
             </div>
-            {projeto.destino && (
+            {rotulo !== null && (
               <p className="pe-dica">
                 {traduzir(
                   'Se a unidade {unidade} não estiver conectada, o projeto avisa antes de começar.',
