@@ -10,7 +10,8 @@ if [ "${1:-}" != "--na-tela" ]; then
   mkdir -p "$2"
   export VELKORA_ATRASO_JANELA_MS=3600000
   unset VELKORA_PONTE
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --na-tela "$1" "$2"
+  # Several window tests start at once: each looks for a free display from its own number.
+  exec xvfb-run -a -n $((200 + $$ % 700)) -s "-screen 0 1920x1080x24" "$0" --na-tela "$1" "$2"
 fi
 
 programa=$2
@@ -53,9 +54,17 @@ for _ in $(seq 600); do
 done
 grep -q "Map State: IsViewable" <<<"$info" || { echo "About never showed its news in the window"; exit 1; }
 janela=$(sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
-# The modal's entrance and the fonts settle first.
-sleep 2
+# Kept once the window has painted the modal: far more than the background's colours. The
+# modal's entrance and the fonts settle first.
+pintada=0
+for _ in $(seq 100); do
+  sleep 0.2
+  import -window "$janela" "$artefatos/sobre.png"
+  if [ "$(identify -format %k "$artefatos/sobre.png")" -gt 64 ]; then pintada=1; break; fi
+done
+sleep 1
 import -window "$janela" "$artefatos/sobre.png"
+[ "$pintada" -eq 1 ] || { echo "About was never painted"; exit 1; }
 tamanho=$(identify -format %wx%h "$artefatos/sobre.png")
 if [ "$tamanho" != "1040x680" ]; then echo "size: $tamanho, expected 1040x680"; exit 1; fi
 echo "1 passed, 0 failed"
