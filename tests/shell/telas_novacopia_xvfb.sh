@@ -84,7 +84,9 @@ fotografar() {
     done
     [ "$pintada" -eq 1 ] || { echo "$alvo: the window never painted"; falhas=1; }
   else
-    echo "$alvo: the window never reached the screen"
+    echo "$alvo: the window never reached the screen; its windows and errors:"
+    xwininfo -root -tree | grep '"' || true
+    grep -v -e WARNING -e '^$' "$artefatos/$alvo-erros.txt" | tail -n 5 || true
     falhas=1
   fi
   kill "$pid" 2>/dev/null || true
