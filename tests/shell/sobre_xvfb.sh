@@ -22,6 +22,8 @@ trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev
 for pasta in home config cache data run appdata; do mkdir -m 700 "$raiz/$pasta"; done
 export HOME=$raiz/home XDG_CONFIG_HOME=$raiz/config XDG_CACHE_HOME=$raiz/cache
 export XDG_DATA_HOME=$raiz/data XDG_RUNTIME_DIR=$raiz/run APPDATA=$raiz/appdata
+# No automatic speed test may measure a real disk: every drive gets a stored speed first.
+node "$(dirname "$0")/../e2e/velocidades_conhecidas.mjs" "$programa" "$raiz"
 
 cat >"$raiz/roteiro.js" <<'JS'
 (function () {

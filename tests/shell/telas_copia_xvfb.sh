@@ -17,6 +17,8 @@ if [ "${1:-}" != "--na-tela" ]; then
   export XDG_DATA_HOME=$raiz/data XDG_RUNTIME_DIR=$raiz/run APPDATA=$raiz/appdata
   export VELKORA_ENERGIA_REGISTRO=$raiz/energia.txt VELKORA_DIALOGOS=$raiz/dialogos.txt
   unset VELKORA_PONTE
+  # No automatic speed test may measure a real disk: every drive gets a stored speed first.
+  node "$(dirname "$0")/../e2e/velocidades_conhecidas.mjs" "$programa" "$raiz"
 
   # The tree, and the journal of a copy of it that "did not finish". Its start lies in the
   # future, so nothing at the destination counts as already copied.
