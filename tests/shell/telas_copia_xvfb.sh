@@ -23,12 +23,12 @@ if [ "${1:-}" != "--na-tela" ]; then
   # The tree, and the journal of a copy of it that "did not finish". Its start lies in the
   # future, so nothing at the destination counts as already copied.
   mkdir -p "$raiz/origem/fotos/2024" "$raiz/destino"
-  head -c $((20 << 20)) /dev/zero >"$raiz/origem/fotos/2024/video.mov"
+  head -c $((48 << 20)) /dev/zero >"$raiz/origem/fotos/2024/video.mov"
   for n in 1 2 3 4 5; do echo "nota $n" >"$raiz/origem/fotos/nota-$n.txt"; done
   mkdir -m 700 -p "$raiz/appdata/VelkoraCopy/tarefas"
   cat >"$raiz/appdata/VelkoraCopy/tarefas/c1000.json" <<JSON
 {"id": "c1000", "inicio": 157469184000000000, "inicioMs": 1000,
- "pedido": {"nome": "origem", "bytesTotal": $(((20 << 20) + 35)), "arquivosTotal": 6,
+ "pedido": {"nome": "origem", "bytesTotal": $(((48 << 20) + 35)), "arquivosTotal": 6,
   "origens": ["$raiz/origem"], "destino": "$raiz/destino", "modo": "copiar",
   "seJaExistir": "perguntar", "verificar": true, "manterDatas": true, "ignorarOcultos": false,
   "limiteVelocidade": $((2 << 20))}}
