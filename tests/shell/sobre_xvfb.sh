@@ -10,8 +10,7 @@ if [ "${1:-}" != "--na-tela" ]; then
   mkdir -p "$2"
   export VELKORA_ATRASO_JANELA_MS=3600000
   unset VELKORA_PONTE
-  # Several window tests start at once: each looks for a free display from its own number.
-  exec xvfb-run -a -n $((200 + $$ % 700)) -s "-screen 0 1920x1080x24" "$0" --na-tela "$1" "$2"
+  exec "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$1" "$2"
 fi
 
 programa=$2

@@ -37,7 +37,7 @@ JSON
   { echo "window.__RAIZ_VELKORA = $(printf '%s' "$raiz" | python3 -c 'import json,sys; print(json.dumps(sys.stdin.read()))');"
     cat "$(dirname "$0")/telas_copia_roteiro.js"; } >"$raiz/roteiro.js"
   export VELKORA_ROTEIRO=$raiz/roteiro.js RAIZ_TESTE=$raiz
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --na-tela "$programa" "$artefatos"
+  exec "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$programa" "$artefatos"
 fi
 
 programa=$2
