@@ -17,6 +17,8 @@ if [ "${1:-}" != "--na-tela" ]; then
   export XDG_DATA_HOME=$raiz/data XDG_RUNTIME_DIR=$raiz/run APPDATA=$raiz/appdata
   export VELKORA_ENERGIA_REGISTRO=$raiz/energia.txt VELKORA_DIALOGOS=$raiz/dialogos.txt
   unset VELKORA_PONTE
+  # No automatic speed test may measure a real disk: every drive gets a stored speed first.
+  node "$(dirname "$0")/../e2e/velocidades_conhecidas.mjs" "$programa" "$raiz"
 
   # The tree, and the journal of a copy of it that "did not finish". Its start lies in the
   # future, so nothing at the destination counts as already copied.
@@ -35,7 +37,7 @@ JSON
   { echo "window.__RAIZ_VELKORA = $(printf '%s' "$raiz" | python3 -c 'import json,sys; print(json.dumps(sys.stdin.read()))');"
     cat "$(dirname "$0")/telas_copia_roteiro.js"; } >"$raiz/roteiro.js"
   export VELKORA_ROTEIRO=$raiz/roteiro.js RAIZ_TESTE=$raiz
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --na-tela "$programa" "$artefatos"
+  exec "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$programa" "$artefatos"
 fi
 
 programa=$2

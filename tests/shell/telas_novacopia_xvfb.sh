@@ -27,7 +27,7 @@ if [ "${1:-}" != "--na-tela" ]; then
   truncate -s 240K "$origem/Roteiro.pdf"
   truncate -s 25M "$origem/RAW/IMG_0001.CR3"
   node "$(dirname "$0")/../e2e/velocidades_conhecidas.mjs" "$programa" "$raiz"
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --na-tela "$teste" "$artefatos" "$raiz"
+  exec "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$teste" "$artefatos" "$raiz"
 fi
 
 teste=$2
