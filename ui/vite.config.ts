@@ -15,5 +15,7 @@ export default defineConfig({
     include: ['tests/**/*.test.{ts,tsx}'],
     setupFiles: ['tests/apoio/preparo.ts'],
     restoreMocks: true,
+    // Screen tests wait on rendering only; a busy machine can make that slow, never wrong.
+    testTimeout: 20000,
   },
 });

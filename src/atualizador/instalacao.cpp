@@ -123,6 +123,11 @@ motor::Resposta<ProgramaNovo, std::string> instalar_pacote(const std::string& pa
         return "a pasta " + versoes + " não pôde ser criada: " + erro_sistema(errno);
     }
     const std::string final = versoes + "/" + versao;
+    // The release that `atual` names is never taken apart underneath it.
+    std::error_code vinculo;
+    if (fs::exists(final, vinculo) && fs::equivalent(raiz + "/atual", final, vinculo) && !vinculo) {
+        return "a versão " + versao + " já é a instalada";
+    }
     const std::string parcial = versoes + "/." + versao + ".parcial-" + std::to_string(getpid());
     std::error_code e;
     fs::remove_all(parcial, e);

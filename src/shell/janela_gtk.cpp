@@ -427,7 +427,18 @@ vjson::Documento monitor_json(GdkMonitor* monitor) {
     };
 }
 
+// A window that cannot be resized keeps the size it was given: GTK ignores
+// gtk_window_resize on a non-resizable window, so it is held by hints instead.
+void fixar_tamanho(Estado& estado, int largura, int altura) {
+    GdkGeometry dicas{};
+    dicas.min_width = dicas.max_width = largura;
+    dicas.min_height = dicas.max_height = altura;
+    gtk_window_set_geometry_hints(estado.janela, nullptr, &dicas,
+                                  GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+}
+
 void aplicar_tamanho_minimo(Estado& estado) {
+    if (!estado.redimensionavel) return;
     GdkGeometry dicas{};
     if (estado.tamanho_minimo) {
         dicas.min_width = (*estado.tamanho_minimo)[0];
@@ -532,8 +543,10 @@ std::optional<Resposta> servico_janela(Estado& estado, std::string_view comando,
         return vjson::Documento::array({"main"});
     else if (comando == "set_size") {
         const auto& t = a.value("size", vjson::Valor::object());
-        gtk_window_resize(j, static_cast<int>(em_logico(estado, t, "width")),
-                          static_cast<int>(em_logico(estado, t, "height")));
+        const int larg = static_cast<int>(em_logico(estado, t, "width"));
+        const int alt = static_cast<int>(em_logico(estado, t, "height"));
+        if (!estado.redimensionavel) fixar_tamanho(estado, larg, alt);
+        gtk_window_resize(j, larg, alt);
     } else if (comando == "set_position") {
         const auto& p = a.value("position", vjson::Valor::object());
         gtk_window_move(j, static_cast<int>(em_logico(estado, p, "x")),
@@ -550,7 +563,14 @@ std::optional<Resposta> servico_janela(Estado& estado, std::string_view comando,
         aplicar_tamanho_minimo(estado);
     } else if (comando == "set_resizable") {
         estado.redimensionavel = a.value("value", true);
-        gtk_window_set_resizable(j, estado.redimensionavel);
+        if (estado.redimensionavel) {
+            aplicar_tamanho_minimo(estado);
+        } else {
+            int larg = 0;
+            int alt = 0;
+            gtk_window_get_size(j, &larg, &alt);
+            fixar_tamanho(estado, larg, alt);
+        }
     } else if (comando == "set_always_on_top") {
         gtk_window_set_keep_above(j, a.value("value", false));
     } else if (comando == "set_background_color") {

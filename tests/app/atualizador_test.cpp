@@ -189,6 +189,24 @@ TEST_F(Atualizacao, NovaVerificacaoEsqueceOPacoteAnteriorESobrasSaoApagadas) {
     nada_instalado();
 }
 
+TEST_F(Atualizacao, VersaoQueOLinkJaNomeiaNuncaEDesmontada) {
+    srv().manifesto("manifesto.json", "1.1.0", srv().url("/pacote"), "nova.minisig");
+    srv().rotas(
+        {{MANIFESTO, {200, "manifesto.json", ""}}, {"/pacote", {200, "pacote.tar.gz", ""}}});
+    // An older program started by hand while the link already names 1.1.0.
+    fs::create_directories(raiz() + "/versoes/1.1.0");
+    teste::gravar_arquivo(raiz() + "/versoes/1.1.0/velkora-copy", "em uso");
+    fs::remove(raiz() + "/atual");
+    fs::create_directory_symlink("versoes/1.1.0", raiz() + "/atual");
+    auto a = novo();
+    ASSERT_TRUE(a.verificar({}));
+    ASSERT_TRUE(a.baixar({}));
+    auto r = a.instalar(raiz());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.erro(), "a versão 1.1.0 já é a instalada");
+    EXPECT_EQ(teste::ler_arquivo(raiz() + "/versoes/1.1.0/velkora-copy"), "em uso");
+}
+
 TEST_F(Atualizacao, PastaDeInstalacaoSemEscritaRecusada) {
     srv().manifesto("manifesto.json", "1.1.0", srv().url("/pacote"), "nova.minisig");
     srv().rotas(

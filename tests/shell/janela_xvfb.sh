@@ -20,7 +20,7 @@ if [ "${1:-}" != "--na-tela" ]; then
   unset VELKORA_PONTE
   # No automatic speed test may measure a real disk: every drive gets a stored speed first.
   node "$(dirname "$0")/../e2e/velocidades_conhecidas.mjs" "$programa" "$raiz"
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --na-tela "$programa" "$artefatos"
+  exec "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$programa" "$artefatos"
 fi
 
 programa=$2

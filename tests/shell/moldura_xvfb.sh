@@ -11,7 +11,7 @@ if [ "${1:-}" != "--na-tela" ]; then
   mkdir -p "$2"
   export VELKORA_ATRASO_JANELA_MS=3600000
   unset VELKORA_PONTE
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --na-tela "$(realpath "$1")" "$2"
+  exec "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$(realpath "$1")" "$2"
 fi
 
 programa=$2

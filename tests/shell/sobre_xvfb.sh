@@ -10,8 +10,7 @@ if [ "${1:-}" != "--na-tela" ]; then
   mkdir -p "$2"
   export VELKORA_ATRASO_JANELA_MS=3600000
   unset VELKORA_PONTE
-  # Several window tests start at once: each looks for a free display from its own number.
-  exec xvfb-run -a -n $((200 + $$ % 700)) -s "-screen 0 1920x1080x24" "$0" --na-tela "$1" "$2"
+  exec "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$1" "$2"
 fi
 
 programa=$2
@@ -22,6 +21,8 @@ trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev
 for pasta in home config cache data run appdata; do mkdir -m 700 "$raiz/$pasta"; done
 export HOME=$raiz/home XDG_CONFIG_HOME=$raiz/config XDG_CACHE_HOME=$raiz/cache
 export XDG_DATA_HOME=$raiz/data XDG_RUNTIME_DIR=$raiz/run APPDATA=$raiz/appdata
+# No automatic speed test may measure a real disk: every drive gets a stored speed first.
+node "$(dirname "$0")/../e2e/velocidades_conhecidas.mjs" "$programa" "$raiz"
 
 cat >"$raiz/roteiro.js" <<'JS'
 (function () {

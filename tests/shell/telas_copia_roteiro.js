@@ -51,9 +51,15 @@
     );
     await parar('progresso');
     (await esperar(() => botao('Recolher para mini janela'))).click();
-    await esperar(() => document.querySelector('.mini-janela'));
-    for (let i = 0; i < 30 && window.innerWidth >= 500; i++) await dormir(100);
-    document.body.dataset.largura = String(window.innerWidth);
+    // The small window holds the whole mini window, its buttons included.
+    await esperar(() => {
+      const expandir = document.querySelector('.mini-janela') && botao('Expandir');
+      return (
+        expandir &&
+        window.innerWidth < 500 &&
+        expandir.getBoundingClientRect().right <= window.innerWidth
+      );
+    });
     await parar('mini');
     (await esperar(() => botao('Expandir'))).click();
     await esperar(() => document.querySelector('.vk-tela'));

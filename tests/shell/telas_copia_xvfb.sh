@@ -17,16 +17,18 @@ if [ "${1:-}" != "--na-tela" ]; then
   export XDG_DATA_HOME=$raiz/data XDG_RUNTIME_DIR=$raiz/run APPDATA=$raiz/appdata
   export VELKORA_ENERGIA_REGISTRO=$raiz/energia.txt VELKORA_DIALOGOS=$raiz/dialogos.txt
   unset VELKORA_PONTE
+  # No automatic speed test may measure a real disk: every drive gets a stored speed first.
+  node "$(dirname "$0")/../e2e/velocidades_conhecidas.mjs" "$programa" "$raiz"
 
   # The tree, and the journal of a copy of it that "did not finish". Its start lies in the
   # future, so nothing at the destination counts as already copied.
   mkdir -p "$raiz/origem/fotos/2024" "$raiz/destino"
-  head -c $((20 << 20)) /dev/zero >"$raiz/origem/fotos/2024/video.mov"
+  head -c $((48 << 20)) /dev/zero >"$raiz/origem/fotos/2024/video.mov"
   for n in 1 2 3 4 5; do echo "nota $n" >"$raiz/origem/fotos/nota-$n.txt"; done
   mkdir -m 700 -p "$raiz/appdata/VelkoraCopy/tarefas"
   cat >"$raiz/appdata/VelkoraCopy/tarefas/c1000.json" <<JSON
 {"id": "c1000", "inicio": 157469184000000000, "inicioMs": 1000,
- "pedido": {"nome": "origem", "bytesTotal": $(((20 << 20) + 35)), "arquivosTotal": 6,
+ "pedido": {"nome": "origem", "bytesTotal": $(((48 << 20) + 35)), "arquivosTotal": 6,
   "origens": ["$raiz/origem"], "destino": "$raiz/destino", "modo": "copiar",
   "seJaExistir": "perguntar", "verificar": true, "manterDatas": true, "ignorarOcultos": false,
   "limiteVelocidade": $((2 << 20))}}
@@ -35,7 +37,7 @@ JSON
   { echo "window.__RAIZ_VELKORA = $(printf '%s' "$raiz" | python3 -c 'import json,sys; print(json.dumps(sys.stdin.read()))');"
     cat "$(dirname "$0")/telas_copia_roteiro.js"; } >"$raiz/roteiro.js"
   export VELKORA_ROTEIRO=$raiz/roteiro.js RAIZ_TESTE=$raiz
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --na-tela "$programa" "$artefatos"
+  exec "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$programa" "$artefatos"
 fi
 
 programa=$2

@@ -39,7 +39,13 @@
       await dormir(150);
     }
   };
+  const quadro = () => new Promise((pronto) => requestAnimationFrame(() => pronto()));
+  // The window may paint well after the page changed on a busy machine: two frames and a
+  // pause go by before the test is told to take the picture.
   const parar = async (nome) => {
+    await quadro();
+    await quadro();
+    await dormir(700);
     document.title = 'vk:' + nome;
     await aguardarSinal(nome);
   };

@@ -47,7 +47,7 @@ JSON
   export VELKORA_ROTEIRO=$raiz/roteiro.js RAIZ_TESTE=$raiz
   # No automatic speed test of a real disk: every drive already has a measured speed.
   node "$(dirname "$0")/../e2e/velocidades_conhecidas.mjs" "$programa" "$raiz" >/dev/null
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --na-tela "$programa" "$artefatos"
+  exec "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$programa" "$artefatos"
 fi
 
 programa=$2

@@ -27,7 +27,7 @@ if [ "${1:-}" != "--na-tela" ]; then
   truncate -s 240K "$origem/Roteiro.pdf"
   truncate -s 25M "$origem/RAW/IMG_0001.CR3"
   node "$(dirname "$0")/../e2e/velocidades_conhecidas.mjs" "$programa" "$raiz"
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --na-tela "$teste" "$artefatos" "$raiz"
+  exec "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$teste" "$artefatos" "$raiz"
 fi
 
 teste=$2
@@ -84,7 +84,9 @@ fotografar() {
     done
     [ "$pintada" -eq 1 ] || { echo "$alvo: the window never painted"; falhas=1; }
   else
-    echo "$alvo: the window never reached the screen"
+    echo "$alvo: the window never reached the screen; its windows and errors:"
+    xwininfo -root -tree | grep '"' || true
+    grep -v -e WARNING -e '^$' "$artefatos/$alvo-erros.txt" | tail -n 5 || true
     falhas=1
   fi
   kill "$pid" 2>/dev/null || true

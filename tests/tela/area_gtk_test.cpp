@@ -1,5 +1,5 @@
 // The window's clipboard as estado_explorer reads it, with the selection owned
-// by another program on a virtual display. Run under xvfb-run.
+// by another program on a virtual display. Run on a virtual display (tests/shell/com_xvfb.sh).
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <sys/wait.h>
@@ -133,7 +133,7 @@ TEST(AreaTransferenciaGtk, EstadoExplorerLeOsArquivosDeOutroPrograma) {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (!gtk_init_check(&argc, &argv)) {
-        std::cerr << "no display: run under xvfb-run" << std::endl;
+        std::cerr << "no display: run on a virtual display" << std::endl;
         return 1;
     }
     // The main thread owns the loop for the whole run, as the program's does.

@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { descricaoUnidade, nomeUnidade } from '../estado/apresentacaoUnidade';
 import type { UnidadeDto } from '../ponte/tipos';
 import { lembrarFavorito, lerFavoritos } from '../telas/unidades/favoritos';
 import { notaUnidade } from '../telas/unidades/notaUnidade';
@@ -219,5 +220,38 @@ describe('drive card note', () => {
   ])('%s', (_caso, u, erro, escolhendo, ehOrigem, bytes, esperado) => {
     const nota = notaUnidade(u, erro, escolhendo, ehOrigem, bytes);
     expect(nota && [nota.texto, nota.alerta]).toEqual(esperado);
+  });
+});
+
+describe('drive name and kind line', () => {
+  it.each<[string, Partial<UnidadeDto>, string, string]>([
+    ['a labelled disk', { rotulo: 'Dados' }, 'Dados', 'SSD · ext4'],
+    [
+      'a network share, whatever its kind',
+      { rede: true, tipo: 'HDD', sistemaArquivos: 'nfs' },
+      'Unidade de rede',
+      'Rede · nfs',
+    ],
+    [
+      'an unknown removable one',
+      { tipo: 'Desconhecido', removivel: true },
+      'Removível',
+      'Removível · ext4',
+    ],
+    [
+      'an unknown fixed one, no file system',
+      { tipo: 'Desconhecido', sistemaArquivos: '' },
+      'Disco local',
+      'Disco',
+    ],
+    [
+      'a removable USB drive',
+      { tipo: 'USB', removivel: true, sistemaArquivos: 'exfat' },
+      'Removível',
+      'USB · exfat',
+    ],
+  ])('%s', (_caso, mudanca, nome, descricao) => {
+    const u = unidade('/media/u/D', mudanca);
+    expect([nomeUnidade(u), descricaoUnidade(u)]).toEqual([nome, descricao]);
   });
 });

@@ -72,7 +72,8 @@ async function montar(Componente: ComponentType = TelaFila): Promise<Pagina> {
   return { copia: () => visto.copia, estado: () => visto.estado };
 }
 
-describe('queue listing', () => {
+// The screens mount both providers; on a busy machine that takes a while.
+describe('queue listing', { timeout: 20_000 }, () => {
   it('lists every 500 ms only while a task copies', async () => {
     vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
     let lista = [linha(1, 'copiando'), linha(2, 'naFila')];
@@ -120,7 +121,7 @@ describe('queue listing', () => {
   });
 });
 
-describe('queue screen', () => {
+describe('queue screen', { timeout: 20_000 }, () => {
   it('pauses or resumes everything by the state mix, and clears the finished ones', async () => {
     respostas.listar_fila = () => [linha(1, 'pausada'), linha(2, 'pausada'), linha(3, 'concluida')];
     await montar();
@@ -143,7 +144,7 @@ describe('queue screen', () => {
   });
 });
 
-describe('the page copy on the queue screen', () => {
+describe('the page copy on the queue screen', { timeout: 20_000 }, () => {
   it('stands alone over an empty queue, with its live figures, and leads back to it', async () => {
     respostas.listar_fila = () => [];
     respostas.iniciar_copia = () => 9;
@@ -169,7 +170,7 @@ describe('the page copy on the queue screen', () => {
   });
 });
 
-describe('dragging on the screen', () => {
+describe('dragging on the screen', { timeout: 20_000 }, () => {
   beforeEach(() => {
     vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockReturnValue({
       height: 48,

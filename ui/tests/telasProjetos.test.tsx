@@ -71,7 +71,8 @@ async function montar(Tela: ComponentType, emEdicao?: Projeto): Promise<Pagina> 
   return { copia: () => pagina.copia, estado: () => pagina.estado };
 }
 
-describe('project editor', () => {
+// The screens mount both providers; on a busy machine that takes a while.
+describe('project editor', { timeout: 20_000 }, () => {
   it('keeps the saved id after "Salvar e executar", so a later save updates that project', async () => {
     let salvos = 0;
     respostas.salvar_projeto = (args) => {
@@ -149,7 +150,7 @@ describe('project editor', () => {
   });
 });
 
-describe('projects screen', () => {
+describe('projects screen', { timeout: 20_000 }, () => {
   const salvos = () => [
     projeto({ id: 'p1', nome: 'Fotos/2026', ignorarPadroes: ['*.tmp'], verificar: true }),
     projeto({ id: 'p2', nome: 'Notas', origens: ['/a', '/b', '/c'], destino: '' }),
