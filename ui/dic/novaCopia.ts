@@ -59,6 +59,8 @@ const tabela: Tabela = {
     'Espaço insuficiente em {unidade}': 'Not enough space on {unidade}',
     destino: 'destination',
     'Escolher outro destino': 'Choose another destination',
+    'A unidade {unidade} do destino não está conectada. Conecte-a ou escolha outro destino.':
+      'The destination drive {unidade} is not connected. Connect it or choose another destination.',
     'A cópia precisa de {precisa} e a unidade tem {livre} livres.':
       'The copy needs {precisa} and the drive has {livre} free.',
     'Mover e apagar a origem?': 'Move and delete the source?',
@@ -166,6 +168,8 @@ const tabela: Tabela = {
     'Espaço insuficiente em {unidade}': 'Espacio insuficiente en {unidade}',
     destino: 'destino',
     'Escolher outro destino': 'Elegir otro destino',
+    'A unidade {unidade} do destino não está conectada. Conecte-a ou escolha outro destino.':
+      'La unidad {unidade} del destino no está conectada. Conéctala o elige otro destino.',
     'A cópia precisa de {precisa} e a unidade tem {livre} livres.':
       'La copia necesita {precisa} y la unidad tiene {livre} libres.',
     'Mover e apagar a origem?': '¿Mover y borrar el origen?',

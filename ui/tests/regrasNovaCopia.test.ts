@@ -27,6 +27,7 @@ const pequena = unidade('/media/u/X', 'AAAA0001', 1 * GiB);
 describe('start checks, in order', () => {
   const base: PedidoInicio = {
     destino: '/media/u/X/copia',
+    desconectada: null,
     modo: 'copiar',
     totalBytes: 2 * GiB,
     unidadeDestino: pequena,
@@ -36,6 +37,16 @@ describe('start checks, in order', () => {
   it.each<[string, Partial<PedidoInicio>, string | null]>([
     ['no destination, before anything else', { destino: null, modo: 'mover' }, 'semDestino'],
     ['an empty destination counts as none', { destino: '' }, 'semDestino'],
+    [
+      'a drive not connected, before its space',
+      { desconectada: '/media/u/Y', unidadeDestino: null, totalBytes: 0 },
+      'desconectada',
+    ],
+    [
+      'a drive not connected, before a move is confirmed',
+      { desconectada: '/mnt/x', modo: 'mover' },
+      'desconectada',
+    ],
     ['more than the drive has free', {}, 'espaco'],
     ['exactly what the drive has free', { totalBytes: 1 * GiB }, null],
     ['an unlisted drive gets no space check', { unidadeDestino: null }, null],

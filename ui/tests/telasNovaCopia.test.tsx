@@ -9,6 +9,7 @@ import {
   esvaziar,
   limparShell,
   recusar,
+  responder,
   respostas,
   resumo,
   shell,
@@ -88,12 +89,15 @@ beforeEach(() => {
 });
 
 describe('the destination drive of the new copy', () => {
-  it.each<[string, string, string | null, 'inicia' | 'espaco']>([
+  it.each<[string, string, string | null, 'inicia' | 'espaco' | 'desconectada']>([
     ['the root itself', '/', 'Disco local', 'inicia'],
     ['a folder on a mounted drive', '/media/u/X/a', 'PENDRIVE', 'espaco'],
-    // a mount point of its own, not listed: not on the pen drive, and no space check
-    ['a sibling whose name starts like the mount point', '/media/u/Xa', null, 'inicia'],
-    ['a folder under an unlisted mount point', '/media/u/Y/b', null, 'inicia'],
+    // mount points of their own, not listed: their drives are not connected, and what lies
+    // there now is an empty folder of the system disk
+    ['a sibling whose name starts like the mount point', '/media/u/Xa', null, 'desconectada'],
+    ['a folder under an unlisted mount point', '/media/u/Y/b', null, 'desconectada'],
+    ['a folder of a drive mounted by hand and gone', '/mnt/backup/fotos', null, 'desconectada'],
+    ['a folder outside the removable-media areas', '/srv/dados', 'Disco local', 'inicia'],
   ])('%s: %s', async (_caso, destino, nomeDaUnidade, resultado) => {
     await montar();
     await comOrigens(['/home/u/Fotos']);
@@ -111,10 +115,28 @@ describe('the destination drive of the new copy', () => {
         screen.getByRole('dialog', { name: 'Espaço insuficiente em /media/u/X' }),
       ).toBeTruthy();
       expect(chamadas('iniciar_copia')).toHaveLength(0);
+    } else if (resultado === 'desconectada') {
+      const dialogo = screen.getByRole('dialog', { name: 'Unidade desconectada' });
+      expect(dialogo.textContent).toContain('não está conectada');
+      expect(chamadas('iniciar_copia')).toHaveLength(0);
     } else {
       expect(chamadas('iniciar_copia')).toHaveLength(1);
       expect(chamadas('iniciar_copia')[0].args.pedido).toMatchObject({ destino });
     }
+  });
+
+  it('a destination on a drive not connected is not queued either, and another can be chosen', async () => {
+    await montar();
+    await comOrigens(['/home/u/Fotos']);
+    act(() => copia().definirDestino('/media/u/Y/b'));
+    fireEvent.click(botao('Adicionar à fila'));
+    await esvaziar();
+    const dialogo = screen.getByRole('dialog', { name: 'Unidade desconectada' });
+    expect(dialogo.textContent).toContain('/media/u/Y');
+    expect(chamadas('adicionar_a_fila')).toHaveLength(0);
+    fireEvent.click(within(dialogo).getByRole('button', { name: 'Escolher outro destino' }));
+    expect(estado().tela).toBe('unidades');
+    expect(copia().escolhendoDestino).toBe(true);
   });
 });
 
@@ -215,6 +237,38 @@ describe('starting', () => {
     expect(chamadas('iniciar_copia')).toHaveLength(1);
     expect(chamadas('adicionar_a_fila')).toHaveLength(1);
     expect(estado().tela).toBe('fila');
+  });
+
+  it('while a start waits for its reply, nothing starts again from the screen', async () => {
+    adiar('iniciar_copia');
+    respostas.adicionar_a_fila = () => 9;
+    await montar();
+    await comOrigens(['/home/u/Fotos']);
+    act(() => copia().definirDestino('/home/u/Destino'));
+    fireEvent.click(botao('Copiar agora'));
+    await esvaziar();
+    // The screen is left and opened again: its own busy flag is gone, the page's start is not.
+    act(() => estado().irPara('fila'));
+    act(() => estado().irPara('nova-copia'));
+    await esvaziar();
+    expect(copia().iniciando).toBe(true);
+    for (const nome of ['Copiar agora', 'Adicionar à fila']) {
+      expect(botao(nome), nome).toHaveProperty('disabled', true);
+      fireEvent.click(botao(nome));
+    }
+    await esvaziar();
+    expect(chamadas('iniciar_copia')).toHaveLength(1);
+    expect(chamadas('adicionar_a_fila')).toHaveLength(0);
+    await responder('iniciar_copia', 7);
+    expect(estado().tela).toBe('copiando');
+    act(() => estado().irPara('nova-copia'));
+    await comOrigens(['/home/u/Mais']);
+    fireEvent.click(botao('Copiar agora'));
+    await esvaziar();
+    expect(chamadas('iniciar_copia')).toHaveLength(1);
+    expect(chamadas('adicionar_a_fila')[0].args.pedido).toMatchObject({
+      origens: ['/home/u/Mais'],
+    });
   });
 
   it('shows the estimate from both drives measured, and none for a move within one drive', async () => {

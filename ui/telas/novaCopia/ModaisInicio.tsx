@@ -9,6 +9,7 @@ interface Props {
   modal: Impedimento | null;
   falha: FalhaInicio | null;
   unidadeDestino: UnidadeDto | null;
+  desconectada: string | null;
   totalBytes: number;
   resumoOrigens: string;
   aoFechar: () => void;
@@ -21,6 +22,7 @@ export function ModaisInicio({
   modal,
   falha,
   unidadeDestino,
+  desconectada,
   totalBytes,
   resumoOrigens,
   aoFechar,
@@ -30,7 +32,9 @@ export function ModaisInicio({
 }: Props) {
   const escolher = (
     <Botao variante="primario" onClick={aoEscolherDestino}>
-      {modal === 'espaco' ? traduzir('Escolher outro destino') : traduzir('Escolher unidade')}
+      {modal === 'espaco' || modal === 'desconectada'
+        ? traduzir('Escolher outro destino')
+        : traduzir('Escolher unidade')}
     </Botao>
   );
   return (
@@ -43,6 +47,18 @@ export function ModaisInicio({
         acoes={escolher}
       >
         {traduzir('Falta dizer para onde copiar.')}
+      </Modal>
+      <Modal
+        aberto={modal === 'desconectada'}
+        aoFechar={aoFechar}
+        tipo="alerta"
+        titulo={traduzir('Unidade desconectada')}
+        acoes={escolher}
+      >
+        {traduzirJsx(
+          'A unidade {unidade} do destino não está conectada. Conecte-a ou escolha outro destino.',
+          { unidade: <span className="mono">{desconectada}</span> },
+        )}
       </Modal>
       <Modal
         aberto={modal === 'espaco'}

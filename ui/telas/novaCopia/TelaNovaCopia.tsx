@@ -1,6 +1,6 @@
 import { useConfig } from '../../base/config';
 import { traduzir } from '../../base/idioma';
-import { unidadeDoCaminho, useCopia, useEstado } from '../../estado';
+import { localizarCaminho, useCopia, useEstado } from '../../estado';
 import { useUnidades } from '../../estado/useUnidades';
 import { useVelocidades } from '../../estado/useVelocidades';
 import { Botao, Pagina, Segmentado } from '../../kit';
@@ -27,8 +27,11 @@ export function TelaNovaCopia() {
   const { rascunho, totalBytes, totalArquivos, totalPastas, adicionarOrigens } = copia;
   const arrastando = useArrastoOrigens(adicionarOrigens);
 
-  const unidadeDestino = unidadeDoCaminho(unidades, rascunho.destino);
-  const unidadeOrigem = unidadeDoCaminho(unidades, rascunho.origens[0]?.caminho);
+  const localDestino = localizarCaminho(unidades, rascunho.destino);
+  const unidadeDestino = localDestino.tipo === 'unidade' ? localDestino.unidade : null;
+  const desconectada = localDestino.tipo === 'desconectada' ? localDestino.pontoDeMontagem : null;
+  const localOrigem = localizarCaminho(unidades, rascunho.origens[0]?.caminho);
+  const unidadeOrigem = localOrigem.tipo === 'unidade' ? localOrigem.unidade : null;
   const mesmaUnidade = unidadeDestino !== null && unidadeDestino.raiz === unidadeOrigem?.raiz;
   const segundos = segundosEstimados(
     vazaoEstimada(velocidades, unidadeOrigem, unidadeDestino),
@@ -41,6 +44,7 @@ export function TelaNovaCopia() {
   const inicio = useInicio(
     {
       destino: rascunho.destino,
+      desconectada,
       modo: rascunho.modo,
       totalBytes,
       unidadeDestino,
@@ -136,7 +140,9 @@ export function TelaNovaCopia() {
             arquivos={totalArquivos}
             segundos={segundos}
             modo={rascunho.modo}
-            desabilitado={!temOrigens || rascunho.contando || inicio.ocupado}
+            // While a start waits for its reply the draft still holds what it sent: a second
+            // start, even to the queue, would send the same sources again.
+            desabilitado={!temOrigens || rascunho.contando || inicio.ocupado || copia.iniciando}
             aoAdicionarNaFila={() => void inicio.comecar(true)}
             aoIniciar={() => void inicio.comecar(false)}
           />
@@ -155,6 +161,7 @@ export function TelaNovaCopia() {
         modal={inicio.modal}
         falha={inicio.falha}
         unidadeDestino={unidadeDestino}
+        desconectada={desconectada}
         totalBytes={totalBytes}
         resumoOrigens={resumo}
         aoFechar={inicio.fecharModal}
