@@ -1,5 +1,6 @@
 #include "motor/copiar.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <mutex>
@@ -219,8 +220,17 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
         auto lidos = origem->ler(buffer.dados(), n);
         if (!lidos) return texto_erro_windows(lidos.erro());
         if (*lidos < n) return std::string(MENSAGEM_TAMANHO_MUDOU);
-        if (auto e = arquivo->escrever_tudo(buffer.dados(), n); !e) {
-            return texto_erro_windows(e.erro());
+        // Under a speed limit in pieces, as the block copy writes its blocks.
+        const std::size_t passo = contexto.limitador ? passo_limitado(contexto.limitador->taxa) : n;
+        for (std::size_t feito = 0; feito < n;) {
+            const std::size_t parte = std::min(passo, n - feito);
+            if (auto e = arquivo->escrever_tudo(buffer.dados() + feito, parte); !e) {
+                return texto_erro_windows(e.erro());
+            }
+            feito += parte;
+            contexto.progresso->bytes_copiados += parte;
+            if (contexto.limitador)
+                limitar_velocidade(*contexto.limitador, parte, *contexto.controle);
         }
         // Past the cache, as the block copy does.
         if (sem_cache) {
@@ -228,8 +238,6 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
             arquivo->descartar_cache(0, n);
             if (!origem_em_cache) origem->descartar_cache(0, n);
         }
-        contexto.progresso->bytes_copiados += n;
-        if (contexto.limitador) limitar_velocidade(*contexto.limitador, n, *contexto.controle);
         if (verificar) digest = digest_de(opcoes.algoritmo, buffer.dados(), n);
     } else {
         BuffersDoArquivo emprestados(contexto.pool);

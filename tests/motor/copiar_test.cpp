@@ -331,6 +331,43 @@ TEST_F(CopiaArquivo, DestinoCheioNoMeioDaEscritaDeixaOAntigoIntacto) {
     sem_temporarios();
 }
 
+TEST_F(CopiaArquivo, PequenoComLimiteSaiEContaEmPassos) {
+    // 100 000 B/s: pieces of one page, three for ten KiB.
+    const std::string dados = bytes(10 * 1024);
+    const struct {
+        const char* nome;
+        std::uint64_t falha_na_escrita;  // 0: none
+        std::uint64_t contados;
+    } casos[] = {
+        {"inteiro", 0, dados.size()},
+        {"destino cheio na terceira escrita", 3, 2 * 4096},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(caminho("d"));
+        fs::create_directories(caminho("d"));
+        opcoes_.limiteVelocidade = 100000;
+        contexto_.reset();
+        progresso_->bytes_copiados = 0;
+        // Credit for a day: nothing is held back.
+        contexto().limitador->inicio -= 24h;
+        injecao::limpar();
+        if (c.falha_na_escrita) injecao::falhar({"escrever", ENOSPC, c.falha_na_escrita});
+        const ItemCopia i = preparar(dados);
+
+        const ResultadoArquivo r = copiar(i);
+        EXPECT_EQ(progresso_->bytes_copiados.load(), c.contados);
+        EXPECT_EQ(contexto_->limitador->total.load(), c.contados);
+        if (c.falha_na_escrita) {
+            EXPECT_EQ(erro_de(r), "sem espaço no destino");
+        } else {
+            EXPECT_TRUE(std::holds_alternative<ra::Copiado>(r)) << erro_de(r);
+            EXPECT_TRUE(tem_conteudo(i.destino, dados));
+        }
+    }
+    injecao::limpar();
+}
+
 TEST_F(CopiaArquivo, VerificaComOsTresAlgoritmos) {
     const std::uint64_t tamanhos[] = {0, 100, MIB, 2 * MIB + 7};
     for (const Algoritmo algoritmo :
