@@ -63,9 +63,10 @@ class AplicacaoFalsa final : public Aplicacao {
 
     // Waits until some recorded event satisfies `condicao` (which must not call
     // back into this object); the bound only keeps a broken test from hanging.
-    Evento aguardar(const std::function<bool(const Evento&)>& condicao) {
+    // The first event from index `desde` on that meets `condicao`.
+    Evento aguardar(const std::function<bool(const Evento&)>& condicao, std::size_t desde = 0) {
         std::unique_lock trava(mutex_);
-        std::size_t vistos = 0;  // each event is tested once
+        std::size_t vistos = desde;  // each event is tested once
         std::optional<std::size_t> achado;
         const bool ok = cv_.wait_for(trava, std::chrono::minutes(2), [&] {
             for (; vistos < eventos_.size() && !achado; ++vistos)

@@ -159,10 +159,15 @@ TEST(MonitorProgresso, UnidadeQueVoltaRetomaACopia) {
         EXPECT_EQ(e["pausado"], true);
     }
 
+    // Only samples taken after the drive came back count: the ones before it went away
+    // look the same.
+    const auto voltou = app->eventos().size();
     std::ofstream(mountinfo) << linha("/", "0:30") << linha(volume, "0:31");
-    app->aguardar([](const Evento& e) {
-        return e.json()["desconectada"].is_null() && e.json()["pausado"] == false;
-    });
+    app->aguardar(
+        [](const Evento& e) {
+            return e.json()["desconectada"].is_null() && e.json()["pausado"] == false;
+        },
+        voltou);
     monitor.parar();
     EXPECT_FALSE(copia->controle->pausado());
     motor::definir_raizes_sistema({});

@@ -16,6 +16,7 @@ trap encerrar EXIT
 # The server accepts every cookie of its authority file; clients look theirs up by display.
 cookie=$(mcookie)
 export XAUTHORITY="$pasta/Xauthority"
+touch "$XAUTHORITY"
 xauth -q -f "$XAUTHORITY" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
 
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" \
@@ -32,6 +33,16 @@ done
 
 xauth -q -f "$XAUTHORITY" add ":$tela" MIT-MAGIC-COOKIE-1 "$cookie"
 export DISPLAY=":$tela"
+# Serving clients, not only listening.
+for _ in $(seq 200); do
+  xwininfo -root >/dev/null 2>&1 && break
+  kill -0 "$servidor" 2>/dev/null || { cat "$pasta/erros" >&2; echo "Xvfb ended" >&2; exit 1; }
+  sleep 0.05
+done
 status=0
 "$@" || status=$?
+if ((status)) && ! kill -0 "$servidor" 2>/dev/null; then
+  echo "Xvfb ended during the test:" >&2
+  cat "$pasta/erros" >&2
+fi
 exit "$status"
