@@ -1,6 +1,7 @@
 // The copy's screens in chromium against the test program over the loopback transport, on a
 // real temporary tree: an interrupted copy resumed from the notice runs on the progress
-// screen, an existing file kept under a free name, the report with its failure fixed and
+// screen, an existing file replaced from the conflict chip while the copy runs, another kept
+// under a free name from the report, the report with its failure fixed and
 // retried, its CSV exported through the dialog, and "Desligar" counted down to one recorded
 // power call (the test program only records it).
 import assert from 'node:assert/strict';
@@ -40,6 +41,11 @@ before(async () => {
   mkdirSync(join(destino, 'origem', 'sub', 'x.txt'), { recursive: true });
   writeFileSync(join(destino, 'origem', 'sub', 'x.txt', 'dentro'), '');
   writeFileSync(join(destino, 'origem', 'a.txt'), 'antigo\n');
+  // A single file as the first source goes to the workers before the folder is walked: its
+  // conflict is found at once, while the big file still copies.
+  mkdirSync(join(tmp.raiz, 'solto'));
+  writeFileSync(join(tmp.raiz, 'solto', 'c.txt'), 'cê novo\n');
+  writeFileSync(join(destino, 'c.txt'), 'cê antigo\n');
   const tarefas = join(tmp.raiz, 'appdata', 'VelkoraCopy', 'tarefas');
   mkdirSync(tarefas, { recursive: true, mode: 0o700 });
   writeFileSync(
@@ -50,7 +56,7 @@ before(async () => {
       inicioMs: 1000,
       pedido: {
         nome: 'origem',
-        origens: [origem],
+        origens: [join(tmp.raiz, 'solto', 'c.txt'), origem],
         destino,
         modo: 'copiar',
         seJaExistir: 'perguntar',
@@ -131,6 +137,20 @@ test(
     await pagina.locator('.cp-tela').waitFor();
     await pagina.getByText(/^De .* para /).waitFor();
 
+    // The conflict found during the copy, resolved from the chip with the copy paused, so
+    // that it is still running when the choice is sent.
+    const chip = pagina.getByRole('button', { name: '1 conflito aguardando' });
+    await chip.waitFor();
+    await pagina.getByRole('button', { name: 'Pausar' }).click();
+    await pagina.getByRole('button', { name: 'Retomar' }).waitFor();
+    await chip.click();
+    const durante = pagina.getByRole('dialog', { name: 'Este arquivo já existe no destino' });
+    await durante.getByText('c (2).txt').waitFor();
+    await durante.getByRole('button', { name: /^Substituir(?! se)/ }).click();
+    await durante.waitFor({ state: 'detached' });
+    await chip.waitFor({ state: 'detached' });
+    await pagina.getByRole('button', { name: 'Retomar' }).click();
+
     // Shut down after this copy.
     await pagina.getByRole('button', { name: 'Ao concluir' }).click();
     await pagina.getByRole('option', { name: /^Desligar/ }).click();
@@ -206,6 +226,7 @@ test(
     await ate(() => existsSync(join(destino, 'a (2).txt')), 'a (2).txt');
     assert.equal(readFileSync(join(destino, 'a (2).txt'), 'utf8'), 'novo\n');
     assert.equal(readFileSync(join(destino, 'a.txt'), 'utf8'), 'antigo\n');
+    assert.equal(readFileSync(join(tmp.raiz, 'destino', 'c.txt'), 'utf8'), 'cê novo\n');
     await pagina.getByRole('tab', { name: /^Erros/ }).click();
 
     // The failure fixed, then retried from the report.
