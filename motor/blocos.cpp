@@ -1,6 +1,8 @@
 #include "motor/blocos.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <new>
 #include <thread>
 #include <utility>
@@ -177,16 +179,23 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
         descartado = fim;
         return {};
     };
-    auto gravar = [&](const BlocoLido& bloco) -> Resposta<void> {
-        if (auto r = destino.escrever_tudo(bloco.buffer.dados(), bloco.bytes); !r) return r;
+    auto gravar = [&](const std::uint8_t* dados, std::size_t bytes,
+                      std::size_t bloco) -> Resposta<void> {
+        if (auto r = destino.escrever_tudo(dados, bytes); !r) return r;
         // Each block heads for the drive at once, so a large copy streams
         // out instead of leaving the drive all of it to write at the end.
-        destino.iniciar_gravacao(escrito, bloco.bytes);
-        escrito += bloco.bytes;
-        const std::uint64_t atras = BLOCOS_EM_GRAVACAO * bloco.buffer.tamanho();
+        destino.iniciar_gravacao(escrito, bytes);
+        escrito += bytes;
+        const std::uint64_t atras = BLOCOS_EM_GRAVACAO * bloco;
         if (!sem_cache || escrito - descartado <= atras) return {};
         return descartar_ate(escrito - atras);
     };
+    // Under a speed limit a block goes out in pieces, each counted and held
+    // back on its own: bytes then flow at the limit instead of a whole block
+    // in one burst and a long pause, which the progress would show as a
+    // speed far above the limit falling to nothing.
+    const std::size_t passo = contexto.limitador ? passo_limitado(contexto.limitador->taxa)
+                                                 : std::numeric_limits<std::size_t>::max();
     {
         FimDoLeitor fim(envio_livres, leitor);
         while (auto bloco = cheios.receber()) {
@@ -198,21 +207,28 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
                 envio_livres.enviar(std::move(bloco->buffer));
                 continue;
             }
-            if (!contexto.controle->aguardar()) {
-                cancelado = true;
+            for (std::size_t feito = 0; feito < bloco->bytes;) {
+                if (!contexto.controle->aguardar()) {
+                    cancelado = true;
+                    break;
+                }
+                const std::size_t n = std::min(passo, bloco->bytes - feito);
+                if (auto escrita =
+                        gravar(bloco->buffer.dados() + feito, n, bloco->buffer.tamanho());
+                    !escrita) {
+                    falha_escrita = texto_erro_windows(escrita.erro());
+                    break;
+                }
+                feito += n;
+                contexto.progresso->bytes_copiados += n;
+                if (contexto.limitador)
+                    limitar_velocidade(*contexto.limitador, n, *contexto.controle);
+            }
+            if (cancelado || falha_escrita) {
                 buffers.push_back(std::move(bloco->buffer));
                 envio_livres.fechar();
                 continue;
             }
-            if (auto escrita = gravar(*bloco); !escrita) {
-                falha_escrita = texto_erro_windows(escrita.erro());
-                buffers.push_back(std::move(bloco->buffer));
-                envio_livres.fechar();
-                continue;
-            }
-            const std::size_t n = bloco->bytes;
-            contexto.progresso->bytes_copiados += n;
-            if (contexto.limitador) limitar_velocidade(*contexto.limitador, n, *contexto.controle);
             envio_livres.enviar(std::move(bloco->buffer));
         }
     }
@@ -228,6 +244,14 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
         if (auto r = descartar_ate(escrito); !r) return blocos::Falha{texto_erro_windows(r.erro())};
     }
     return blocos::Copiado{std::move(concluida.digest)};
+}
+
+std::size_t passo_limitado(double taxa) {
+    const double alvo = taxa * std::chrono::duration<double>(PASSO_LIMITE).count();
+    const double paginas = std::floor(alvo / static_cast<double>(PAGINA_LIMITE));
+    // Compared as doubles: a huge rate must not overflow the conversion.
+    if (!(paginas < static_cast<double>(BLOCO_MAXIMO / PAGINA_LIMITE))) return BLOCO_MAXIMO;
+    return std::max<std::size_t>(1, static_cast<std::size_t>(paginas)) * PAGINA_LIMITE;
 }
 
 std::chrono::nanoseconds espera_limite(std::uint64_t total, double taxa,

@@ -99,6 +99,13 @@ std::variant<LeituraConcluida, std::string> ler_blocos(
 // slices, so no deadline ever overflows the clock.
 inline constexpr std::chrono::nanoseconds FATIA_LIMITE = std::chrono::hours(1);
 
+// Under a speed limit a block is written and counted in pieces of about
+// PASSO_LIMITE's worth of bytes at the rate: whole pages (unbuffered writes
+// need them), at least one, at most BLOCO_MAXIMO.
+inline constexpr std::chrono::milliseconds PASSO_LIMITE{50};
+inline constexpr std::size_t PAGINA_LIMITE = 4096;
+std::size_t passo_limitado(double taxa);
+
 // How long a run that has counted `total` bytes at `taxa` bytes per second,
 // `decorrido` after its start, must still wait: zero when it is not ahead,
 // never more than FATIA_LIMITE.

@@ -63,6 +63,22 @@ TEST(EsperaLimite, SoQuemEstaAdiantadoEsperaENuncaAlemDeUmaFatia) {
     }
 }
 
+TEST(PassoLimitado, PaginasInteirasDeUmVigesimoDeSegundoNoLimite) {
+    const struct {
+        double taxa;
+        std::size_t esperado;
+    } casos[] = {
+        {1.0, 4096},  // never less than one page
+        {81920.0, 4096},
+        {2.0 * MIB, 25 * 4096},
+        {100.0 * MIB, 5 * MIB},
+        {1e30, BLOCO_MAXIMO},
+        {std::numeric_limits<double>::infinity(), BLOCO_MAXIMO},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(passo_limitado(c.taxa), c.esperado) << c.taxa;
+}
+
 TEST(LimitarVelocidade, CancelarAcordaQuemDormeEContaOsBytes) {
     Controle controle;
     Limitador limitador(1);
@@ -161,6 +177,45 @@ TEST_F(Blocos, CopiaEHashAoLongoDoCaminho) {
         EXPECT_EQ(progresso_->bytes_copiados.load(), c.tamanho);
         EXPECT_EQ(copia.buffers_devolvidos, BUFFERS_POR_ARQUIVO);
     }
+}
+
+TEST_F(Blocos, ComLimiteOBlocoSaiEContaEmPassos) {
+    // 100 000 B/s: pieces of one page, 17 for a block and ten bytes.
+    const std::uint64_t tamanho = BLOCO + 10;
+    const struct {
+        const char* nome;
+        std::uint64_t falha_na_escrita;  // 0: none
+        std::uint64_t contados;
+    } casos[] = {
+        {"inteiro", 0, tamanho},
+        {"falha na décima escrita", 10, 9 * 4096},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::string dados = bytes(tamanho);
+        criar("origem.bin", dados);
+        std::filesystem::remove(caminho("destino.bin"));
+        opcoes_.limiteVelocidade = 100000;
+        contexto_.reset();
+        progresso_->bytes_copiados = 0;
+        // Credit for a day: nothing is held back.
+        contexto(BLOCO).limitador->inicio -= 24h;
+        injecao::limpar();
+        if (c.falha_na_escrita)
+            injecao::falhar({"escrever", EIO, c.falha_na_escrita, false, "destino.bin"});
+
+        const Copia copia = copiar(tamanho);
+        EXPECT_EQ(progresso_->bytes_copiados.load(), c.contados);
+        EXPECT_EQ(contexto_->limitador->total.load(), c.contados);
+        EXPECT_EQ(copia.buffers_devolvidos, BUFFERS_POR_ARQUIVO);
+        if (c.falha_na_escrita) {
+            EXPECT_TRUE(std::holds_alternative<blocos::Falha>(copia.desfecho));
+        } else {
+            EXPECT_TRUE(std::holds_alternative<blocos::Copiado>(copia.desfecho));
+            EXPECT_TRUE(tem_conteudo(caminho("destino.bin"), dados));
+        }
+    }
+    injecao::limpar();
 }
 
 TEST_F(Blocos, SemCacheSoFicaNoCacheAOrigemQueJaEstava) {

@@ -528,7 +528,7 @@ TEST_F(CopiaArquivo, PausaECancelamentoNoMeioDoArquivo) {
         fs::create_directories(caminho("d"));
         controle_ = std::make_shared<Controle>();
         progresso_->bytes_copiados = 0;
-        // At 1 byte per second the writer sleeps after its first block.
+        // At 1 byte per second the writer sleeps after its first piece.
         if (bloco_ja_escrito) opcoes_.limiteVelocidade = 1;
         contexto_.reset();
         const ItemCopia i = preparar(bytes(2 * MIB));
@@ -538,7 +538,7 @@ TEST_F(CopiaArquivo, PausaECancelamentoNoMeioDoArquivo) {
         ResultadoArquivo r;
         std::thread copia([&] { r = copiar_arquivo(i, c, buffer_, std::nullopt); });
         if (bloco_ja_escrito) {
-            esperar_que([&] { return progresso_->bytes_copiados.load() == BLOCO; });
+            esperar_que([&] { return progresso_->bytes_copiados.load() == passo_limitado(1.0); });
             controle_->pausar();
         } else {
             esperar_que([&] { return !temporarios_em(caminho("d")).empty(); });
