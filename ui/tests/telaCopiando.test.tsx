@@ -1,5 +1,5 @@
 import { fireEvent, screen } from '@testing-library/react';
-import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Conflito, EventoProgresso } from '../ponte/tipos';
 import { carregar, copiaFalsa, limpar, montar } from './apoio/telaCopia';
 
@@ -154,6 +154,41 @@ describe('conflict dialog', () => {
     expect(document.querySelectorAll('.selo-destaque')).toHaveLength(0);
     expect(screen.queryByText(/Aplicar aos próximos/)).toBeNull();
     tela.trocar(copiaFalsa({ conflitos: [] }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+});
+
+describe('a resolution the backend rejects', () => {
+  it.each([
+    ['the last conflict, the dialog closed on it', 1, false, false],
+    ['every pending one, ticked', 3, true, false],
+    ['one of several, the dialog still open', 3, false, true],
+  ])('%s: the failure is shown', async (_caso, quantos, marcar, continuaAberto) => {
+    const nomes = ['a.txt', 'b', 'c'].slice(0, quantos);
+    const resolver = vi.fn(async () => {
+      throw 'cópia não encontrada';
+    });
+    montar(copiaFalsa({ conflitos: nomes.map((n) => conflito(n)), resolver }), <t.TelaCopiando />);
+    fireEvent.click(screen.getByRole('button', { name: /aguardando$/ }));
+    if (marcar) fireEvent.click(screen.getByRole('checkbox'));
+    fireEvent.click(screen.getByRole('button', { name: /^Pular/ }));
+    expect(resolver).toHaveBeenCalledTimes(1);
+    if (continuaAberto) {
+      const alerta = await screen.findByRole('alert');
+      expect(alerta.closest('[role=dialog]')?.textContent).toContain('Este arquivo já existe');
+      expect(alerta.textContent).toBe('cópia não encontrada');
+      expect(screen.queryByText('Não foi possível resolver o conflito')).toBeNull();
+      // Closed by hand, the failure seen inline does not come back on its own.
+      fireEvent.keyDown(alerta, { key: 'Escape' });
+      expect(screen.queryByRole('dialog')).toBeNull();
+      return;
+    }
+    const aviso = await screen.findByRole('dialog', {
+      name: 'Não foi possível resolver o conflito',
+    });
+    expect(aviso.textContent).toContain('cópia não encontrada');
+    expect(screen.queryByText('Este arquivo já existe no destino')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Entendi' }));
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 });

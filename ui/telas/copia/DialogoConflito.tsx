@@ -8,6 +8,7 @@ import type { SeJaExistir } from '../../ponte/tipos';
 import { nomeDoArquivo, nomeManterAmbos, ultimasDuasPartes } from './caminhos';
 import { maisNovo } from './figuras';
 import { AcaoConflito } from './AcaoConflito';
+import { FalhaConflito } from './FalhaConflito';
 import { LadoConflito } from './LadoConflito';
 import './conflito.css';
 
@@ -29,8 +30,18 @@ export function DialogoConflito({ aberto, aoFechar }: Props) {
     }
   }, [aberto]);
 
+  // Closed by hand, any failure already shown inline goes with it.
+  const fechar = () => {
+    setFalha(null);
+    aoFechar();
+  };
+
   const atual = conflitos[0];
-  if (!atual) return null;
+  // A rejection that comes after the dialog closed on its action, or took the last conflict
+  // with it, is told on its own.
+  if (!atual || !aberto) {
+    return <FalhaConflito falha={falha} aoFechar={() => setFalha(null)} />;
+  }
   const resto = conflitos.length - 1;
   const novo = maisNovo(atual);
 
@@ -43,8 +54,8 @@ export function DialogoConflito({ aberto, aoFechar }: Props) {
 
   return (
     <Modal
-      aberto={aberto}
-      aoFechar={aoFechar}
+      aberto
+      aoFechar={fechar}
       tipo="alerta"
       largura={640}
       titulo={traduzir('Este arquivo já existe no destino')}
