@@ -107,6 +107,8 @@ const tabela: Tabela = {
     'Tentar de novo': 'Try again',
     '{n} arquivos já existiam no destino e esperam sua decisão.':
       '{n} files already existed at the destination and await your decision.',
+    '1 arquivo já existia no destino e espera sua decisão.':
+      '1 file already existed at the destination and awaits your decision.',
     Resolver: 'Resolve',
     '{origem} → {destino} no destino': '{origem} → {destino} at the destination',
     'Nenhum arquivo pulado.': 'No files skipped.',
@@ -241,6 +243,8 @@ const tabela: Tabela = {
     'Tentar de novo': 'Intentar de nuevo',
     '{n} arquivos já existiam no destino e esperam sua decisão.':
       '{n} archivos ya existían en el destino y esperan tu decisión.',
+    '1 arquivo já existia no destino e espera sua decisão.':
+      '1 archivo ya existía en el destino y espera tu decisión.',
     Resolver: 'Resolver',
     '{origem} → {destino} no destino': '{origem} → {destino} en el destino',
     'Nenhum arquivo pulado.': 'Ningún archivo omitido.',

@@ -57,6 +57,22 @@ describe('report tabs', () => {
     expect(abaAtiva()).toBe(ativa);
   });
 
+  it.each<[number, string]>([
+    [1, '1 arquivo já existia no destino e espera sua decisão.'],
+    [2, '2 arquivos já existiam no destino e esperam sua decisão.'],
+  ])('counts %i pending conflict in the right number', (total, texto) => {
+    const conflitos = Array.from({ length: total }, (_, i) => ({
+      ...conflito,
+      destino: `/d/c${i}.txt`,
+    }));
+    montar(
+      copiaFalsa({ relatorio: relatorio(1, { totalConflitos: total, conflitos }) }),
+      <TelaConcluido />,
+    );
+    fireEvent.click(screen.getByRole('tab', { name: `Conflitos (${total})` }));
+    expect(screen.getByText(texto)).toBeTruthy();
+  });
+
   it('shows the skip reason', () => {
     montar(
       copiaFalsa({

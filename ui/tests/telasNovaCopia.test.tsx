@@ -271,6 +271,21 @@ describe('starting', () => {
     });
   });
 
+  it.each<[number, number, string]>([
+    // the folder chosen is one of the folders counted
+    [1, 0, '1 arquivo · 1 pasta · '],
+    [2, 1, '2 arquivos · 2 pastas · '],
+  ])(
+    'the source card counts %i files and %i folders in the right number',
+    async (arquivos, pastas, texto) => {
+      respostas.contar_origens = (args) =>
+        (args.caminhos as string[]).map((c) => resumo(c, { arquivos, pastas, ehPasta: true }));
+      await montar();
+      await act(() => copia().adicionarOrigens(['/home/u/Fotos']));
+      expect(screen.getByText(new RegExp(`^${texto}`))).toBeTruthy();
+    },
+  );
+
   it('shows the estimate from both drives measured, and none for a move within one drive', async () => {
     respostas.velocidades_salvas = () => ({
       'S/': { leitura: 1000, gravacao: 1000, quandoMs: 1 },

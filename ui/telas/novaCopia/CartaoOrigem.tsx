@@ -37,8 +37,12 @@ export function CartaoOrigem({
         </div>
         <div className="nc-linha-suave">
           {[
-            traduzir('{n} arquivos', { n: formatarInteiro(arquivos) }),
-            traduzir('{n} pastas', { n: formatarInteiro(pastas) }),
+            arquivos === 1
+              ? traduzir('{n} arquivo', { n: formatarInteiro(arquivos) })
+              : traduzir('{n} arquivos', { n: formatarInteiro(arquivos) }),
+            pastas === 1
+              ? traduzir('{n} pasta', { n: formatarInteiro(pastas) })
+              : traduzir('{n} pastas', { n: formatarInteiro(pastas) }),
             formatarTamanho(bytes),
           ].join(' · ')}
         </div>

@@ -14,9 +14,11 @@ export function ListaConflitos({ conflitos, total, aoResolver }: Props) {
     <>
       <div className="vk-linha vk-linha-resolver">
         <span>
-          {traduzir('{n} arquivos já existiam no destino e esperam sua decisão.', {
-            n: formatarInteiro(total),
-          })}
+          {total === 1
+            ? traduzir('1 arquivo já existia no destino e espera sua decisão.')
+            : traduzir('{n} arquivos já existiam no destino e esperam sua decisão.', {
+                n: formatarInteiro(total),
+              })}
         </span>
         <Botao tamanho="pequeno" variante="primario" onClick={aoResolver}>
           {traduzir('Resolver')}
