@@ -5,11 +5,15 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "cache_teste.h"
@@ -591,6 +595,21 @@ TEST_F(CopiaArquivo, PausaECancelamentoNoMeioDoArquivo) {
     }
 }
 
+// Whether some process holds a flock on `caminho`, read from /proc/locks: taking
+// the lock to find out could make the copy itself fail to take it.
+bool com_flock(const std::string& caminho) {
+    struct stat st {};
+    if (::stat(caminho.c_str(), &st) != 0) return false;
+    char chave[64];
+    std::snprintf(chave, sizeof chave, " %02x:%02x:%llu ", ::major(st.st_dev), ::minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream travas("/proc/locks");
+    for (std::string linha; std::getline(travas, linha);)
+        if (linha.find("FLOCK") != std::string::npos && linha.find(chave) != std::string::npos)
+            return true;
+    return false;
+}
+
 TEST_F(CopiaArquivo, PausaERetomadaContinuamSemLacuna) {
     const ItemCopia i = preparar(bytes(3 * MIB + 11));
     ContextoCopia& c = contexto(64 * 1024);
@@ -603,11 +622,7 @@ TEST_F(CopiaArquivo, PausaERetomadaContinuamSemLacuna) {
     esperar_que([&] {
         const auto nomes = temporarios_em(caminho("d"));
         if (nomes.empty()) return false;
-        const int fd = ::open(caminho("d/" + nomes[0]).c_str(), O_RDONLY);
-        if (fd < 0) return false;
-        const bool bloqueado = ::flock(fd, LOCK_EX | LOCK_NB) == -1 && errno == EWOULDBLOCK;
-        ::close(fd);
-        return bloqueado;
+        return com_flock(caminho("d/" + nomes[0]));
     });
 
     controle_->retomar();
