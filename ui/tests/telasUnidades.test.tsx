@@ -1,90 +1,21 @@
-import { act, fireEvent, render, screen, within } from '@testing-library/react';
-import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { ValorCopia, ValorEstado } from '../estado';
-import type { UnidadeDto } from '../ponte/tipos';
+import { act, fireEvent, screen, within } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+import { adiar, esvaziar, responder, respostas, shell } from './apoio/copiaFalsa';
 import {
-  adiar,
-  carregarEstado,
-  esvaziar,
-  limparShell,
-  responder,
-  respostas,
-  resumo,
-  shell,
-} from './apoio/copiaFalsa';
-
-const GiB = 1024 ** 3;
-
-const unidade = (raiz: string, mudanca: Partial<UnidadeDto> = {}): UnidadeDto => ({
+  GiB,
+  unidade,
   raiz,
-  rotulo: '',
-  sistemaArquivos: 'ext4',
-  tipo: 'SSD',
-  total: 100 * GiB,
-  livre: 50 * GiB,
-  removivel: false,
-  rede: false,
-  sistema: raiz === '/',
-  serie: `S${raiz}`,
-  ...mudanca,
-});
+  pendrive,
+  copia,
+  estado,
+  montar,
+  comOrigens,
+  chamadas,
+  botao,
+  prepararTelasDestino,
+} from './apoio/telasDestino';
 
-const raiz = unidade('/');
-const pendrive = unidade('/media/u/X', { rotulo: 'PENDRIVE', removivel: true, livre: 1000 });
-const unidades = [raiz, pendrive];
-
-let copia: () => ValorCopia;
-let estado: () => ValorEstado;
-
-// The two providers and the two screens, routed by the current screen as the frame does.
-async function montar(): Promise<void> {
-  const modulos = await carregarEstado();
-  const { TelaNovaCopia } = await import('../telas/novaCopia/TelaNovaCopia');
-  const { TelaUnidades } = await import('../telas/unidades/TelaUnidades');
-  let ultimaCopia: ValorCopia;
-  let ultimoEstado: ValorEstado;
-  function Rota() {
-    ultimaCopia = modulos.useCopia();
-    ultimoEstado = modulos.useEstado();
-    if (ultimoEstado.tela === 'nova-copia') return <TelaNovaCopia />;
-    if (ultimoEstado.tela === 'unidades') return <TelaUnidades />;
-    return <p>tela {ultimoEstado.tela}</p>;
-  }
-  render(
-    <modulos.ProvedorEstado>
-      <modulos.ProvedorCopia>
-        <Rota />
-      </modulos.ProvedorCopia>
-    </modulos.ProvedorEstado>,
-  );
-  copia = () => ultimaCopia;
-  estado = () => ultimoEstado;
-  await vi.waitFor(() => expect(shell.nomes()).toContain('listar_unidades'));
-  await esvaziar();
-}
-
-async function comOrigens(caminhos: string[], bytes = 5000): Promise<void> {
-  respostas.contar_origens = (args) =>
-    (args.caminhos as string[]).map((c) => resumo(c, { bytes, ehPasta: true, pastas: 2 }));
-  await act(() => copia().adicionarOrigens(caminhos));
-}
-
-const chamadas = (cmd: string) => shell.chamadas.filter((c) => c.cmd === cmd);
-const botao = (nome: string | RegExp) => screen.getByRole('button', { name: nome });
-
-// The screens' modules are transformed once here, so that no single test carries that load.
-beforeAll(async () => {
-  await import('../telas/novaCopia/TelaNovaCopia');
-  await import('../telas/unidades/TelaUnidades');
-}, 60_000);
-
-beforeEach(() => {
-  limparShell();
-  localStorage.setItem('velkora.idioma', 'pt');
-  respostas.listar_unidades = () => unidades;
-  respostas.velocidades_salvas = () => ({});
-  respostas.iniciar_copia = () => 7;
-});
+prepararTelasDestino();
 
 const ERRO_PONTOS = 'O nome não pode ser “.” nem “..”';
 
