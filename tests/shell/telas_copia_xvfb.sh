@@ -43,38 +43,9 @@ fi
 programa=$2
 artefatos=$3
 raiz=$RAIZ_TESTE
-"$programa" >"$artefatos/telas-copia-saida.txt" 2>"$artefatos/telas-copia-erros.txt" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
-
-falhas=0
-# Waits for the page to reach a stop, keeps the window's picture once painted, lets it go on.
-# The bound only keeps a broken run from hanging.
-fotografar() {
-  local parada=$1 arquivo="$artefatos/$2" janela=""
-  for _ in $(seq 900); do
-    if janela=$(xwininfo -name "vk:$parada" 2>/dev/null | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p') &&
-      [ -n "$janela" ]; then
-      break
-    fi
-    kill -0 "$pid" 2>/dev/null || { echo "the program ended"; cat "$artefatos/telas-copia-erros.txt"; exit 1; }
-    sleep 0.1
-  done
-  [ -n "$janela" ] || { echo "the page never reached $parada"; exit 1; }
-  local pintada=0
-  for _ in $(seq 50); do
-    sleep 0.2
-    import -window "$janela" "$arquivo"
-    if [ "$(identify -format %k "$arquivo")" -gt 16 ]; then pintada=1; break; fi
-  done
-  if [ "$pintada" -eq 1 ]; then
-    echo "$parada: $(identify -format '%wx%h' "$arquivo")"
-  else
-    echo "$parada: the window never painted"
-    falhas=1
-  fi
-  touch "$raiz/sinais/$parada"
-}
+# shellcheck source=fotos_roteiro.sh
+source "$(dirname "$0")/fotos_roteiro.sh"
+iniciar_programa "$programa" "$artefatos" telas-copia
 
 fotografar progresso copia-progresso.png
 fotografar mini copia-mini.png
