@@ -52,6 +52,7 @@ export function AbaVerificacao({ config }: { config: Config }) {
           valor={config.repetirDivergencia}
           aoMudar={(repetirDivergencia) => salvarConfig({ repetirDivergencia })}
           rotuloAcessivel={traduzir('Em caso de divergência')}
+          largura={280}
         />
       </LinhaConfig>
     </>
