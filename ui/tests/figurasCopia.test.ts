@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { EventoProgresso, Relatorio } from '../ponte/tipos';
+import { relatorio as relatorioFalso } from './apoio/relatorioFalso';
 import {
   encurtarCaminho,
   nomeManterAmbos,
@@ -166,24 +167,8 @@ describe('conflict badge', () => {
 });
 
 describe('first tab of a report', () => {
-  const relatorio = (totais: Partial<Relatorio>): Relatorio => ({
-    id: 1,
-    duracaoMs: 0,
-    arquivosCopiados: 0,
-    bytesCopiados: 0,
-    arquivosVerificados: 0,
-    renomeados: 0,
-    cancelada: false,
-    totalPulados: 0,
-    totalSubstituidos: 0,
-    totalErros: 0,
-    totalConflitos: 0,
-    pulados: [],
-    substituidos: [],
-    erros: [],
-    conflitos: [],
-    ...totais,
-  });
+  const relatorio = (totais: Partial<Relatorio>): Relatorio =>
+    relatorioFalso(1, { duracaoMs: 0, arquivosCopiados: 0, bytesCopiados: 0, ...totais });
   it.each([
     [{ totalErros: 1, totalConflitos: 1, totalPulados: 1 }, 'erros'],
     [{ totalConflitos: 2, totalPulados: 1 }, 'conflitos'],

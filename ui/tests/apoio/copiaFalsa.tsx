@@ -3,7 +3,7 @@
 
 import { act, render } from '@testing-library/react';
 import { vi } from 'vitest';
-import type { EventoProgresso, Relatorio, ResumoOrigem } from '../../ponte/tipos';
+import type { EventoProgresso, ResumoOrigem } from '../../ponte/tipos';
 import type { ValorCopia, ValorEstado } from '../../estado';
 import { instalarShellFalso, type Respostas } from './shellFalso';
 
@@ -149,26 +149,7 @@ export function progresso(id: number, extra: Partial<EventoProgresso> = {}): Eve
   };
 }
 
-export function relatorio(id: number, extra: Partial<Relatorio> = {}): Relatorio {
-  return {
-    id,
-    duracaoMs: 1000,
-    arquivosCopiados: 1,
-    bytesCopiados: 100,
-    arquivosVerificados: 0,
-    renomeados: 0,
-    cancelada: false,
-    totalPulados: 0,
-    totalSubstituidos: 0,
-    totalErros: 0,
-    totalConflitos: 0,
-    pulados: [],
-    substituidos: [],
-    erros: [],
-    conflitos: [],
-    ...extra,
-  };
-}
+export { relatorio } from './relatorioFalso';
 
 // Sources counted at once and a destination chosen: a request ready to start.
 export async function preparar(pagina: Pagina, caminhos = ['/home/ana/Fotos']): Promise<void> {

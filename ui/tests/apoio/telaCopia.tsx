@@ -7,6 +7,7 @@ import { vi } from 'vitest';
 import type { ValorCopia } from '../../estado';
 import { rascunhoVazio } from '../../estado/rascunho';
 import type { Relatorio } from '../../ponte/tipos';
+import { relatorio as relatorioFalso } from './relatorioFalso';
 import { instalarShellFalso, type Respostas } from './shellFalso';
 
 export const respostas: Respostas = {};
@@ -110,23 +111,5 @@ export const esvaziar = () =>
     }
   });
 
-export function relatorio(id: number, extra: Partial<Relatorio> = {}): Relatorio {
-  return {
-    id,
-    duracaoMs: 2000,
-    arquivosCopiados: 3,
-    bytesCopiados: 3000,
-    arquivosVerificados: 0,
-    renomeados: 0,
-    cancelada: false,
-    totalPulados: 0,
-    totalSubstituidos: 0,
-    totalErros: 0,
-    totalConflitos: 0,
-    pulados: [],
-    substituidos: [],
-    erros: [],
-    conflitos: [],
-    ...extra,
-  };
-}
+export const relatorio = (id: number, extra: Partial<Relatorio> = {}): Relatorio =>
+  relatorioFalso(id, { duracaoMs: 2000, arquivosCopiados: 3, bytesCopiados: 3000, ...extra });
