@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual display of its own (1920x1080, 24 bits) and ends the display
-# with it. The server picks a free display number itself (-displayfd), so tests started side
-# by side never race for one number, as `xvfb-run -a` does.
+# with it. The server picks a free display number itself (-displayfd) rather than guessing
+# one from lock files, as `xvfb-run -a` does.
 #   com_xvfb.sh COMMAND [ARG...]
 set -euo pipefail
 
