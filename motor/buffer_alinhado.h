@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -18,8 +17,7 @@ class BufferAlinhado {
     explicit BufferAlinhado(std::size_t tamanho)
         : tamanho_((tamanho + ALINHAMENTO - 1) / ALINHAMENTO * ALINHAMENTO) {
         dados_ = static_cast<std::uint8_t*>(
-            std::aligned_alloc(ALINHAMENTO, tamanho_ == 0 ? ALINHAMENTO : tamanho_));
-        if (dados_ == nullptr) throw std::bad_alloc();
+            ::operator new (tamanho_ == 0 ? ALINHAMENTO : tamanho_, std::align_val_t{ALINHAMENTO}));
     }
     BufferAlinhado(BufferAlinhado&& outro) noexcept
         : dados_(std::exchange(outro.dados_, nullptr)),
@@ -31,7 +29,9 @@ class BufferAlinhado {
     }
     BufferAlinhado(const BufferAlinhado&) = delete;
     BufferAlinhado& operator=(const BufferAlinhado&) = delete;
-    ~BufferAlinhado() { std::free(dados_); }
+    ~BufferAlinhado() {
+        if (dados_ != nullptr) ::operator delete (dados_, std::align_val_t{ALINHAMENTO});
+    }
 
     std::uint8_t* dados() const { return dados_; }
     std::size_t tamanho() const { return tamanho_; }

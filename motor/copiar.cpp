@@ -1,7 +1,6 @@
 #include "motor/copiar.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <mutex>
 #include <utility>
@@ -189,7 +188,7 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
                 contexto.temporarios.insert(caminho_escrita);
             }
             auto arquivo = Arquivo::abrir(caminho_escrita, abertura);
-            if (arquivo || arquivo.erro().codigo != EEXIST) return arquivo;
+            if (arquivo || !ja_existe(arquivo.erro())) return arquivo;
             std::lock_guard trava(contexto.mutex_temporarios);
             contexto.temporarios.erase(caminho_escrita);
         }

@@ -52,6 +52,10 @@ std::string texto_erro_windows(const ErroWindows& erro) {
     }
 }
 
+bool ja_existe(const ErroWindows& erro) {
+    return erro.codigo == EEXIST;
+}
+
 std::string mensagem_sistema(int erro) {
     return descricao(erro) + " (os error " + std::to_string(erro) + ")";
 }

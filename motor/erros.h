@@ -24,6 +24,9 @@ std::optional<std::uint32_t> codigo_windows(const ErroWindows& erro);
 // "arquivo não encontrado", …, or "erro do sistema {errno}: {strerror}".
 std::string texto_erro_windows(const ErroWindows& erro);
 
+// Whether the failure says something is already at the path.
+bool ja_existe(const ErroWindows& erro);
+
 // The system's own message, as I/O errors show it: "{strerror} (os error {errno})".
 std::string mensagem_sistema(int erro);
 

@@ -1,64 +1,19 @@
 #include "motor/padroes.h"
 
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
 
+#include "motor/win/texto.h"
+
 namespace motor {
 namespace {
 
-icu::UnicodeString decodificar(std::string_view bytes) {
-    const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const auto n = static_cast<std::int64_t>(bytes.size());
-    icu::UnicodeString s;
-    for (std::int64_t i = 0; i < n;) {
-        UChar32 c;
-        U8_NEXT_OR_FFFD(b, i, n, c);
-        s.append(c);
-    }
-    return s;
-}
-
-std::u32string para_u32(const icu::UnicodeString& s) {
-    std::u32string r;
-    r.reserve(static_cast<std::size_t>(s.length()));
-    const char16_t* b = s.getBuffer();
-    for (std::int32_t i = 0, n = s.length(); i < n;) {
-        UChar32 c;
-        U16_NEXT(b, i, n, c);
-        r.push_back(static_cast<char32_t>(c));
-    }
-    return r;
-}
-
-// The root locale, never the process default: a Turkish default would turn "I"
-// into a dotless "ı" and the same pattern would skip different files.
-std::u32string minusculas(icu::UnicodeString s) {
-    return para_u32(s.toLower(icu::Locale::getRoot()));
-}
-
-std::u32string minusculas(std::u32string_view cps) {
-    icu::UnicodeString s;
-    for (const char32_t c : cps)
-        s.append(static_cast<UChar32>(c));
-    return minusculas(std::move(s));
-}
-
-bool branco(char32_t c) {
-    return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0;
-}
-
 std::optional<Padrao> normalizar(std::u32string_view peca) {
-    while (!peca.empty() && branco(peca.front()))
+    while (!peca.empty() && espaco_branco(peca.front()))
         peca.remove_prefix(1);
-    while (!peca.empty() && branco(peca.back()))
+    while (!peca.empty() && espaco_branco(peca.back()))
         peca.remove_suffix(1);
     std::u32string s(peca);
     for (char32_t& c : s)
@@ -93,7 +48,7 @@ Passo ler(std::u32string_view p, std::size_t i) {
 std::vector<Padrao> dividir_padroes(const std::vector<std::string>& textos) {
     std::vector<Padrao> padroes;
     for (const std::string& texto : textos) {
-        const std::u32string cps = para_u32(decodificar(texto));
+        const std::u32string cps = decodificar_utf8(texto);
         std::u32string_view resto(cps);
         for (;;) {
             const auto fim = resto.find_first_of(U",;\n");
@@ -152,7 +107,7 @@ bool casar_padrao(std::u32string_view padrao, std::u32string_view texto) {
 }
 
 std::u32string texto_para_casar(std::string_view nome) {
-    return minusculas(decodificar(nome));
+    return minusculas(decodificar_utf8(nome));
 }
 
 bool casa_algum(const std::vector<Padrao>& padroes, std::string_view nome,

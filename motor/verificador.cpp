@@ -1,7 +1,6 @@
 #include "motor/verificador.h"
 
 #include <blake3.h>
-#include <openssl/evp.h>
 #include <xxhash.h>
 #if defined(__x86_64__)
 // Routes the XXH3 calls below to the library's run-time choice of SSE2/AVX2/AVX-512;
@@ -13,36 +12,26 @@
 #include <stdexcept>
 #include <variant>
 
+#include "motor/win/sha256.h"
+
 namespace motor {
 namespace {
 
 struct LiberaXxh3 {
     void operator()(XXH3_state_t* s) const { XXH3_freeState(s); }
 };
-struct LiberaEvp {
-    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
-};
 
 using EstadoXxh3 = std::unique_ptr<XXH3_state_t, LiberaXxh3>;
-using EstadoSha256 = std::unique_ptr<EVP_MD_CTX, LiberaEvp>;
 
 template <class... F>
 struct Sobrecarga : F... {
     using F::operator()...;
 };
 
-// Fetched once per process: a lookup by name for every file costs more than
-// hashing a small one.
-const EVP_MD* sha256() {
-    static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    if (md == nullptr) throw std::runtime_error("SHA-256 indisponível no OpenSSL");
-    return md;
-}
-
 }  // namespace
 
 struct Verificador::Estado {
-    std::variant<EstadoXxh3, blake3_hasher, EstadoSha256> hash;
+    std::variant<EstadoXxh3, blake3_hasher, Sha256> hash;
 };
 
 Verificador::Verificador(std::unique_ptr<Estado> estado) : estado_(std::move(estado)) {}
@@ -62,15 +51,9 @@ Verificador criar_verificador(Algoritmo algoritmo) {
         case Algoritmo::blake3:
             blake3_hasher_init(&estado->hash.emplace<blake3_hasher>());
             break;
-        case Algoritmo::sha256: {
-            const EVP_MD* md = sha256();
-            EstadoSha256 c(EVP_MD_CTX_new());
-            if (c == nullptr) throw std::bad_alloc();
-            if (EVP_DigestInit_ex2(c.get(), md, nullptr) != 1)
-                throw std::runtime_error("falha ao iniciar o SHA-256");
-            estado->hash = std::move(c);
+        case Algoritmo::sha256:
+            estado->hash.emplace<Sha256>();
             break;
-        }
         default:
             throw std::invalid_argument("algoritmo de verificação inválido");
     }
@@ -87,10 +70,7 @@ void atualizar_verificador(Verificador& v, const std::uint8_t* dados, std::size_
                            throw std::runtime_error("falha no XXH3");
                    },
                    [&](blake3_hasher& h) { blake3_hasher_update(&h, dados, n); },
-                   [&](EstadoSha256& c) {
-                       if (EVP_DigestUpdate(c.get(), dados, n) != 1)
-                           throw std::runtime_error("falha no SHA-256");
-                   },
+                   [&](Sha256& s) { s.atualizar(dados, n); },
                },
                v.estado_->hash);
 }
@@ -112,13 +92,9 @@ std::vector<std::uint8_t> finalizar_verificador(Verificador&& v) {
                               blake3_hasher_finalize(&h, digest.data(), digest.size());
                               return digest;
                           },
-                          [](EstadoSha256& c) {
-                              std::vector<std::uint8_t> digest(EVP_MAX_MD_SIZE);
-                              unsigned int tamanho = 0;
-                              if (EVP_DigestFinal_ex(c.get(), digest.data(), &tamanho) != 1)
-                                  throw std::runtime_error("falha no SHA-256");
-                              digest.resize(tamanho);
-                              return digest;
+                          [](Sha256& s) {
+                              const auto digest = s.finalizar();
+                              return std::vector<std::uint8_t>(digest.begin(), digest.end());
                           },
                       },
                       consumido.estado_->hash);

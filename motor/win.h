@@ -63,8 +63,8 @@ class [[nodiscard]] Resposta<void, E> {
 // One conversion between POSIX times and FILETIME, used for reading, writing
 // and comparing: seconds × 10^7 + nanoseconds / 100 + 116444736000000000, in
 // signed arithmetic (times before 1601 wrap, as they would on Windows).
-FileTime para_filetime(std::timespec t);
-std::timespec de_filetime(FileTime t);
+FileTime para_filetime(timespec t);
+timespec de_filetime(FileTime t);
 
 // The attribute word, synthesised from what POSIX keeps. "System" never occurs.
 inline constexpr std::uint32_t ATRIBUTO_SOMENTE_LEITURA = 0x1;  // a file with no write bit

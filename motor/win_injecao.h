@@ -26,6 +26,8 @@
 #include <string>
 #include <string_view>
 
+#include "motor/win.h"
+
 namespace motor::injecao {
 
 struct Falha {
@@ -45,6 +47,10 @@ void inverter_byte(std::string sufixo, std::uint64_t enesima, std::size_t posica
 
 // Drops every rule and count. Call between tests.
 void limpar();
+
+// The failure the layer reports when a rule with this errno fires: the errno
+// itself on Linux, the Windows code it stands for on Windows.
+ErroWindows erro_de(int erro);
 
 // Used by the layer itself: the errno to fail with, if a rule fires.
 std::optional<int> consultar(std::string_view operacao, std::string_view caminho);

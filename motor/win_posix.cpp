@@ -125,13 +125,13 @@ std::string caminho_do_fd(int fd) {
 
 }  // namespace
 
-FileTime para_filetime(std::timespec t) {
+FileTime para_filetime(timespec t) {
     // Unsigned arithmetic wraps exactly as the signed formula would.
     return static_cast<std::uint64_t>(t.tv_sec) * static_cast<std::uint64_t>(POR_SEGUNDO) +
            static_cast<std::uint64_t>(t.tv_nsec / 100) + EPOCA_FILETIME;
 }
 
-std::timespec de_filetime(FileTime t) {
+timespec de_filetime(FileTime t) {
     const auto desde_1970 = static_cast<std::int64_t>(t - EPOCA_FILETIME);
     std::int64_t segundos = desde_1970 / POR_SEGUNDO;
     std::int64_t resto = desde_1970 % POR_SEGUNDO;

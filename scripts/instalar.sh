@@ -14,6 +14,8 @@ PACOTES=(
   libbrotli-dev
   libcurl4-openssl-dev libsodium-dev libarchive-dev minisign openssl python3
   xvfb xauth x11-utils xclip imagemagick chromium dbus-daemon sqlite3
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine
+  wine64
 )
 
 faltando=()

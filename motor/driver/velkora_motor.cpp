@@ -3,18 +3,12 @@
 // Exit status: 0 when every file went through, 1 when some failed or the run
 // was cancelled (Ctrl+C), 2 for arguments it cannot use.
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -28,8 +22,11 @@
 
 #include "motor/caminhos.h"
 #include "motor/controle.h"
+#include "motor/erros.h"
 #include "motor/executar.h"
 #include "motor/tipos.h"
+#include "motor/win.h"
+#include "motor/win/console.h"
 
 namespace {
 
@@ -128,11 +125,11 @@ std::uint64_t numero(std::string_view opcao, std::string_view texto) {
     return valor;
 }
 
-Argumentos ler_argumentos(int argc, char** argv) {
+Argumentos ler_argumentos(const std::vector<std::string>& argv) {
     Argumentos args;
     Opcoes& o = args.opcoes;
     bool so_caminhos = false;
-    for (int i = 1; i < argc; ++i) {
+    for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string_view arg = argv[i];
         if (so_caminhos || arg.size() < 2 || arg.substr(0, 2) != "--") {
             args.caminhos.emplace_back(arg);
@@ -159,7 +156,7 @@ Argumentos ler_argumentos(int argc, char** argv) {
         }
         if (achou) continue;
 
-        if (i + 1 >= argc) {
+        if (i + 1 >= argv.size()) {
             throw ErroArgumentos{"a opção " + std::string(arg) + " precisa de um valor"};
         }
         const std::string_view valor = argv[++i];
@@ -194,11 +191,26 @@ Argumentos ler_argumentos(int argc, char** argv) {
     return args;
 }
 
-std::vector<motor::ParCopia> ler_pares(const std::string& arquivo) {
-    std::ifstream entrada(arquivo, std::ios::binary);
-    if (!entrada) {
-        throw ErroArgumentos{"não foi possível ler " + arquivo + ": " + std::strerror(errno)};
+// The whole file, through the system layer (which takes the engine's path forms).
+std::string ler_arquivo(const std::string& arquivo) {
+    const auto falha = [&](const motor::ErroWindows& e) {
+        return ErroArgumentos{"não foi possível ler " + arquivo + ": " +
+                              motor::mensagem_sistema(e.codigo)};
+    };
+    auto aberto = motor::Arquivo::abrir(arquivo, {.sequencial = true});
+    if (!aberto) throw falha(aberto.erro());
+    std::string conteudo;
+    std::string pedaco(1 << 16, '\0');
+    for (;;) {
+        auto lidos = aberto->ler(reinterpret_cast<std::uint8_t*>(pedaco.data()), pedaco.size());
+        if (!lidos) throw falha(lidos.erro());
+        conteudo.append(pedaco, 0, *lidos);
+        if (*lidos < pedaco.size()) return conteudo;
     }
+}
+
+std::vector<motor::ParCopia> ler_pares(const std::string& arquivo) {
+    std::istringstream entrada(ler_arquivo(arquivo));
     std::vector<motor::ParCopia> pares;
     std::string linha;
     for (std::size_t numero_linha = 1; std::getline(entrada, linha); ++numero_linha) {
@@ -283,7 +295,7 @@ int main(int argc, char** argv) {
     Argumentos args;
     std::vector<motor::ParCopia> pares;
     try {
-        args = ler_argumentos(argc, argv);
+        args = ler_argumentos(motor::argumentos_programa(argc, argv));
         if (args.pares) pares = ler_pares(*args.pares);
     } catch (const ErroArgumentos& e) {
         std::cerr << "velkora-motor: " << e.mensagem << "\n\n" << USO;
@@ -294,34 +306,25 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Ctrl+C and termination reach only the watcher thread (every thread
-    // started from here inherits the mask), which cancels the run through
-    // its control record, so the engine still cleans up after itself.
-    // SIGUSR1 wakes it at the run's end instead of letting the program wait
+    // Ctrl+C and termination reach only the watcher thread, which cancels the
+    // run through its control record, so the engine still cleans up after
+    // itself. It is woken at the run's end instead of letting the program wait
     // out the rest of its interval.
-    sigset_t sinais;
-    sigemptyset(&sinais);
-    sigaddset(&sinais, SIGINT);
-    sigaddset(&sinais, SIGTERM);
-    sigaddset(&sinais, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+    motor::Interrupcoes interrupcoes;
 
     auto progresso = std::make_shared<motor::Progresso>();
     auto controle = std::make_shared<motor::Controle>();
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    const bool terminal = motor::erro_e_terminal();
     const auto inicio = std::chrono::steady_clock::now();
     std::jthread vigia([&](std::stop_token parar) {
-        const timespec espera{0, std::chrono::nanoseconds(INTERVALO_PROGRESSO).count()};
         while (!parar.stop_requested()) {
-            const int sinal = ::sigtimedwait(&sinais, nullptr, &espera);
-            if (sinal == SIGINT || sinal == SIGTERM) controle->cancelar();
+            if (interrupcoes.aguardar(INTERVALO_PROGRESSO)) controle->cancelar();
             if (terminal) mostrar_progresso(*progresso, inicio);
         }
     });
-    // A wake-up sent before the watcher waits stays pending for it.
     auto parar_vigia = [&] {
         vigia.request_stop();
-        ::pthread_kill(vigia.native_handle(), SIGUSR1);
+        interrupcoes.acordar();
         vigia.join();
     };
 

@@ -226,6 +226,9 @@ TEST_F(Blocos, SemCacheSoFicaNoCacheAOrigemQueJaEstava) {
             const std::string dados = bytes(tamanho);
             const std::string origem = criar("origem.bin", dados);
             std::filesystem::remove(caminho("destino.bin"));
+            if (!teste::cache_visivel(origem)) {
+                GTEST_SKIP() << "o sistema não diz quanto de um arquivo o cache guarda";
+            }
             if (!origem_em_cache && !teste::tirar_do_cache(origem)) {
                 GTEST_SKIP() << "o sistema de arquivos guarda tudo em memória";
             }
@@ -256,7 +259,7 @@ TEST_F(Blocos, FalhasETamanhoMudado) {
         {"leitura falha",
          {"ler", EIO, 2, false, "origem.bin"},
          real,
-         texto_erro_windows({EIO}),
+         texto_erro_windows(injecao::erro_de(EIO)),
          false},
         {"escrita falha",
          {"escrever", ENOSPC, 2, false, "destino.bin"},
@@ -270,12 +273,12 @@ TEST_F(Blocos, FalhasETamanhoMudado) {
         {"gravação de um bloco antigo falha",
          {"aguardar_gravacao", EIO, 1, false, "destino.bin"},
          real,
-         texto_erro_windows({EIO}),
+         texto_erro_windows(injecao::erro_de(EIO)),
          true},
         {"gravação final falha",
          {"aguardar_gravacao", EIO, 5, false, "destino.bin"},
          real,
-         texto_erro_windows({EIO}),
+         texto_erro_windows(injecao::erro_de(EIO)),
          true},
     };
     for (const auto& c : casos) {

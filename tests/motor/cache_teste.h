@@ -16,6 +16,12 @@ inline std::uint64_t bytes_em_cache(const std::string& caminho) {
     return info ? arquivo->bytes_em_cache(0, info->tamanho) : 0;
 }
 
+// Whether the system tells how much of a file its cache holds: Linux does, for
+// a file just written; Windows keeps that to itself.
+inline bool cache_visivel(const std::string& caminho) {
+    return bytes_em_cache(caminho) > 0;
+}
+
 // Writes the file to the drive and drops it from the cache. False where the
 // file system keeps its files in memory (tmpfs), where no test of the cache
 // can run.

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 class Contar : public teste::PastaTemporaria {};
 
 TEST_F(Contar, ArquivosPastasEBytesDeCadaCaminho) {
+    if (!links_simbolicos()) GTEST_SKIP() << "este sistema não cria links simbólicos";
     teste::construir(caminho("arvore"), {{"a", "12345"},
                                          {"sub/b", "123"},
                                          {"sub/.oculto", "1"},

@@ -101,13 +101,26 @@ class CopiaTeste : public PastaTemporaria {
 
     // A mount table in which the temporary folder is a drive of its own
     // (device 0:77), read by the run's context from now on.
+    // Whether a drive can be made to go and come back: the Linux layer reads a
+    // mount table the tests write; Windows has none to point elsewhere.
+    static constexpr bool UNIDADES_SIMULADAS =
+#ifdef _WIN32
+        false;
+#else
+        true;
+#endif
+
     void montar_pasta_como_unidade() {
         std::filesystem::create_directories(caminho("sondas/sys"));
         definir_raizes_sistema({caminho("sondas/mountinfo"), caminho("sondas/sys")});
         reconectar();
     }
-    void desconectar() const { escrever_mountinfo(false); }
-    void reconectar() const { escrever_mountinfo(true); }
+    void desconectar() const {
+        escrever_mountinfo(false);
+    }
+    void reconectar() const {
+        escrever_mountinfo(true);
+    }
 
     Opcoes opcoes_;
     std::shared_ptr<Progresso> progresso_ = std::make_shared<Progresso>();

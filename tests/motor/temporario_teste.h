@@ -3,6 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,20 +17,37 @@
 
 namespace motor::teste {
 
-// Descriptors the process holds open, so a test can tell that a run closed
-// every one it opened before it returned.
+// Descriptors (handles on Windows) the process holds open, so a test can tell
+// that a run closed every one it opened before it returned.
 inline std::ptrdiff_t descritores_abertos() {
+#ifdef _WIN32
+    DWORD n = 0;
+    ::GetProcessHandleCount(::GetCurrentProcess(), &n);
+    return static_cast<std::ptrdiff_t>(n);
+#else
     return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
                          std::filesystem::directory_iterator());
+#endif
 }
 
 class PastaTemporaria : public ::testing::Test {
   protected:
     void SetUp() override {
         injecao::limpar();
+#ifdef _WIN32
+        const auto base = std::filesystem::temp_directory_path();
+        for (unsigned n = ::GetTickCount() ^ ::GetCurrentProcessId();; ++n) {
+            const auto pasta = base / ("velkora-teste-" + std::to_string(n));
+            if (std::filesystem::create_directory(pasta)) {
+                raiz_ = pasta.string();
+                break;
+            }
+        }
+#else
         std::string modelo = "/tmp/velkora-teste-XXXXXX";
         ASSERT_NE(::mkdtemp(modelo.data()), nullptr);
         raiz_ = modelo;
+#endif
     }
     void TearDown() override {
         injecao::limpar();
@@ -35,7 +55,9 @@ class PastaTemporaria : public ::testing::Test {
         std::filesystem::remove_all(raiz_, ignorado);
     }
 
-    std::string caminho(const std::string& relativo) const { return raiz_ + "/" + relativo; }
+    std::string caminho(const std::string& relativo) const {
+        return raiz_ + "/" + relativo;
+    }
 
     std::string criar(const std::string& relativo, const std::string& conteudo = "") const {
         const std::string c = caminho(relativo);
@@ -46,6 +68,16 @@ class PastaTemporaria : public ::testing::Test {
     static std::string conteudo(const std::string& c) {
         std::ifstream f(c, std::ios::binary);
         return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    }
+
+    // Whether symbolic links can be made here: Wine does not make them.
+    bool links_simbolicos() const {
+        std::error_code erro;
+        const std::filesystem::path link = std::filesystem::path(raiz_) / ".link-de-teste";
+        std::filesystem::create_symlink(raiz_, link, erro);
+        if (erro) return false;
+        std::filesystem::remove(link, erro);
+        return true;
     }
 
     static bool existe(const std::string& c) {

@@ -162,6 +162,7 @@ TEST_F(Trabalhador, CanceladoEsvaziaOCanalSemRegistrarNada) {
 // A run whose job has ended has no progress monitor: the worker itself must
 // notice the drive coming back.
 TEST_F(Trabalhador, UnidadePerdidaSemMonitorVoltaESeCopiaUmaVez) {
+    if (!UNIDADES_SIMULADAS) GTEST_SKIP() << "não há tabela de montagens para simular a unidade";
     for (const bool cancelar : {false, true}) {
         SCOPED_TRACE(cancelar ? "cancelado durante a espera" : "unidade reconectada");
         fs::remove_all(caminho("d"));

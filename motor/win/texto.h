@@ -1,0 +1,21 @@
+// The Unicode services the engine and the core need: decoding names, the white
+// space of the Unicode tables and caseless comparison. Linux takes them from ICU,
+// Windows from the system's national-language functions.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace motor {
+
+// UTF-8 to code points; each maximal ill-formed subpart reads as U+FFFD.
+std::u32string decodificar_utf8(std::string_view bytes);
+
+// The lower-case form in the root (invariant) locale, never the process's: a
+// Turkish default would turn "I" into a dotless "ı".
+std::u32string minusculas(std::u32string_view texto);
+
+// Unicode's White_Space property.
+bool espaco_branco(char32_t c);
+
+}  // namespace motor

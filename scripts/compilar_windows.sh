@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Cross-builds the engine, its driver and their tests for 64-bit Windows into
+# build-win/ (mingw-w64; the desktop shell is not part of this build).
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+
+gerador=()
+command -v ninja >/dev/null && gerador=(-G Ninja)
+if [ ! -f "$raiz/build-win/CMakeCache.txt" ]; then
+  cmake -S "$raiz" -B "$raiz/build-win" "${gerador[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$raiz/cmake/mingw-w64.cmake"
+fi
+cmake --build "$raiz/build-win" -j "$(nproc)"

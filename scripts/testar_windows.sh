@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs the Windows build's tests (build-win/) under Wine: a fresh Wine prefix in a
+# temporary folder and one wineserver kept up for the whole run, so that each
+# test's start does not pay for a new one.
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+
+prefixo=$(mktemp -d /tmp/velkora-wine-XXXXXX)
+export WINEPREFIX="$prefixo/prefixo" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+encerrar() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$prefixo"
+}
+trap encerrar EXIT
+
+inicio=$SECONDS
+wineserver -p
+wineboot --init >/dev/null 2>&1
+cd "$raiz/build-win"
+ctest --output-on-failure -j "$(nproc)"
+echo "Windows tests under Wine: $((SECONDS - inicio)) s"

@@ -1,0 +1,22 @@
+# The Windows build's tests: the engine's suites that make no POSIX call of their
+# own, and the tests of the Win32 layer. They run under Wine through the
+# toolchain's emulator; ctest lists each case.
+set(TESTES_MOTOR_WINDOWS
+  blocos buffer_alinhado canal contagem controle gravacao temporarios trabalhador
+  verificador)
+set(TESTES_FONTES)
+foreach(nome ${TESTES_MOTOR_WINDOWS})
+  list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/motor/${nome}_test.cpp)
+endforeach()
+file(GLOB TESTES_WIN32 CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/motor/win32/*.cpp)
+
+add_executable(velkora_testes ${TESTES_FONTES} ${TESTES_WIN32})
+target_include_directories(velkora_testes PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+  ${CMAKE_CURRENT_SOURCE_DIR}/motor)
+target_link_libraries(velkora_testes PRIVATE motor_teste nlohmann_json::nlohmann_json
+  GTest::gtest GTest::gmock GTest::gtest_main)
+target_compile_definitions(velkora_testes PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN
+  _WIN32_WINNT=0x0A00)
+velkora_avisos(velkora_testes)
+gtest_discover_tests(velkora_testes DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+  PROPERTIES TIMEOUT 300)
