@@ -14,6 +14,7 @@ encerrar() {
 trap encerrar EXIT
 
 inicio=$SECONDS
+mkdir -p "$WINEPREFIX"
 wineserver -p
 wineboot --init >/dev/null 2>&1
 cd "$raiz/build-win"

@@ -20,13 +20,13 @@
 #include <thread>
 #include <vector>
 
-#include "motor/caminhos.h"
 #include "motor/controle.h"
-#include "motor/erros.h"
 #include "motor/executar.h"
 #include "motor/tipos.h"
-#include "motor/win.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/console.h"
+#include "motor/win/erros.h"
+#include "motor/win/win.h"
 
 namespace {
 
@@ -195,7 +195,7 @@ Argumentos ler_argumentos(const std::vector<std::string>& argv) {
 std::string ler_arquivo(const std::string& arquivo) {
     const auto falha = [&](const motor::ErroWindows& e) {
         return ErroArgumentos{"não foi possível ler " + arquivo + ": " +
-                              motor::mensagem_sistema(e.codigo)};
+                              motor::mensagem_sistema(e)};
     };
     auto aberto = motor::Arquivo::abrir(arquivo, {.sequencial = true});
     if (!aberto) throw falha(aberto.erro());

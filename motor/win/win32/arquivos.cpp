@@ -1,6 +1,5 @@
 // Files, folders and listings through the wide Win32 calls, on the \\?\ forms the
-// engine hands over. Handles are kept in the interface's int: Windows guarantees
-// that kernel handles fit in 32 bits (HandleToLong / LongToHandle).
+// engine hands over.
 #include <windows.h>
 
 #include <aclapi.h>
@@ -9,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "motor/caminhos.h"
-#include "motor/win.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/win.h"
 #include "motor/win/win32/falhas.h"
 #include "motor/win/win32/utf16.h"
 #ifdef VELKORA_INJECAO
-#include "motor/win_injecao.h"
+#include "motor/win/injecao.h"
 #endif
 
 // kernel32 has it since Windows 10 1607; mingw-w64's headers do not declare it.
@@ -31,14 +30,22 @@ constexpr std::uint64_t EPOCA_FILETIME = 116444736000000000ull;
 constexpr std::int64_t POR_SEGUNDO = 10000000;
 // mingw-w64 hides this class behind a version test that no _WIN32_WINNT passes.
 constexpr auto FileRenameInfoExClasse = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
-constexpr DWORD COMPARTILHAR_TUDO = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD TODOS_PODEM = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-HANDLE handle_de(int fd) {
-    return ::LongToHandle(fd);
+HANDLE handle_de(std::intptr_t descritor) {
+    return reinterpret_cast<HANDLE>(descritor);
 }
 
-int fd_de(HANDLE h) {
-    return ::HandleToLong(h);
+std::intptr_t descritor_de(HANDLE h) {
+    return reinterpret_cast<std::intptr_t>(h);
+}
+
+DWORD compartilhamento(std::uint8_t bits) {
+    DWORD r = 0;
+    if ((bits & COMPARTILHAR_LEITURA) != 0) r |= FILE_SHARE_READ;
+    if ((bits & COMPARTILHAR_ESCRITA) != 0) r |= FILE_SHARE_WRITE;
+    if ((bits & COMPARTILHAR_EXCLUSAO) != 0) r |= FILE_SHARE_DELETE;
+    return r;
 }
 
 FileTime de_ft(const FILETIME& t) {
@@ -148,7 +155,7 @@ Resposta<Informacao> ler_informacao(const Caminho& caminho, Links links) {
     const std::wstring largo = para_utf16(caminho);
     DWORD bandeiras = FILE_FLAG_BACKUP_SEMANTICS;
     if (links == Links::nao_seguir) bandeiras |= FILE_FLAG_OPEN_REPARSE_POINT;
-    HANDLE h = ::CreateFileW(largo.c_str(), FILE_READ_ATTRIBUTES, COMPARTILHAR_TUDO, nullptr,
+    HANDLE h = ::CreateFileW(largo.c_str(), FILE_READ_ATTRIBUTES, TODOS_PODEM, nullptr,
                              OPEN_EXISTING, bandeiras, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD e = ::GetLastError();
@@ -161,42 +168,33 @@ Resposta<Informacao> ler_informacao(const Caminho& caminho, Links links) {
     return r;
 }
 
-// ---------------------------------------------------------------- ListaAcesso
+// ----------------------------------------------------------------- Permissoes
 
-namespace {
+struct Permissoes::Dados {
+    PSECURITY_DESCRIPTOR descritor = nullptr;  // LocalFree'd with the record
+    PACL dacl = nullptr;                       // inside `descritor`
+    bool protegida = false;                    // SE_DACL_PROTECTED: no inheritance
 
-struct Descritor {
-    PSECURITY_DESCRIPTOR descritor = nullptr;
-    PACL dacl = nullptr;
+    Dados() = default;
+    Dados(const Dados&) = delete;
+    Dados& operator=(const Dados&) = delete;
+    ~Dados() {
+        if (descritor != nullptr) ::LocalFree(descritor);
+    }
 };
 
-}  // namespace
-
-ListaAcesso::~ListaAcesso() {
-    if (acl_ == nullptr) return;
-    auto* d = static_cast<Descritor*>(acl_);
-    ::LocalFree(d->descritor);
-    delete d;
-}
-
-// A DACL says more than a read-only bit can, so it always travels.
-bool ListaAcesso::trivial() const {
-    return acl_ == nullptr;
-}
-
-bool ListaAcesso::vazia() const {
-    if (acl_ == nullptr) return true;
-    const PACL dacl = static_cast<Descritor*>(acl_)->dacl;
-    return dacl == nullptr || dacl->AceCount == 0;
-}
+Permissoes::Permissoes() : dados_(std::make_unique<Dados>()) {}
+Permissoes::Permissoes(Permissoes&&) noexcept = default;
+Permissoes& Permissoes::operator=(Permissoes&&) noexcept = default;
+Permissoes::~Permissoes() = default;
 
 // -------------------------------------------------------------------- Arquivo
 
-Arquivo::Arquivo(int fd, Caminho caminho, bool sem_cache)
-    : fd_(fd), caminho_(std::move(caminho)), sem_cache_(sem_cache) {}
+Arquivo::Arquivo(std::intptr_t descritor, Caminho caminho, bool sem_cache)
+    : descritor_(descritor), caminho_(std::move(caminho)), sem_cache_(sem_cache) {}
 
 Arquivo::Arquivo(Arquivo&& outro) noexcept
-    : fd_(std::exchange(outro.fd_, -1)),
+    : descritor_(std::exchange(outro.descritor_, -1)),
       caminho_(std::move(outro.caminho_)),
       sem_cache_(outro.sem_cache_),
       excluir_ao_fechar_(std::exchange(outro.excluir_ao_fechar_, false)) {}
@@ -204,7 +202,7 @@ Arquivo::Arquivo(Arquivo&& outro) noexcept
 Arquivo& Arquivo::operator=(Arquivo&& outro) noexcept {
     if (this != &outro) {
         fechar();
-        fd_ = std::exchange(outro.fd_, -1);
+        descritor_ = std::exchange(outro.descritor_, -1);
         caminho_ = std::move(outro.caminho_);
         sem_cache_ = outro.sem_cache_;
         excluir_ao_fechar_ = std::exchange(outro.excluir_ao_fechar_, false);
@@ -220,13 +218,13 @@ Resposta<Arquivo> Arquivo::abrir(const Caminho& caminho, const Abertura& abertur
     if (auto e = injetado("abrir", caminho)) return *e;
     DWORD acesso = 0;
     if (abertura.pasta) {
-        acesso = FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | READ_CONTROL | WRITE_DAC;
+        acesso = FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
     } else {
         if (abertura.ler) acesso |= GENERIC_READ;
-        // Renaming and deleting through the handle need DELETE; carrying the
-        // access list needs WRITE_DAC.
-        if (abertura.escrever) acesso |= GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC;
+        // Renaming and deleting through the handle need DELETE.
+        if (abertura.escrever) acesso |= GENERIC_WRITE | DELETE;
     }
+    if (abertura.com_permissoes) acesso |= READ_CONTROL | (abertura.escrever || abertura.pasta ? WRITE_DAC : 0);
     DWORD criacao = OPEN_EXISTING;
     if (abertura.criacao == Criacao::novo) criacao = CREATE_NEW;
     if (abertura.criacao == Criacao::truncar) criacao = CREATE_ALWAYS;
@@ -237,22 +235,21 @@ Resposta<Arquivo> Arquivo::abrir(const Caminho& caminho, const Abertura& abertur
 
     const std::wstring largo = para_utf16(caminho);
     const auto criar = [&](DWORD a, DWORD b) {
-        return ::CreateFileW(largo.c_str(), a, COMPARTILHAR_TUDO, nullptr, criacao, b, nullptr);
+        return ::CreateFileW(largo.c_str(), a, compartilhamento(abertura.compartilhar), nullptr,
+                             criacao, b, nullptr);
     };
     HANDLE h = criar(acesso, bandeiras | (sem_cache ? FILE_FLAG_NO_BUFFERING : 0));
     if (h == INVALID_HANDLE_VALUE && sem_cache && ::GetLastError() == ERROR_INVALID_PARAMETER) {
         sem_cache = false;
         h = criar(acesso, bandeiras);
     }
-    // Not the owner: the file is still opened, only its list cannot be changed.
-    if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED &&
-        (acesso & WRITE_DAC) != 0) {
-        acesso &= ~static_cast<DWORD>(WRITE_DAC);
-        if (abertura.pasta) acesso &= ~static_cast<DWORD>(FILE_WRITE_ATTRIBUTES);
-        h = criar(acesso, bandeiras | (sem_cache ? FILE_FLAG_NO_BUFFERING : 0));
+    // A folder that may not be changed can still be looked at.
+    if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED && abertura.pasta &&
+        !abertura.com_permissoes) {
+        h = criar(FILE_READ_ATTRIBUTES, bandeiras);
     }
     if (h == INVALID_HANDLE_VALUE) return ultimo_erro();
-    Arquivo arquivo(fd_de(h), caminho, sem_cache);
+    Arquivo arquivo(descritor_de(h), caminho, sem_cache);
     if (abertura.pasta) {
         auto info = arquivo.informacao();
         if (!info) return info.erro();
@@ -285,7 +282,7 @@ Resposta<Arquivo> Arquivo::criar_efemero(const Caminho& caminho) {
         }
     }
     if (h == INVALID_HANDLE_VALUE) return ultimo_erro();
-    return Arquivo(fd_de(h), caminho, true);
+    return Arquivo(descritor_de(h), caminho, true);
 }
 
 Resposta<std::size_t> Arquivo::ler(std::uint8_t* dados, std::size_t n) {
@@ -294,7 +291,7 @@ Resposta<std::size_t> Arquivo::ler(std::uint8_t* dados, std::size_t n) {
     while (total < n) {
         const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(n - total, 1u << 30));
         DWORD lidos = 0;
-        if (!::ReadFile(handle_de(fd_), dados + total, pedir, &lidos, nullptr)) {
+        if (!::ReadFile(handle_de(descritor_), dados + total, pedir, &lidos, nullptr)) {
             if (::GetLastError() == ERROR_HANDLE_EOF) break;
             return ultimo_erro();
         }
@@ -313,7 +310,7 @@ Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) 
     while (total < n) {
         const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(n - total, 1u << 30));
         DWORD escritos = 0;
-        if (!::WriteFile(handle_de(fd_), dados + total, pedir, &escritos, nullptr)) {
+        if (!::WriteFile(handle_de(descritor_), dados + total, pedir, &escritos, nullptr)) {
             return ultimo_erro();
         }
         if (escritos == 0) return ErroWindows{ERROR_WRITE_FAULT};
@@ -326,7 +323,7 @@ Resposta<void> Arquivo::posicionar(std::uint64_t posicao) {
     if (auto e = injetado("posicionar", caminho_)) return *e;
     LARGE_INTEGER p{};
     p.QuadPart = static_cast<LONGLONG>(posicao);
-    if (!::SetFilePointerEx(handle_de(fd_), p, nullptr, FILE_BEGIN)) return ultimo_erro();
+    if (!::SetFilePointerEx(handle_de(descritor_), p, nullptr, FILE_BEGIN)) return ultimo_erro();
     return {};
 }
 
@@ -334,7 +331,7 @@ Resposta<void> Arquivo::definir_tamanho(std::uint64_t tamanho) {
     if (auto e = injetado("definir_tamanho", caminho_)) return *e;
     FILE_END_OF_FILE_INFO fim{};
     fim.EndOfFile.QuadPart = static_cast<LONGLONG>(tamanho);
-    return definir_info(handle_de(fd_), FileEndOfFileInfo, &fim, sizeof fim);
+    return definir_info(handle_de(descritor_), FileEndOfFileInfo, &fim, sizeof fim);
 }
 
 Resposta<void> Arquivo::reservar(std::uint64_t tamanho) {
@@ -343,7 +340,7 @@ Resposta<void> Arquivo::reservar(std::uint64_t tamanho) {
     reserva.AllocationSize.QuadPart = static_cast<LONGLONG>(tamanho);
     // A file system that cannot reserve still takes the end of file, which
     // fails the same way on a full drive.
-    if (auto r = definir_info(handle_de(fd_), FileAllocationInfo, &reserva, sizeof reserva);
+    if (auto r = definir_info(handle_de(descritor_), FileAllocationInfo, &reserva, sizeof reserva);
         !r && r.erro().codigo == ERROR_DISK_FULL) {
         return r;
     }
@@ -371,7 +368,7 @@ Resposta<void> Arquivo::sincronizar_dados() {
 
 Resposta<void> Arquivo::sincronizar() {
     if (auto e = injetado("sincronizar", caminho_)) return *e;
-    if (::FlushFileBuffers(handle_de(fd_))) return {};
+    if (::FlushFileBuffers(handle_de(descritor_))) return {};
     const ErroWindows erro = ultimo_erro();
     // A folder's entries are the file system's journal's to keep: there is
     // nothing to flush through a folder handle.
@@ -381,22 +378,25 @@ Resposta<void> Arquivo::sincronizar() {
 
 Resposta<Informacao> Arquivo::informacao() const {
     if (auto e = injetado("informacao", caminho_)) return *e;
-    return informacao_do_handle(handle_de(fd_));
+    return informacao_do_handle(handle_de(descritor_));
 }
 
-Resposta<void> Arquivo::definir_datas(FileTime acesso, FileTime escrita) {
+Resposta<void> Arquivo::definir_datas_e_atributos(FileTime criacao, FileTime acesso,
+                                                  FileTime escrita, std::uint32_t atributos) {
     if (auto e = injetado("datas", caminho_)) return *e;
     FILE_BASIC_INFO basica{};
+    basica.CreationTime.QuadPart = static_cast<LONGLONG>(criacao);
     basica.LastAccessTime.QuadPart = static_cast<LONGLONG>(acesso);
     basica.LastWriteTime.QuadPart = static_cast<LONGLONG>(escrita);
-    return definir_info(handle_de(fd_), FileBasicInfo, &basica, sizeof basica);
+    basica.FileAttributes = atributos;
+    return definir_info(handle_de(descritor_), FileBasicInfo, &basica, sizeof basica);
 }
 
 // Only the write bits mean something here: none of them is the read-only attribute.
 Resposta<void> Arquivo::definir_modo(std::uint32_t modo) {
     if (auto e = injetado("modo", caminho_)) return *e;
     FILE_BASIC_INFO basica{};
-    if (!::GetFileInformationByHandleEx(handle_de(fd_), FileBasicInfo, &basica, sizeof basica))
+    if (!::GetFileInformationByHandleEx(handle_de(descritor_), FileBasicInfo, &basica, sizeof basica))
         return ultimo_erro();
     if ((basica.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return {};
     DWORD atributos = basica.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL);
@@ -408,34 +408,35 @@ Resposta<void> Arquivo::definir_modo(std::uint32_t modo) {
     if (atributos == basica.FileAttributes) return {};
     FILE_BASIC_INFO nova{};
     nova.FileAttributes = atributos == 0 ? FILE_ATTRIBUTE_NORMAL : atributos;
-    return definir_info(handle_de(fd_), FileBasicInfo, &nova, sizeof nova);
+    return definir_info(handle_de(descritor_), FileBasicInfo, &nova, sizeof nova);
 }
 
-// Windows keeps a folder's inheritable entries in its one DACL: there is no
-// separate default list to carry.
-Resposta<std::optional<ListaAcesso>> Arquivo::ler_lista(TipoLista tipo) const {
+// The DACL and whether it is protected; a folder's inheritable entries are
+// part of it.
+Resposta<Permissoes> Arquivo::ler_permissoes() const {
     if (auto e = injetado("lista_ler", caminho_)) return *e;
-    if (tipo == TipoLista::padrao) return std::optional<ListaAcesso>{};
-    auto d = std::make_unique<Descritor>();
-    const DWORD r = ::GetSecurityInfo(handle_de(fd_), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                      nullptr, nullptr, &d->dacl, nullptr, &d->descritor);
+    Permissoes permissoes;
+    Permissoes::Dados& d = *permissoes.dados_;
+    const DWORD r = ::GetSecurityInfo(handle_de(descritor_), SE_FILE_OBJECT,
+                                      DACL_SECURITY_INFORMATION, nullptr, nullptr, &d.dacl,
+                                      nullptr, &d.descritor);
     if (r != ERROR_SUCCESS) return ErroWindows{static_cast<int>(r)};
-    return std::optional<ListaAcesso>{ListaAcesso(d.release())};
-}
-
-Resposta<void> Arquivo::gravar_lista(TipoLista tipo, const ListaAcesso& lista) {
-    if (auto e = injetado("lista_gravar", caminho_)) return *e;
-    if (tipo == TipoLista::padrao || lista.acl_ == nullptr) return {};
-    const auto* d = static_cast<const Descritor*>(lista.acl_);
     SECURITY_DESCRIPTOR_CONTROL controle = 0;
     DWORD revisao = 0;
-    if (!::GetSecurityDescriptorControl(d->descritor, &controle, &revisao)) return ultimo_erro();
+    if (!::GetSecurityDescriptorControl(d.descritor, &controle, &revisao)) return ultimo_erro();
+    d.protegida = (controle & SE_DACL_PROTECTED) != 0;
+    return permissoes;
+}
+
+Resposta<void> Arquivo::gravar_permissoes(const Permissoes& permissoes) {
+    if (auto e = injetado("lista_gravar", caminho_)) return *e;
+    const Permissoes::Dados& d = *permissoes.dados_;
+    if (d.descritor == nullptr) return {};
     const SECURITY_INFORMATION o_que =
-        DACL_SECURITY_INFORMATION |
-        ((controle & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
-                                             : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    const DWORD r = ::SetSecurityInfo(handle_de(fd_), SE_FILE_OBJECT, o_que, nullptr, nullptr,
-                                      d->dacl, nullptr);
+        DACL_SECURITY_INFORMATION | (d.protegida ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                 : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    const DWORD r = ::SetSecurityInfo(handle_de(descritor_), SE_FILE_OBJECT, o_que, nullptr,
+                                      nullptr, d.dacl, nullptr);
     if (r != ERROR_SUCCESS) return ErroWindows{static_cast<int>(r)};
     return {};
 }
@@ -443,7 +444,7 @@ Resposta<void> Arquivo::gravar_lista(TipoLista tipo, const ListaAcesso& lista) {
 Resposta<void> Arquivo::bloquear_exclusivo() {
     if (auto e = injetado("bloquear", caminho_)) return *e;
     OVERLAPPED inicio{};
-    if (!::LockFileEx(handle_de(fd_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+    if (!::LockFileEx(handle_de(descritor_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
                       MAXDWORD, MAXDWORD, &inicio)) {
         return ultimo_erro();
     }
@@ -452,7 +453,7 @@ Resposta<void> Arquivo::bloquear_exclusivo() {
 
 Resposta<void> Arquivo::renomear_sem_substituir(const Caminho& novo) {
     if (auto e = injetado("renomear", novo)) return *e;
-    HANDLE h = handle_de(fd_);
+    HANDLE h = handle_de(descritor_);
     auto r = renomear_handle(h, novo, FileRenameInfoExClasse, FILE_RENAME_FLAG_POSIX_SEMANTICS);
     if (!r) r = renomear_handle(h, novo, FileRenameInfo, 0);
     if (r) caminho_ = novo;
@@ -461,7 +462,7 @@ Resposta<void> Arquivo::renomear_sem_substituir(const Caminho& novo) {
 
 Resposta<void> Arquivo::renomear_substituindo(const Caminho& novo) {
     if (auto e = injetado("renomear", novo)) return *e;
-    HANDLE h = handle_de(fd_);
+    HANDLE h = handle_de(descritor_);
     auto r = renomear_handle(h, novo, FileRenameInfoExClasse,
                              FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS |
                                  FILE_RENAME_FLAG_SUPPRESS_PIN_STATE_INHERITANCE);
@@ -479,15 +480,15 @@ Resposta<void> Arquivo::renomear_substituindo(const Caminho& novo) {
 }
 
 void Arquivo::fechar() {
-    if (fd_ < 0) return;
-    HANDLE h = handle_de(fd_);
+    if (descritor_ == -1) return;
+    HANDLE h = handle_de(descritor_);
     if (excluir_ao_fechar_) {
         FILE_DISPOSITION_INFO excluir{};
         excluir.DeleteFile = TRUE;
         ::SetFileInformationByHandle(h, FileDispositionInfo, &excluir, sizeof excluir);
     }
     ::CloseHandle(h);
-    fd_ = -1;
+    descritor_ = -1;
     excluir_ao_fechar_ = false;
 }
 
@@ -621,6 +622,12 @@ Resposta<void> criar_pastas(const Caminho& caminho, std::uint32_t permissoes) {
 Resposta<void> remover_pasta(const Caminho& caminho) {
     if (auto e = injetado("remover_pasta", caminho)) return *e;
     if (!::RemoveDirectoryW(para_utf16(caminho).c_str())) return ultimo_erro();
+    return {};
+}
+
+// NTFS journals a folder's entries itself; there is no folder to flush.
+Resposta<void> sincronizar_pasta(const Caminho& pasta) {
+    if (auto e = injetado("sincronizar", pasta)) return *e;
     return {};
 }
 

@@ -1,10 +1,10 @@
 // Windows paths: the extended-length forms \\?\ and \\?\UNC\, in which every
 // file-system call of the engine is made, and the forms a user reads.
-#include "motor/caminhos.h"
+#include "motor/win/caminhos.h"
 
 #include <windows.h>
 
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 #include "motor/win/win32/falhas.h"
 #include "motor/win/win32/utf16.h"
 

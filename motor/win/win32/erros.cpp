@@ -1,9 +1,11 @@
 // The texts of Windows failures. An ErroWindows holds the Win32 code of the
 // failing call, or an HRESULT (a value whose Win32 code is its low half when its
 // high half is 0x8007).
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 #include <windows.h>
+
+#include <initializer_list>
 
 #include "motor/win/win32/utf16.h"
 
@@ -54,7 +56,49 @@ std::string mensagem_do_sistema(std::uint32_t valor) {
     return win32::utf8_exibicao(texto);
 }
 
+bool um_de(const ErroWindows& erro, std::initializer_list<DWORD> codigos) {
+    const std::uint32_t codigo = codigo_win32(erro);
+    for (const DWORD c : codigos)
+        if (codigo == c) return true;
+    return false;
+}
+
 }  // namespace
+
+bool ErroWindows::ja_existe() const {
+    return um_de(*this, {ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS});
+}
+
+bool ErroWindows::nao_encontrado() const {
+    return um_de(*this, {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_BAD_NETPATH,
+                         ERROR_BAD_NET_NAME, ERROR_INVALID_DRIVE});
+}
+
+bool ErroWindows::nao_eh_pasta() const {
+    return um_de(*this, {ERROR_DIRECTORY});
+}
+
+// Windows refuses to open a folder as a file with "access denied"; only a
+// handle's own look tells the two apart, so no code says this alone.
+bool ErroWindows::eh_pasta() const {
+    return false;
+}
+
+bool ErroWindows::sem_espaco() const {
+    return um_de(*this, {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL});
+}
+
+bool ErroWindows::acesso_negado() const {
+    return um_de(*this, {ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT, ERROR_PRIVILEGE_NOT_HELD});
+}
+
+bool ErroWindows::travado() const {
+    return um_de(*this, {ERROR_LOCK_VIOLATION, ERROR_SHARING_VIOLATION});
+}
+
+bool ErroWindows::nao_suportado() const {
+    return um_de(*this, {ERROR_NOT_SUPPORTED, ERROR_INVALID_FUNCTION, ERROR_CALL_NOT_IMPLEMENTED});
+}
 
 std::optional<std::uint32_t> codigo_windows(const ErroWindows& erro) {
     switch (const std::uint32_t codigo = codigo_win32(erro)) {
@@ -87,14 +131,13 @@ std::string texto_erro_windows(const ErroWindows& erro) {
     }
 }
 
-bool ja_existe(const ErroWindows& erro) {
-    const std::uint32_t codigo = codigo_win32(erro);
-    return codigo == ERROR_FILE_EXISTS || codigo == ERROR_ALREADY_EXISTS;
-}
-
 std::string mensagem_sistema(int erro) {
     return mensagem_do_sistema(valor_completo(ErroWindows{erro})) + " (os error " +
            std::to_string(erro) + ")";
+}
+
+std::string mensagem_sistema(const ErroWindows& erro) {
+    return mensagem_sistema(erro.codigo);
 }
 
 }  // namespace motor

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #ifdef VELKORA_INJECAO
-#include "motor/win_injecao.h"
+#include "motor/win/injecao.h"
 #endif
 
 namespace motor::win32 {

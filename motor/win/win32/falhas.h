@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace motor::win32 {
 

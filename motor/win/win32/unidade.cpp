@@ -9,8 +9,8 @@
 #include <array>
 #include <cstring>
 
-#include "motor/caminhos.h"
-#include "motor/win.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/win.h"
 #include "motor/win/win32/utf16.h"
 
 namespace motor {

@@ -1,5 +1,5 @@
 // Space, identity and the temporary folder of a volume, from the Win32 calls.
-#include "motor/win_unidades.h"
+#include "motor/win/unidades.h"
 
 #include <windows.h>
 

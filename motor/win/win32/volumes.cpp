@@ -1,10 +1,10 @@
 // The volumes Windows has mounted: one entry per drive letter; probe roots are
 // taken from the path's own form and told apart by the volume serial number.
-#include "motor/win_volumes.h"
+#include "motor/win/volumes.h"
 
 #include <windows.h>
 
-#include "motor/caminhos.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/win32/utf16.h"
 
 namespace motor {

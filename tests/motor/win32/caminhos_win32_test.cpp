@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "motor/caminhos.h"
+#include "motor/win/caminhos.h"
 #include "motor/unidade.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 #include "motor/win/win32/utf16.h"
 #include "temporario_teste.h"
 

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <string>
 
-#include "motor/erros.h"
-#include "motor/win.h"
-#include "motor/win_injecao.h"
+#include "motor/win/erros.h"
+#include "motor/win/win.h"
+#include "motor/win/injecao.h"
 #include "temporario_teste.h"
 
 namespace motor {
