@@ -19,4 +19,7 @@ wineserver -p
 wineboot --init >/dev/null 2>&1
 cd "$raiz/build-win"
 ctest --output-on-failure -j "$(nproc)"
+# What Wine does not emulate: each skipped test with its reason, from the tests' log.
+awk '/^[0-9]+\/[0-9]+ Test: /{nome=$3} mostrar{print "  skipped " nome ": " $0; mostrar=0}
+  /: Skipped$/{mostrar=1}' Testing/Temporary/LastTest.log
 echo "Windows tests under Wine: $((SECONDS - inicio)) s"

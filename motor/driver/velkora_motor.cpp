@@ -1,14 +1,21 @@
 // velkora-motor: runs one copy request, or one list of file pairs, with the
 // engine alone, and prints the result as one JSON object on standard output.
-// Exit status: 0 when every file went through, 1 when some failed or the run
-// was cancelled (Ctrl+C), 2 for arguments it cannot use.
+// Exit status: 0 when every file went through, 1 when some failed, conflicts
+// were left undecided or the run was cancelled (Ctrl+C, a closed terminal),
+// 2 for arguments it cannot use.
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -24,9 +31,6 @@
 #include "motor/executar.h"
 #include "motor/tipos.h"
 #include "motor/win/caminhos.h"
-#include "motor/win/console.h"
-#include "motor/win/erros.h"
-#include "motor/win/win.h"
 
 namespace {
 
@@ -125,11 +129,11 @@ std::uint64_t numero(std::string_view opcao, std::string_view texto) {
     return valor;
 }
 
-Argumentos ler_argumentos(const std::vector<std::string>& argv) {
+Argumentos ler_argumentos(int argc, char** argv) {
     Argumentos args;
     Opcoes& o = args.opcoes;
     bool so_caminhos = false;
-    for (std::size_t i = 0; i < argv.size(); ++i) {
+    for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (so_caminhos || arg.size() < 2 || arg.substr(0, 2) != "--") {
             args.caminhos.emplace_back(arg);
@@ -156,7 +160,7 @@ Argumentos ler_argumentos(const std::vector<std::string>& argv) {
         }
         if (achou) continue;
 
-        if (i + 1 >= argv.size()) {
+        if (i + 1 >= argc) {
             throw ErroArgumentos{"a opção " + std::string(arg) + " precisa de um valor"};
         }
         const std::string_view valor = argv[++i];
@@ -188,35 +192,34 @@ Argumentos ler_argumentos(const std::vector<std::string>& argv) {
     if (!args.pares && args.caminhos.size() < 2) {
         throw ErroArgumentos{"faltam a origem e o destino"};
     }
+    // An empty path names nothing: copying it would quietly do nothing.
+    for (std::size_t i = 0; i < args.caminhos.size(); ++i) {
+        if (args.caminhos[i].empty()) {
+            throw ErroArgumentos{i + 1 == args.caminhos.size() ? "o destino está vazio"
+                                                               : "uma origem está vazia"};
+        }
+    }
     return args;
 }
 
-// The whole file, through the system layer (which takes the engine's path forms).
-std::string ler_arquivo(const std::string& arquivo) {
-    const auto falha = [&](const motor::ErroWindows& e) {
-        return ErroArgumentos{"não foi possível ler " + arquivo + ": " +
-                              motor::mensagem_sistema(e)};
-    };
-    auto aberto = motor::Arquivo::abrir(arquivo, {.sequencial = true});
-    if (!aberto) throw falha(aberto.erro());
-    std::string conteudo;
-    std::string pedaco(1 << 16, '\0');
-    for (;;) {
-        auto lidos = aberto->ler(reinterpret_cast<std::uint8_t*>(pedaco.data()), pedaco.size());
-        if (!lidos) throw falha(lidos.erro());
-        conteudo.append(pedaco, 0, *lidos);
-        if (*lidos < pedaco.size()) return conteudo;
-    }
-}
-
+// One pair a line, "origin<TAB>destination". A file written on Windows may
+// end its lines with CR and begin with a byte-order mark; neither is part of
+// a path. Anything else odd is refused with its line rather than guessed at.
 std::vector<motor::ParCopia> ler_pares(const std::string& arquivo) {
-    std::istringstream entrada(ler_arquivo(arquivo));
+    static constexpr std::string_view BOM = "\xEF\xBB\xBF";
+    std::ifstream entrada(arquivo, std::ios::binary);
+    if (!entrada) {
+        throw ErroArgumentos{"não foi possível ler " + arquivo + ": " + std::strerror(errno)};
+    }
     std::vector<motor::ParCopia> pares;
     std::string linha;
     for (std::size_t numero_linha = 1; std::getline(entrada, linha); ++numero_linha) {
+        if (numero_linha == 1 && linha.starts_with(BOM)) linha.erase(0, BOM.size());
+        if (linha.ends_with('\r')) linha.pop_back();
         if (linha.empty()) continue;
         const auto tab = linha.find('\t');
-        if (tab == std::string::npos || tab == 0 || tab + 1 == linha.size()) {
+        if (tab == std::string::npos || tab == 0 || tab + 1 == linha.size() ||
+            linha.find('\t', tab + 1) != std::string::npos) {
             throw ErroArgumentos{arquivo + ", linha " + std::to_string(numero_linha) +
                                  ": esperado \"origem<TAB>destino\""};
         }
@@ -295,7 +298,7 @@ int main(int argc, char** argv) {
     Argumentos args;
     std::vector<motor::ParCopia> pares;
     try {
-        args = ler_argumentos(motor::argumentos_programa(argc, argv));
+        args = ler_argumentos(argc, argv);
         if (args.pares) pares = ler_pares(*args.pares);
     } catch (const ErroArgumentos& e) {
         std::cerr << "velkora-motor: " << e.mensagem << "\n\n" << USO;
@@ -306,25 +309,35 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Ctrl+C and termination reach only the watcher thread, which cancels the
-    // run through its control record, so the engine still cleans up after
-    // itself. It is woken at the run's end instead of letting the program wait
+    // Ctrl+C, termination and a closed terminal reach only the watcher thread (every thread
+    // started from here inherits the mask), which cancels the run through
+    // its control record, so the engine still cleans up after itself.
+    // SIGUSR1 wakes it at the run's end instead of letting the program wait
     // out the rest of its interval.
-    motor::Interrupcoes interrupcoes;
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGINT);
+    sigaddset(&sinais, SIGTERM);
+    sigaddset(&sinais, SIGHUP);
+    sigaddset(&sinais, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
 
     auto progresso = std::make_shared<motor::Progresso>();
     auto controle = std::make_shared<motor::Controle>();
-    const bool terminal = motor::erro_e_terminal();
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
     const auto inicio = std::chrono::steady_clock::now();
     std::jthread vigia([&](std::stop_token parar) {
+        const timespec espera{0, std::chrono::nanoseconds(INTERVALO_PROGRESSO).count()};
         while (!parar.stop_requested()) {
-            if (interrupcoes.aguardar(INTERVALO_PROGRESSO)) controle->cancelar();
+            const int sinal = ::sigtimedwait(&sinais, nullptr, &espera);
+            if (sinal == SIGINT || sinal == SIGTERM || sinal == SIGHUP) controle->cancelar();
             if (terminal) mostrar_progresso(*progresso, inicio);
         }
     });
+    // A wake-up sent before the watcher waits stays pending for it.
     auto parar_vigia = [&] {
         vigia.request_stop();
-        interrupcoes.acordar();
+        ::pthread_kill(vigia.native_handle(), SIGUSR1);
         vigia.join();
     };
 
@@ -350,5 +363,11 @@ int main(int argc, char** argv) {
 
     std::cout << em_json(resultado).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
               << "\n";
-    return resultado.erros.empty() && !resultado.cancelada ? 0 : 1;
+    // Nobody is there to answer the conflicts: their files were not copied.
+    if (!resultado.conflitos.empty()) {
+        std::cerr << "velkora-motor: " << resultado.conflitos.size()
+                  << " conflitos sem decisão: esses arquivos já existiam no destino e não foram "
+                     "copiados (escolha o que fazer com --se-ja-existir)\n";
+    }
+    return resultado.erros.empty() && resultado.conflitos.empty() && !resultado.cancelada ? 0 : 1;
 }
