@@ -309,6 +309,8 @@ Resposta<void> criar_pastas(const Caminho& caminho, std::uint32_t permissoes = 0
 Resposta<void> remover_pasta(const Caminho& caminho);
 // getcwd.
 Resposta<Caminho> pasta_atual();
+// realpath: the path as the system resolves it, every link and ".." gone.
+Resposta<Caminho> caminho_real(const Caminho& caminho);
 
 std::uint32_t id_processo();
 // Background mode for the calling thread: lowest CPU priority and idle I/O
