@@ -88,6 +88,13 @@ Resposta<Caminho, ErroCaminho> caminho_longo(const Caminho& caminho) {
     return win32::de_utf16(longo);
 }
 
+// A long form is made by GetFullPathNameW, which has already resolved every "."
+// and "..": only a path already given in the \\?\ form can still end in one,
+// and there the system itself takes "." and ".." as names.
+Resposta<Caminho> sem_ponto_final(const Caminho& caminho) {
+    return caminho;
+}
+
 std::string caminho_exibicao(const Caminho& caminho) {
     std::string texto = win32::utf8_exibicao(win32::para_utf16(caminho));
     if (texto.starts_with(LONGO_UNC)) return R"(\\)" + texto.substr(LONGO_UNC.size());
