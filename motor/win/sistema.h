@@ -49,9 +49,10 @@ Resposta<void> bytes_aleatorios(std::uint8_t* dados, std::size_t n);
 // Whether the standard error stream is a terminal.
 bool erro_eh_terminal();
 
-// Ctrl+C and termination requests of a console program, turned from ending
-// the process into something one thread waits for. Made on the main thread
-// before any other thread starts (Linux: SIGINT and SIGTERM are blocked for
+// Ctrl+C, termination and a closed terminal, for a console program: turned
+// from ending the process into something one thread waits for. Made on the
+// main thread before any other thread starts (Linux: SIGINT, SIGTERM and
+// SIGHUP are blocked for
 // it and every later thread, and taken with sigtimedwait; Windows: a console
 // control handler).
 class Interrupcoes {

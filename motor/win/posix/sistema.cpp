@@ -185,6 +185,7 @@ sigset_t sinais_interrupcao() {
     sigemptyset(&sinais);
     sigaddset(&sinais, SIGINT);
     sigaddset(&sinais, SIGTERM);
+    sigaddset(&sinais, SIGHUP);
     sigaddset(&sinais, SIGUSR1);
     return sinais;
 }
@@ -202,7 +203,7 @@ Interrupcoes::Aviso Interrupcoes::aguardar(std::chrono::nanoseconds espera) {
     const timespec limite{static_cast<std::time_t>(segundos.count()),
                           static_cast<long>((espera - segundos).count())};
     const int sinal = ::sigtimedwait(&sinais, nullptr, &limite);
-    if (sinal == SIGINT || sinal == SIGTERM) return Aviso::interromper;
+    if (sinal == SIGINT || sinal == SIGTERM || sinal == SIGHUP) return Aviso::interromper;
     if (sinal == SIGUSR1) return Aviso::despertar;
     return Aviso::nada;
 }
