@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "motor/tipos.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace motor {
 
@@ -19,6 +19,12 @@ struct ErroCaminho {
 // trailing "/" except on "/"). ".." is kept, since collapsing it would change
 // the target behind a linked folder; links are never resolved.
 Resposta<Caminho, ErroCaminho> caminho_longo(const Caminho& caminho);
+
+// The folder a path names when its last component is "." or "..", as the
+// system resolves it (a link before the ".." leads elsewhere than the lexical
+// parent): taken as it stands, its name would be ".." and its copy would land
+// above the destination. Any other path comes back unchanged.
+Resposta<Caminho> sem_ponto_final(const Caminho& caminho);
 
 // The path as a user reads it: UTF-8, with every invalid byte sequence shown
 // as U+FFFD. The engine keeps the real bytes; this is for display only.
