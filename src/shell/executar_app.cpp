@@ -14,7 +14,6 @@
 #include <memory>
 #include <system_error>
 #include <thread>
-#include <utility>
 
 #include "copias/copias.h"
 #include "copias/energia.h"
@@ -29,7 +28,6 @@
 #include "lib/ponte_loopback.h"
 #include "lib/segunda_instancia.h"
 #include "lib/servico_atualizador.h"
-#include "motor/win/win.h"
 #include "projetos/pendente.h"
 #include "shell/aplicacao_shell.h"
 #include "shell/area_gtk.h"
@@ -170,11 +168,7 @@ void executar_app(int argc, char** argv) {
     principal->iniciar_na_bandeja.exchange(iniciar_na_bandeja(argumentos));
 
     auto integracao = std::make_shared<EstadoIntegracao>();
-    auto lote_inicial = ler_origens_linha_comando(argumentos);
-    if (const auto pasta = motor::pasta_atual(); lote_inicial && pasta) {
-        resolver_relativos(*lote_inicial, *pasta);
-    }
-    auto origens = std::make_shared<OrigensPendentes>(std::move(lote_inicial));
+    auto origens = std::make_shared<OrigensPendentes>(ler_origens_linha_comando(argumentos));
     auto projeto = std::make_shared<projetos::ProjetoPendente>(
         projetos::ler_projeto_linha_comando(argumentos));
     app->registrar(std::make_shared<Copias>());
