@@ -18,8 +18,10 @@ void exigir_buffer(const BufferAlinhado& buffer) {
     }
 }
 
+// The copy's own handle may still be open for writing, renaming and deleting:
+// Windows refuses a second open that does not share all three with it.
 Abertura abertura_releitura(bool reler_do_disco) {
-    return {.compartilhar = COMPARTILHAR_LEITURA | COMPARTILHAR_ESCRITA,
+    return {.compartilhar = COMPARTILHAR_TUDO,
             .sequencial = true,
             .sem_cache = reler_do_disco,
             .sem_atime = true};

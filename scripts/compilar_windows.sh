@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Cross-builds the engine and its tests for 64-bit Windows into
+# Cross-builds the engine, its driver and their tests for 64-bit Windows into
 # build-win/ (mingw-w64; the desktop shell is not part of this build).
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)

@@ -5,14 +5,11 @@
 // 2 for arguments it cannot use.
 
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -28,7 +25,9 @@
 #include "motor/executar.h"
 #include "motor/tipos.h"
 #include "motor/win/caminhos.h"
+#include "motor/win/erros.h"
 #include "motor/win/sistema.h"
+#include "motor/win/win.h"
 
 namespace {
 
@@ -127,11 +126,11 @@ std::uint64_t numero(std::string_view opcao, std::string_view texto) {
     return valor;
 }
 
-Argumentos ler_argumentos(int argc, char** argv) {
+Argumentos ler_argumentos(const std::vector<std::string>& argv) {
     Argumentos args;
     Opcoes& o = args.opcoes;
     bool so_caminhos = false;
-    for (int i = 1; i < argc; ++i) {
+    for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string_view arg = argv[i];
         if (so_caminhos || arg.size() < 2 || arg.substr(0, 2) != "--") {
             args.caminhos.emplace_back(arg);
@@ -158,7 +157,7 @@ Argumentos ler_argumentos(int argc, char** argv) {
         }
         if (achou) continue;
 
-        if (i + 1 >= argc) {
+        if (i + 1 >= argv.size()) {
             throw ErroArgumentos{"a opção " + std::string(arg) + " precisa de um valor"};
         }
         const std::string_view valor = argv[++i];
@@ -200,15 +199,30 @@ Argumentos ler_argumentos(int argc, char** argv) {
     return args;
 }
 
+// The whole file, through the system layer, which takes any name the platform has.
+std::string ler_arquivo(const std::string& arquivo) {
+    const auto falha = [&](const motor::ErroWindows& e) {
+        return ErroArgumentos{"não foi possível ler " + arquivo + ": " +
+                              motor::mensagem_sistema(e)};
+    };
+    auto aberto = motor::Arquivo::abrir(arquivo, {.sequencial = true});
+    if (!aberto) throw falha(aberto.erro());
+    std::string conteudo;
+    std::string pedaco(1 << 16, '\0');
+    for (;;) {
+        auto lidos = aberto->ler(reinterpret_cast<std::uint8_t*>(pedaco.data()), pedaco.size());
+        if (!lidos) throw falha(lidos.erro());
+        conteudo.append(pedaco, 0, *lidos);
+        if (*lidos < pedaco.size()) return conteudo;
+    }
+}
+
 // One pair a line, "origin<TAB>destination". A file written on Windows may
 // end its lines with CR and begin with a byte-order mark; neither is part of
 // a path. Anything else odd is refused with its line rather than guessed at.
 std::vector<motor::ParCopia> ler_pares(const std::string& arquivo) {
     static constexpr std::string_view BOM = "\xEF\xBB\xBF";
-    std::ifstream entrada(arquivo, std::ios::binary);
-    if (!entrada) {
-        throw ErroArgumentos{"não foi possível ler " + arquivo + ": " + std::strerror(errno)};
-    }
+    std::istringstream entrada(ler_arquivo(arquivo));
     std::vector<motor::ParCopia> pares;
     std::string linha;
     for (std::size_t numero_linha = 1; std::getline(entrada, linha); ++numero_linha) {
@@ -296,7 +310,7 @@ int main(int argc, char** argv) {
     Argumentos args;
     std::vector<motor::ParCopia> pares;
     try {
-        args = ler_argumentos(argc, argv);
+        args = ler_argumentos(motor::argumentos_programa(argc, argv));
         if (args.pares) pares = ler_pares(*args.pares);
     } catch (const ErroArgumentos& e) {
         std::cerr << "velkora-motor: " << e.mensagem << "\n\n" << USO;

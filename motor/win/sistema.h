@@ -46,6 +46,11 @@ Resposta<int> aguardar_programa(Processo processo);
 // Fills `dados` from the system's random generator (getrandom, BCryptGenRandom).
 Resposta<void> bytes_aleatorios(std::uint8_t* dados, std::size_t n);
 
+// The command line's arguments after the program's name. Windows hands main()
+// its arguments in the ANSI code page, which loses names; there they come from
+// the wide command line instead.
+std::vector<std::string> argumentos_programa(int argc, char** argv);
+
 // Whether the standard error stream is a terminal.
 bool erro_eh_terminal();
 

@@ -172,6 +172,10 @@ Resposta<void> bytes_aleatorios(std::uint8_t* dados, std::size_t n) {
     return {};
 }
 
+std::vector<std::string> argumentos_programa(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 bool erro_eh_terminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }

@@ -224,7 +224,8 @@ Resposta<Arquivo> Arquivo::abrir(const Caminho& caminho, const Abertura& abertur
         // Renaming and deleting through the handle need DELETE.
         if (abertura.escrever) acesso |= GENERIC_WRITE | DELETE;
     }
-    if (abertura.com_permissoes) acesso |= READ_CONTROL | (abertura.escrever || abertura.pasta ? WRITE_DAC : 0);
+    if (abertura.com_permissoes)
+        acesso |= READ_CONTROL | (abertura.escrever || abertura.pasta ? WRITE_DAC : 0);
     DWORD criacao = OPEN_EXISTING;
     if (abertura.criacao == Criacao::novo) criacao = CREATE_NEW;
     if (abertura.criacao == Criacao::truncar) criacao = CREATE_ALWAYS;
@@ -283,6 +284,18 @@ Resposta<Arquivo> Arquivo::criar_efemero(const Caminho& caminho) {
     }
     if (h == INVALID_HANDLE_VALUE) return ultimo_erro();
     return Arquivo(descritor_de(h), caminho, true);
+}
+
+// Windows makes no file without a name: the engine writes under a temporary
+// one instead.
+Resposta<Arquivo> Arquivo::criar_sem_nome(const Caminho&, const Abertura&) {
+    return ErroWindows{ERROR_NOT_SUPPORTED};
+}
+
+Resposta<Arquivo> Arquivo::reabrir(const Abertura& abertura) const {
+    Abertura de_novo = abertura;
+    de_novo.criacao = Criacao::existente;
+    return abrir(caminho_, de_novo);
 }
 
 Resposta<std::size_t> Arquivo::ler(std::uint8_t* dados, std::size_t n) {
@@ -396,7 +409,8 @@ Resposta<void> Arquivo::definir_datas_e_atributos(FileTime criacao, FileTime ace
 Resposta<void> Arquivo::definir_modo(std::uint32_t modo) {
     if (auto e = injetado("modo", caminho_)) return *e;
     FILE_BASIC_INFO basica{};
-    if (!::GetFileInformationByHandleEx(handle_de(descritor_), FileBasicInfo, &basica, sizeof basica))
+    if (!::GetFileInformationByHandleEx(handle_de(descritor_), FileBasicInfo, &basica,
+                                        sizeof basica))
         return ultimo_erro();
     if ((basica.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return {};
     DWORD atributos = basica.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL);
@@ -417,9 +431,9 @@ Resposta<Permissoes> Arquivo::ler_permissoes() const {
     if (auto e = injetado("lista_ler", caminho_)) return *e;
     Permissoes permissoes;
     Permissoes::Dados& d = *permissoes.dados_;
-    const DWORD r = ::GetSecurityInfo(handle_de(descritor_), SE_FILE_OBJECT,
-                                      DACL_SECURITY_INFORMATION, nullptr, nullptr, &d.dacl,
-                                      nullptr, &d.descritor);
+    const DWORD r =
+        ::GetSecurityInfo(handle_de(descritor_), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                          nullptr, &d.dacl, nullptr, &d.descritor);
     if (r != ERROR_SUCCESS) return ErroWindows{static_cast<int>(r)};
     SECURITY_DESCRIPTOR_CONTROL controle = 0;
     DWORD revisao = 0;
@@ -433,8 +447,8 @@ Resposta<void> Arquivo::gravar_permissoes(const Permissoes& permissoes) {
     const Permissoes::Dados& d = *permissoes.dados_;
     if (d.descritor == nullptr) return {};
     const SECURITY_INFORMATION o_que =
-        DACL_SECURITY_INFORMATION | (d.protegida ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                 : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        DACL_SECURITY_INFORMATION |
+        (d.protegida ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
     const DWORD r = ::SetSecurityInfo(handle_de(descritor_), SE_FILE_OBJECT, o_que, nullptr,
                                       nullptr, d.dacl, nullptr);
     if (r != ERROR_SUCCESS) return ErroWindows{static_cast<int>(r)};
@@ -490,6 +504,20 @@ void Arquivo::fechar() {
     ::CloseHandle(h);
     descritor_ = -1;
     excluir_ao_fechar_ = false;
+}
+
+Resposta<void> Arquivo::fechar_verificando() {
+    if (descritor_ == -1) return {};
+    HANDLE h = handle_de(descritor_);
+    if (excluir_ao_fechar_) {
+        FILE_DISPOSITION_INFO excluir{};
+        excluir.DeleteFile = TRUE;
+        ::SetFileInformationByHandle(h, FileDispositionInfo, &excluir, sizeof excluir);
+    }
+    descritor_ = -1;
+    excluir_ao_fechar_ = false;
+    if (!::CloseHandle(h)) return ultimo_erro();
+    return {};
 }
 
 // -------------------------------------------------------------- ListagemPasta
