@@ -66,8 +66,7 @@ TEST_F(Conflitos, ResolvidosDepoisDoFim) {
         EXPECT_GT(c["escritaDestino"].get<std::int64_t>(), 0);
     }
     EXPECT_EQ(recusa(comando(resolver_conflitos, id_json(id))),
-              "invalid args `destinos` for command `resolver_conflitos`: command "
-              "resolver_conflitos missing required key destinos");
+              "command resolver_conflitos missing required key destinos");
     EXPECT_EQ(recusa(resolver(99, "[]", "substituir")), "cópia não encontrada");
 
     // A misspelt action drops the conflict like "pular"; nothing is copied.

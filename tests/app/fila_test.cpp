@@ -22,8 +22,7 @@ TEST_F(FilaTeste, AdicionarRecusasEIdsDoContadorComum) {
               "nenhuma origem escolhida");
     const std::string bom = pedido({"A/o"}, "A/d");
     EXPECT_EQ(com(R"({"pedido":)" + bom + R"(,"bytesTotal":1,"arquivosTotal":1})"),
-              "invalid args `nome` for command `adicionar_a_fila`: command adicionar_a_fila "
-              "missing required key nome");
+              "command adicionar_a_fila missing required key nome");
     EXPECT_EQ(com(R"({"pedido":)" + bom + R"(,"nome":"x","bytesTotal":-1,"arquivosTotal":1})"),
               "invalid args `bytesTotal` for command `adicionar_a_fila`: invalid value: integer "
               "`-1`, expected u64");
@@ -149,8 +148,7 @@ TEST_F(FilaTeste, PausarTarefaEPausarTudo) {
     EXPECT_EQ(pausar(espera, false), "(aceito)");
     EXPECT_EQ(estados()[0], (std::pair<std::uint64_t, std::string>{espera, "naFila"}));
     EXPECT_EQ(recusa(pausar_tarefa(p().app, *p().copias, *p().fila, argumentos(R"({"id":1})"))),
-              "invalid args `pausar` for command `pausar_tarefa`: command pausar_tarefa missing "
-              "required key pausar");
+              "command pausar_tarefa missing required key pausar");
 }
 
 TEST_F(FilaTeste, RemoverCancelaOJobELimparDeixaOsAtivos) {

@@ -124,9 +124,7 @@ TEST_F(Tarefas, IdsQueNaoSaoLetrasEDigitos) {
         EXPECT_EQ(recusa(descartar(args)), "id inválido") << id;
     }
     EXPECT_FALSE(fs::exists(caminho("appdata")));  // the disk was not touched
-    EXPECT_EQ(recusa(retomar("{}")),
-              "invalid args `id` for command `retomar_tarefa`: command retomar_tarefa missing "
-              "required key id");
+    EXPECT_EQ(recusa(retomar("{}")), "command retomar_tarefa missing required key id");
     EXPECT_EQ(recusa(descartar(R"({"id":7})")),
               "invalid args `id` for command `descartar_tarefa`: invalid type: integer `7`, "
               "expected a string");

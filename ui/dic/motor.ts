@@ -31,6 +31,7 @@ const tabela: Tabela = {
     'o destino está dentro da origem': 'the destination is inside the source',
     'origem e destino são o mesmo arquivo': 'source and destination are the same file',
     'sem memória para o buffer de cópia': 'out of memory for the copy buffer',
+    'o comando terminou sem resposta': 'the command ended without a reply',
   },
   es: {
     'arquivo não encontrado': 'archivo no encontrado',
@@ -62,6 +63,7 @@ const tabela: Tabela = {
     'o destino está dentro da origem': 'el destino está dentro del origen',
     'origem e destino são o mesmo arquivo': 'el origen y el destino son el mismo archivo',
     'sem memória para o buffer de cópia': 'sin memoria para el búfer de copia',
+    'o comando terminou sem resposta': 'el comando terminó sin respuesta',
   },
 };
 
