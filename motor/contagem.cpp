@@ -5,8 +5,8 @@
 #include <system_error>
 #include <thread>
 
-#include "motor/caminhos.h"
-#include "motor/win.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/win.h"
 
 namespace motor {
 namespace {

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "app/thread.h"
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 namespace velkora {
 

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "motor/erros.h"
-#include "motor/win_injecao.h"
+#include "motor/win/erros.h"
+#include "motor/win/injecao.h"
 
 namespace velkora {
 

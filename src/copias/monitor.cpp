@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "json/escrita.h"
-#include "motor/caminhos.h"
-#include "motor/win_volumes.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/volumes.h"
 #include "tempo.h"
 
 namespace velkora {

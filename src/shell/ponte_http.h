@@ -9,7 +9,7 @@
 
 #include "lib/contexto.h"
 #include "lib/despachante.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace velkora {
 

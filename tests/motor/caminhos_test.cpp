@@ -1,10 +1,10 @@
-#include "motor/caminhos.h"
+#include "motor/win/caminhos.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-#include "motor/win_injecao.h"
+#include "motor/win/injecao.h"
 
 namespace motor {
 namespace {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "arvore_teste.h"
-#include "motor/caminhos.h"
 #include "motor/copiar.h"
-#include "motor/win_injecao.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/injecao.h"
 #include "temporario_teste.h"
 
 namespace motor {

@@ -15,12 +15,12 @@
 
 #include "arvore_teste.h"
 #include "motor/blocos.h"
-#include "motor/caminhos.h"
 #include "motor/copiar.h"
 #include "motor/dimensionamento.h"
-#include "motor/erros.h"
 #include "motor/trabalhador.h"
-#include "motor/win_volumes.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/erros.h"
+#include "motor/win/volumes.h"
 #include "temporario_teste.h"
 
 namespace motor {

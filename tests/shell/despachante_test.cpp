@@ -14,7 +14,7 @@
 #include "json/escrita.h"
 #include "lib/comandos_shell.h"
 #include "lib/despachante.h"
-#include "motor/win_injecao.h"
+#include "motor/win/injecao.h"
 #include "projetos/pendente.h"
 #include "shell/janela_falsa.h"
 
