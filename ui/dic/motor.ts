@@ -32,6 +32,7 @@ const tabela: Tabela = {
     'origem e destino são o mesmo arquivo': 'source and destination are the same file',
     'sem memória para o buffer de cópia': 'out of memory for the copy buffer',
     'o comando terminou sem resposta': 'the command ended without a reply',
+    'essa cópia ainda está rodando': 'this copy is still running',
   },
   es: {
     'arquivo não encontrado': 'archivo no encontrado',
@@ -64,6 +65,7 @@ const tabela: Tabela = {
     'origem e destino são o mesmo arquivo': 'el origen y el destino son el mismo archivo',
     'sem memória para o buffer de cópia': 'sin memoria para el búfer de copia',
     'o comando terminou sem resposta': 'el comando terminó sin respuesta',
+    'essa cópia ainda está rodando': 'esta copia aún está en curso',
   },
 };
 

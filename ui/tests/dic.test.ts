@@ -19,6 +19,7 @@ const mensagensAcrescidas = [
   'origem e destino são o mesmo arquivo',
   'sem memória para o buffer de cópia',
   'o comando terminou sem resposta',
+  'essa cópia ainda está rodando',
 ];
 
 const raizUi = join(__dirname, '..');
