@@ -20,6 +20,7 @@ const mensagensAcrescidas = [
   'sem memória para o buffer de cópia',
   'o comando terminou sem resposta',
   'essa cópia ainda está rodando',
+  'o destino tem um link no lugar desta pasta',
 ];
 
 const raizUi = join(__dirname, '..');
