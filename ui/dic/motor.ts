@@ -31,13 +31,10 @@ const tabela: Tabela = {
     'o destino está dentro da origem': 'the destination is inside the source',
     'origem e destino são o mesmo arquivo': 'source and destination are the same file',
     'sem memória para o buffer de cópia': 'out of memory for the copy buffer',
-<<<<<<< HEAD
     'o comando terminou sem resposta': 'the command ended without a reply',
     'essa cópia ainda está rodando': 'this copy is still running',
-=======
     'o destino tem um link no lugar desta pasta':
       'the destination has a link in place of this folder',
->>>>>>> main
   },
   es: {
     'arquivo não encontrado': 'archivo no encontrado',
@@ -69,13 +66,10 @@ const tabela: Tabela = {
     'o destino está dentro da origem': 'el destino está dentro del origen',
     'origem e destino são o mesmo arquivo': 'el origen y el destino son el mismo archivo',
     'sem memória para o buffer de cópia': 'sin memoria para el búfer de copia',
-<<<<<<< HEAD
     'o comando terminou sem resposta': 'el comando terminó sin respuesta',
     'essa cópia ainda está rodando': 'esta copia aún está en curso',
-=======
     'o destino tem um link no lugar desta pasta':
       'el destino tiene un enlace en lugar de esta carpeta',
->>>>>>> main
   },
 };
 
