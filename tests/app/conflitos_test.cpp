@@ -190,6 +190,24 @@ TEST_F(Tentativas, FalhaQueSeRepeteEDepoisDaCerto) {
     EXPECT_EQ(recusa(tentar(77, "o/x.txt", "d/o/x.txt")), "cópia não encontrada");
 }
 
+TEST_F(Tentativas, NomeQueNaoEhUtf8PeloQueORelatorioMostra) {
+    const std::string nome = "x\xff.txt";
+    const std::string exibido = "x\uFFFD.txt";
+    arvore("o", {{nome, "x"}});
+    motor::injecao::falhar({"abrir", EACCES, 1, false, "/o/" + nome});
+    const auto id = iniciar(pedido());
+    const auto fim = concluida(id);
+    ASSERT_EQ(fim["totalErros"], 1);
+    EXPECT_EQ(fim["erros"][0]["caminho"], caminho("o/" + exibido));
+    EXPECT_EQ(fim["erros"][0]["destino"], caminho("d/o/" + exibido));
+
+    // The page sends back what the report showed.
+    const auto r = valor(tentar(id, "o/" + exibido, "d/o/" + exibido));
+    EXPECT_EQ(r["totalErros"], 0);
+    EXPECT_EQ(r["arquivosCopiados"], 1);
+    EXPECT_EQ(ler("d/o"), (std::map<std::string, std::string>{{nome, "x"}}));
+}
+
 TEST_F(Tentativas, JobRodandoOuCanceladoNaoGanhaNemPerdeResultados) {
     arvore("o", {{"x.txt", "x"}, GRANDE});
     motor::injecao::falhar({"abrir", EACCES, 1, false, "/o/x.txt"});

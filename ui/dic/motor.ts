@@ -33,6 +33,10 @@ const tabela: Tabela = {
     'sem memória para o buffer de cópia': 'out of memory for the copy buffer',
     'o comando terminou sem resposta': 'the command ended without a reply',
     'essa cópia ainda está rodando': 'this copy is still running',
+    'uma das origens está vazia': 'one of the sources is empty',
+    'as origens precisam ser caminhos absolutos': 'the sources must be absolute paths',
+    'nenhum destino escolhido': 'no destination chosen',
+    'o destino precisa ser um caminho absoluto': 'the destination must be an absolute path',
     'o destino tem um link no lugar desta pasta':
       'the destination has a link in place of this folder',
   },
@@ -68,6 +72,10 @@ const tabela: Tabela = {
     'sem memória para o buffer de cópia': 'sin memoria para el búfer de copia',
     'o comando terminou sem resposta': 'el comando terminó sin respuesta',
     'essa cópia ainda está rodando': 'esta copia aún está en curso',
+    'uma das origens está vazia': 'uno de los orígenes está vacío',
+    'as origens precisam ser caminhos absolutos': 'los orígenes deben ser rutas absolutas',
+    'nenhum destino escolhido': 'no se eligió ningún destino',
+    'o destino precisa ser um caminho absoluto': 'el destino debe ser una ruta absoluta',
     'o destino tem um link no lugar desta pasta':
       'el destino tiene un enlace en lugar de esta carpeta',
   },
