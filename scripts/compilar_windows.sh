@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds the engine, its driver and their tests for 64-bit Windows into
-# build-win/ (mingw-w64; the desktop shell is not part of this build).
+# Cross-builds the engine, its driver, the application core and their tests for
+# 64-bit Windows into build-win/ (mingw-w64; the desktop shell is not part of it).
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 

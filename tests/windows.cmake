@@ -8,15 +8,30 @@ set(TESTES_FONTES)
 foreach(nome ${TESTES_MOTOR_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/motor/${nome}_test.cpp)
 endforeach()
+# The application core's suites that pass on Windows as they stand. The others
+# still build their paths and expected texts in Linux's forms ("/tmp/…", mount
+# points, strerror texts): agendador, conflitos, contar_origens, copias, fila,
+# monitor, projetos_comandos, projetos_operacoes, relatorio, relatorio_csv, saida;
+# and those of the Linux stand-ins (integracao, unidades, velocidades, the updater).
+set(TESTES_APP_WINDOWS
+  diario energia json_escrita json_leitura json_registro json_utf8 pedido projetos_pendente
+  projetos_registro)
+foreach(nome ${TESTES_APP_WINDOWS})
+  list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/app/${nome}_test.cpp)
+endforeach()
 file(GLOB TESTES_WIN32 CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/motor/win32/*.cpp)
 
 add_executable(velkora_testes ${TESTES_FONTES} ${TESTES_WIN32})
 target_include_directories(velkora_testes PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_SOURCE_DIR}/motor)
-target_link_libraries(velkora_testes PRIVATE motor_teste nlohmann_json::nlohmann_json
+target_link_libraries(velkora_testes PRIVATE velkora_app_teste nlohmann_json::nlohmann_json
   GTest::gtest GTest::gmock GTest::gtest_main)
 target_compile_definitions(velkora_testes PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN
   _WIN32_WINNT=0x0A00)
+target_compile_definitions(velkora_testes PRIVATE
+  VELKORA_DADOS_TESTE="${CMAKE_CURRENT_SOURCE_DIR}/dados")
+target_compile_options(velkora_testes PRIVATE -include
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/posix_teste.h)
 velkora_avisos(velkora_testes)
 gtest_discover_tests(velkora_testes DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
   PROPERTIES TIMEOUT 300)

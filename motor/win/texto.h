@@ -18,4 +18,13 @@ std::u32string minusculas(std::u32string_view texto);
 // Unicode's White_Space property.
 bool espaco_branco(char32_t c);
 
+// The lower-case form of UTF-8 text in the root locale, with the full mappings
+// (a final sigma included).
+std::string minusculas_utf8(const std::string& texto);
+
+// Characters a quoted text shows escaped: separators, controls, format and
+// private-use characters, surrogates, unassigned code points and combining
+// extenders.
+bool caractere_oculto(char32_t c);
+
 }  // namespace motor

@@ -1,39 +1,13 @@
 #include "json/descricao.h"
 
-#include <unicode/uchar.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "json/utf8.h"
+#include "motor/win/texto.h"
 
 namespace vjson::descricao {
-
-namespace {
-
-// Characters a quoted text shows as \u{..}: separators, controls, format and
-// private-use characters, unassigned code points and combining extenders.
-bool escondido(char32_t c) {
-    if (c == U' ') return false;
-    const auto u = static_cast<UChar32>(c);
-    if (u_hasBinaryProperty(u, UCHAR_GRAPHEME_EXTEND)) return true;
-    switch (u_charType(u)) {
-        case U_SPACE_SEPARATOR:
-        case U_LINE_SEPARATOR:
-        case U_PARAGRAPH_SEPARATOR:
-        case U_CONTROL_CHAR:
-        case U_FORMAT_CHAR:
-        case U_SURROGATE:
-        case U_PRIVATE_USE_CHAR:
-        case U_UNASSIGNED:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
 
 std::string booleano(bool v) {
     return v ? "boolean `true`" : "boolean `false`";
@@ -119,7 +93,7 @@ std::string string(std::string_view v) {
                 s += "\\\"";
                 break;
             default:
-                if (escondido(c.codigo)) {
+                if (motor::caractere_oculto(c.codigo)) {
                     char buf[16];
                     std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c.codigo));
                     s += buf;

@@ -1,13 +1,12 @@
 #include "projetos/loja.h"
 
-#include <unicode/ucasemap.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "arquivo_texto.h"
 #include "escrita_atomica.h"
 #include "motor/win/erros.h"
+#include "motor/win/texto.h"
 #include "motor/win/win.h"
 #include "pasta_dados.h"
 
@@ -43,28 +42,6 @@ bool extensao_json(std::string_view nome) {
 
 std::string caminho_em(const std::string& pasta, std::string_view id) {
     return pasta + "/" + std::string(id) + ".json";
-}
-
-// The root locale's full default mapping; final sigma comes with it.
-std::string minusculas(const std::string& nome) {
-    UErrorCode erro = U_ZERO_ERROR;
-    std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> mapa(ucasemap_open("", 0, &erro),
-                                                              &ucasemap_close);
-    if (U_FAILURE(erro)) return nome;
-    std::string saida(nome.size() * 3 + 1, '\0');
-    for (;;) {
-        erro = U_ZERO_ERROR;
-        const auto n =
-            ucasemap_utf8ToLower(mapa.get(), saida.data(), static_cast<int32_t>(saida.size()),
-                                 nome.data(), static_cast<int32_t>(nome.size()), &erro);
-        if (erro == U_BUFFER_OVERFLOW_ERROR) {
-            saida.resize(static_cast<std::size_t>(n) + 1);
-            continue;
-        }
-        if (U_FAILURE(erro)) return nome;
-        saida.resize(static_cast<std::size_t>(n));
-        return saida;
-    }
 }
 
 }  // namespace
@@ -133,7 +110,7 @@ void ordenar_por_nome(std::vector<Projeto>& projetos) {
     std::vector<std::pair<std::string, Projeto>> chaves;
     chaves.reserve(projetos.size());
     for (auto& p : projetos)
-        chaves.emplace_back(minusculas(p.nome), std::move(p));
+        chaves.emplace_back(motor::minusculas_utf8(p.nome), std::move(p));
     // std::string compares its bytes as unsigned char: the code-point order.
     std::stable_sort(chaves.begin(), chaves.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

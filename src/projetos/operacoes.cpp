@@ -1,10 +1,9 @@
 #include "projetos/operacoes.h"
 
-#include <unicode/uchar.h>
-
 #include "arquivo_texto.h"
 #include "json/utf8.h"
 #include "motor/win/erros.h"
+#include "motor/win/texto.h"
 #include "motor/win/win.h"
 #include "projetos/loja.h"
 #include "tempo.h"
@@ -17,7 +16,7 @@ std::string aparado(std::string_view nome) {
     for (std::size_t i = 0; i < nome.size();) {
         const auto c = vjson::decodificar_utf8(nome, i);
         i += c.tamanho;
-        const bool branco = !c.invalida && u_isUWhiteSpace(static_cast<UChar32>(c.codigo));
+        const bool branco = !c.invalida && motor::espaco_branco(c.codigo);
         if (branco && fim == 0) inicio = i;
         if (!branco) fim = i;
     }

@@ -111,4 +111,52 @@ bool espaco_branco(char32_t c) {
     return std::find(BRANCOS.begin(), BRANCOS.end(), c) != BRANCOS.end();
 }
 
+std::string minusculas_utf8(const std::string& texto) {
+    std::u32string pontos = minusculas(decodificar_utf8(texto));
+    std::string r;
+    r.reserve(texto.size());
+    for (const char32_t c : pontos) {
+        if (c < 0x80) {
+            r += static_cast<char>(c);
+        } else if (c < 0x800) {
+            r += static_cast<char>(0xC0 | (c >> 6));
+            r += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            r += static_cast<char>(0xE0 | (c >> 12));
+            r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            r += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            r += static_cast<char>(0xF0 | (c >> 18));
+            r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            r += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return r;
+}
+
+// The system keeps no general categories: its character types tell controls,
+// blanks, combining marks and what is defined at all; format and private-use
+// characters and surrogates are known by their ranges.
+bool caractere_oculto(char32_t c) {
+    if (c == U' ') return false;
+    if ((c >= 0xD800 && c <= 0xDFFF) || (c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000) return true;
+    if (c == 0x00AD || c == 0x061C || c == 0x180E || (c >= 0x200B && c <= 0x200F) ||
+        (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) ||
+        (c >= 0x2066 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB)) {
+        return true;
+    }
+    const std::wstring u = para_utf16(std::u32string_view(&c, 1));
+    WORD tipo1[2] = {};
+    WORD tipo3[2] = {};
+    if (!::GetStringTypeW(CT_CTYPE1, u.data(), static_cast<int>(u.size()), tipo1) ||
+        !::GetStringTypeW(CT_CTYPE3, u.data(), static_cast<int>(u.size()), tipo3)) {
+        return false;
+    }
+    if ((tipo1[0] & C1_DEFINED) == 0) return true;
+    if ((tipo1[0] & (C1_CNTRL | C1_SPACE)) != 0) return true;
+    // A letter with a diacritic of its own (ç) is marked non-spacing too.
+    return (tipo3[0] & C3_NONSPACING) != 0 && (tipo3[0] & C3_ALPHA) == 0;
+}
+
 }  // namespace motor
