@@ -249,6 +249,10 @@ class Arquivo {
     // Closes now (honouring the mark). A failing close is ignored, as the
     // engine ignores a failing CloseHandle.
     void fechar();
+    // Closes now and answers the close's own failure: a network file system
+    // may report a full drive only then. A file marked for deletion goes as
+    // with fechar().
+    Resposta<void> fechar_verificando();
 
   private:
     Arquivo(std::intptr_t descritor, Caminho caminho, bool sem_cache);
@@ -307,7 +311,8 @@ Resposta<void> apagar(const Caminho& caminho);
 // mkdir of one level: true when made, false when a folder (or a link to one)
 // is already there; anything else at the path fails with EEXIST.
 Resposta<bool> criar_pasta(const Caminho& caminho, std::uint32_t permissoes = 0777);
-// mkdir of the folder and every missing parent; an existing folder is no failure.
+// mkdir of the folder and every missing parent; an existing folder is no
+// failure, anything else in the way fails as "not a folder".
 Resposta<void> criar_pastas(const Caminho& caminho, std::uint32_t permissoes = 0777);
 // rmdir: only an empty folder goes.
 Resposta<void> remover_pasta(const Caminho& caminho);

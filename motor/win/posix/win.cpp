@@ -630,6 +630,18 @@ void Arquivo::fechar() {
     excluir_ao_fechar_ = false;
 }
 
+Resposta<void> Arquivo::fechar_verificando() {
+    if (descritor_ == -1 || excluir_ao_fechar_) {
+        fechar();
+        return {};
+    }
+    const int r = ::close(fd(descritor_));
+    descritor_ = -1;
+    // Linux releases the descriptor even when close is interrupted.
+    if (r != 0 && errno != EINTR) return falha(errno, caminho_);
+    return {};
+}
+
 // -------------------------------------------------------------- ListagemPasta
 
 ListagemPasta::ListagemPasta(ListagemPasta&& outra) noexcept
@@ -777,6 +789,7 @@ Resposta<bool> criar_pasta(const Caminho& caminho, std::uint32_t permissoes) {
 Resposta<void> criar_pastas(const Caminho& caminho, std::uint32_t permissoes) {
     auto r = criar_pasta(caminho, permissoes);
     if (r) return {};
+    if (r.erro().codigo == EEXIST) return falha(ENOTDIR, caminho);
     if (r.erro().codigo != ENOENT) return r.erro();
     const Caminho pai = pasta_pai(caminho);
     if (pai.empty() || pai == caminho) return r.erro();
