@@ -67,6 +67,7 @@ TEST_F(Temporarios, DuasExecucoesDoProcessoNuncaTiramOMesmoNome) {
 }
 
 TEST_F(Temporarios, FimDaExecucaoSoApagaOQueNinguemSegura) {
+    if (!links_simbolicos()) GTEST_SKIP() << "este sistema não cria links simbólicos";
     const struct {
         const char* nome;
         bool travado;

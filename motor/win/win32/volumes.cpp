@@ -1,10 +1,18 @@
-// The volumes Windows has mounted: one entry per drive letter; probe roots are
-// taken from the path's own form and told apart by the volume serial number.
+// The volumes Windows has mounted: the volume path of a path's nearest existing
+// ancestor, its drive type and the storage queries of its device; one table
+// entry per drive letter, and probe roots taken from the path's own form and
+// told apart by the volume serial number.
 #include "motor/win/volumes.h"
 
 #include <windows.h>
 
+#include <winioctl.h>
+
+#include <array>
+#include <cstring>
+
 #include "motor/win/caminhos.h"
+#include "motor/win/win.h"
 #include "motor/win/win32/utf16.h"
 
 namespace motor {
@@ -46,6 +54,141 @@ std::optional<Caminho> raiz_lexica(const Caminho& caminho) {
     if (c.starts_with(R"(\\?\)")) c.remove_prefix(4);
     if (c.size() < 2 || c[1] != ':') return std::nullopt;
     return Caminho(R"(\\?\)") + c[0] + R"(:\)";
+}
+
+constexpr std::size_t BUFFER_CONSULTA = 1024;
+constexpr BYTE BARRAMENTO_USB = 7;
+constexpr BYTE BARRAMENTO_NVME = 17;
+
+std::optional<std::array<std::uint8_t, BUFFER_CONSULTA>> consultar(HANDLE volume,
+                                                                   STORAGE_PROPERTY_ID qual) {
+    STORAGE_PROPERTY_QUERY pedido{};
+    pedido.PropertyId = qual;
+    pedido.QueryType = PropertyStandardQuery;
+    std::array<std::uint8_t, BUFFER_CONSULTA> resposta{};
+    DWORD escritos = 0;
+    if (!::DeviceIoControl(volume, IOCTL_STORAGE_QUERY_PROPERTY, &pedido, sizeof pedido,
+                           resposta.data(), static_cast<DWORD>(resposta.size()), &escritos,
+                           nullptr) ||
+        escritos < 9) {
+        return std::nullopt;
+    }
+    return resposta;
+}
+
+std::optional<BYTE> consultar_barramento(HANDLE volume) {
+    const auto r = consultar(volume, StorageDeviceProperty);
+    if (!r) return std::nullopt;
+    STORAGE_DEVICE_DESCRIPTOR d{};
+    std::memcpy(&d, r->data(), sizeof d);
+    return static_cast<BYTE>(d.BusType);
+}
+
+std::optional<bool> consultar_penalidade(HANDLE volume) {
+    const auto r = consultar(volume, StorageDeviceSeekPenaltyProperty);
+    if (!r) return std::nullopt;
+    DEVICE_SEEK_PENALTY_DESCRIPTOR d{};
+    std::memcpy(&d, r->data(), sizeof d);
+    return d.IncursSeekPenalty != FALSE;
+}
+
+std::string sistema_de(const Caminho& raiz) {
+    std::array<wchar_t, MAX_PATH + 1> nome{};
+    if (!::GetVolumeInformationW(win32::para_utf16(raiz).c_str(), nullptr, 0, nullptr, nullptr,
+                                 nullptr, nome.data(), static_cast<DWORD>(nome.size()))) {
+        return {};
+    }
+    return win32::utf8_exibicao(nome.data());
+}
+
+// The root of the volume holding the path: GetVolumePathNameW on its nearest
+// existing ancestor.
+std::optional<Caminho> raiz_de(const Caminho& caminho) {
+    auto longo = caminho_longo(caminho);
+    if (!longo) return std::nullopt;
+    Caminho existente = *longo;
+    while (!ler_informacao(existente, Links::seguir)) {
+        existente = pasta_pai(existente);
+        if (existente.empty()) return std::nullopt;
+    }
+    std::array<wchar_t, 1024> raiz{};
+    if (!::GetVolumePathNameW(win32::para_utf16(existente).c_str(), raiz.data(),
+                              static_cast<DWORD>(raiz.size()))) {
+        return std::nullopt;
+    }
+    return win32::utf8_exibicao(raiz.data());
+}
+
+// "E:" of \\?\E:\ or E:\; empty for any other root.
+std::string letra_de(std::string_view raiz) {
+    while (raiz.starts_with(R"(\\?\)"))
+        raiz.remove_prefix(4);
+    while (raiz.ends_with('\\'))
+        raiz.remove_suffix(1);
+    if (raiz.size() != 2 || raiz[1] != ':') return {};
+    return std::string(raiz);
+}
+
+bool mesma_letra(std::string_view a, std::string_view b) {
+    return !a.empty() && a.size() == b.size() && maiuscula(a[0]) == maiuscula(b[0]);
+}
+
+// The kind from the root: shares and network drives, then the device's bus
+// and seek penalty.
+DescricaoVolume descrever_raiz(const Caminho& raiz) {
+    DescricaoVolume d;
+    d.raiz = raiz;
+    d.dispositivo = raiz;
+    d.sistema = sistema_de(raiz);
+    std::array<wchar_t, MAX_PATH + 1> windows{};
+    if (::GetWindowsDirectoryW(windows.data(), static_cast<UINT>(windows.size())) > 0) {
+        d.do_sistema = mesma_letra(letra_de(raiz),
+                                   letra_de(win32::utf8_exibicao(windows.data()).substr(0, 3)));
+    }
+    if (raiz.starts_with(R"(\\?\UNC\)") ||
+        (raiz.starts_with(R"(\\)") && !raiz.starts_with(R"(\\?\)"))) {
+        d.rede = true;
+        d.tipo = TipoUnidade::Rede;
+        return d;
+    }
+    const UINT tipo = ::GetDriveTypeW(win32::para_utf16(raiz).c_str());
+    if (tipo == DRIVE_REMOTE) {
+        d.rede = true;
+        d.tipo = TipoUnidade::Rede;
+        return d;
+    }
+    d.removivel = tipo == DRIVE_REMOVABLE;
+    const TipoUnidade sem_dispositivo = d.removivel ? TipoUnidade::USB : TipoUnidade::Desconhecido;
+    const std::string letra = letra_de(raiz);
+    if (letra.empty()) {
+        d.tipo = sem_dispositivo;
+        return d;
+    }
+    const std::wstring dispositivo = L"\\\\.\\" + win32::para_utf16(letra);
+    HANDLE volume = ::CreateFileW(dispositivo.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+    if (volume == INVALID_HANDLE_VALUE) {
+        d.tipo = sem_dispositivo;
+        return d;
+    }
+    const std::optional<BYTE> barramento = consultar_barramento(volume);
+    if (barramento == BARRAMENTO_USB) {
+        d.barramento = Barramento::usb;
+        d.tipo = TipoUnidade::USB;
+    } else if (barramento == BARRAMENTO_NVME) {
+        d.barramento = Barramento::nvme;
+        d.tipo = TipoUnidade::NVMe;
+    } else if (barramento && d.removivel) {
+        d.barramento = Barramento::outro;
+        d.tipo = TipoUnidade::USB;
+    } else {
+        if (barramento) d.barramento = Barramento::outro;
+        const auto penalidade = consultar_penalidade(volume);
+        d.tipo = !penalidade ? TipoUnidade::Desconhecido
+                             : (*penalidade ? TipoUnidade::HDD : TipoUnidade::SSD);
+    }
+    ::CloseHandle(volume);
+    return d;
 }
 
 }  // namespace
@@ -98,12 +241,24 @@ bool unidade_presente(const RaizSondagem& raiz) {
     return raiz.dispositivo.menor == 0 || *agora == raiz.dispositivo.menor;
 }
 
-std::optional<InfoBloco> info_bloco(Dispositivo) {
-    return std::nullopt;
+std::optional<DescricaoVolume> descrever_volume(const Caminho& caminho) {
+    const std::optional<Caminho> raiz = raiz_de(caminho);
+    if (!raiz) return std::nullopt;
+    return descrever_raiz(*raiz);
 }
 
-std::optional<InfoBloco> info_bloco(const Montagem&) {
-    return std::nullopt;
+// Every drive letter with a file system behind it, optical drives aside.
+std::vector<DescricaoVolume> listar_volumes() {
+    std::vector<DescricaoVolume> volumes;
+    const DWORD letras = ::GetLogicalDrives();
+    for (int i = 0; i < 26; ++i) {
+        if ((letras & (1u << i)) == 0) continue;
+        const Caminho raiz = Caminho(R"(\\?\)") + static_cast<char>('A' + i) + R"(:\)";
+        const UINT tipo = ::GetDriveTypeW(win32::para_utf16(raiz).c_str());
+        if (tipo == DRIVE_NO_ROOT_DIR || tipo == DRIVE_UNKNOWN || tipo == DRIVE_CDROM) continue;
+        volumes.push_back(descrever_raiz(raiz));
+    }
+    return volumes;
 }
 
 void definir_raizes_sistema(RaizesSistema) {}
