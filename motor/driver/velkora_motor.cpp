@@ -199,30 +199,28 @@ Argumentos ler_argumentos(const std::vector<std::string>& argv) {
     return args;
 }
 
-// The whole file, through the system layer, which takes any name the platform has.
-std::string ler_arquivo(const std::string& arquivo) {
-    const auto falha = [&](const motor::ErroWindows& e) {
-        return ErroArgumentos{"não foi possível ler " + arquivo + ": " +
-                              motor::mensagem_sistema(e)};
-    };
-    auto aberto = motor::Arquivo::abrir(arquivo, {.sequencial = true});
-    if (!aberto) throw falha(aberto.erro());
-    std::string conteudo;
-    std::string pedaco(1 << 16, '\0');
-    for (;;) {
-        auto lidos = aberto->ler(reinterpret_cast<std::uint8_t*>(pedaco.data()), pedaco.size());
-        if (!lidos) throw falha(lidos.erro());
-        conteudo.append(pedaco, 0, *lidos);
-        if (*lidos < pedaco.size()) return conteudo;
-    }
-}
-
 // One pair a line, "origin<TAB>destination". A file written on Windows may
 // end its lines with CR and begin with a byte-order mark; neither is part of
 // a path. Anything else odd is refused with its line rather than guessed at.
 std::vector<motor::ParCopia> ler_pares(const std::string& arquivo) {
     static constexpr std::string_view BOM = "\xEF\xBB\xBF";
-    std::istringstream entrada(ler_arquivo(arquivo));
+    auto aberto = motor::Arquivo::abrir(arquivo, {.sequencial = true});
+    std::string texto;
+    std::uint8_t bloco[65536];
+    for (bool fim = !aberto; !fim;) {
+        auto lido = aberto->ler(bloco, sizeof bloco);
+        if (!lido) {
+            aberto = lido.erro();
+            break;
+        }
+        texto.append(reinterpret_cast<const char*>(bloco), *lido);
+        fim = *lido < sizeof bloco;
+    }
+    if (!aberto) {
+        throw ErroArgumentos{"não foi possível ler " + arquivo + ": " +
+                             motor::mensagem_sistema(aberto.erro())};
+    }
+    std::istringstream entrada(texto);
     std::vector<motor::ParCopia> pares;
     std::string linha;
     for (std::size_t numero_linha = 1; std::getline(entrada, linha); ++numero_linha) {
