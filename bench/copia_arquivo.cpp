@@ -12,7 +12,7 @@
 #include "motor/blocos.h"
 #include "motor/contexto.h"
 #include "motor/copiar.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 int main(int argc, char** argv) {
     using namespace motor;

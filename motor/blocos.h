@@ -17,7 +17,7 @@
 #include "motor/contexto.h"
 #include "motor/controle.h"
 #include "motor/tipos.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace motor {
 

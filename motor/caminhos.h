@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "motor/tipos.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace motor {
 

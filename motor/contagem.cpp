@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "motor/caminhos.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace motor {
 namespace {

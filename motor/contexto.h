@@ -15,7 +15,7 @@
 #include "motor/controle.h"
 #include "motor/gravacao.h"
 #include "motor/tipos.h"
-#include "motor/win_volumes.h"
+#include "motor/win/volumes.h"
 
 namespace motor {
 

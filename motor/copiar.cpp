@@ -14,8 +14,8 @@
 #include "motor/metadados.h"
 #include "motor/verificacao.h"
 #include "motor/verificador.h"
-#include "motor/win.h"
-#include "motor/win_volumes.h"
+#include "motor/win/volumes.h"
+#include "motor/win/win.h"
 
 namespace motor {
 namespace {

@@ -18,8 +18,8 @@
 #include "motor/fila.h"
 #include "motor/padroes.h"
 #include "motor/tipos.h"
-#include "motor/win.h"
-#include "motor/win_volumes.h"
+#include "motor/win/volumes.h"
+#include "motor/win/win.h"
 
 namespace motor {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace motor {
 

@@ -17,7 +17,7 @@
 #include "motor/padroes.h"
 #include "motor/trabalhador.h"
 #include "motor/unidade.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace motor {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "motor/canal.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace motor {
 

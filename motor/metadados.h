@@ -7,7 +7,7 @@
 #include <string>
 
 #include "motor/tipos.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace motor {
 

@@ -9,8 +9,8 @@
 
 #include "motor/blocos.h"
 #include "motor/copiar.h"
-#include "motor/win.h"
-#include "motor/win_volumes.h"
+#include "motor/win/volumes.h"
+#include "motor/win/win.h"
 
 namespace motor {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "motor/win_volumes.h"
+#include "motor/win/volumes.h"
 
 namespace motor {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "motor/buffer_alinhado.h"
 #include "motor/tipos.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace motor {
 

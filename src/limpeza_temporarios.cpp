@@ -4,7 +4,7 @@
 
 #include "app/thread.h"
 #include "motor/caminhos.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 #include "nome_caminho.h"
 
 namespace velkora {

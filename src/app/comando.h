@@ -14,7 +14,7 @@
 
 #include "app/aplicacao.h"
 #include "json/leitura.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace velkora {
 

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace velkora {
 

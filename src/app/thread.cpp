@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "motor/erros.h"
-#include "motor/win_injecao.h"
+#include "motor/win/injecao.h"
 
 namespace velkora {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace velkora {
 

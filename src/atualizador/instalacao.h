@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace velkora::atualizador {
 

@@ -2,7 +2,7 @@
 
 #include "motor/caminhos.h"
 #include "motor/contagem.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 #include "nome_caminho.h"
 
 namespace velkora {

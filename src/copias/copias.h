@@ -18,7 +18,7 @@
 
 #include "motor/controle.h"
 #include "motor/tipos.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace velkora {
 

@@ -7,7 +7,7 @@
 
 #include "json/escrita.h"
 #include "motor/caminhos.h"
-#include "motor/win_volumes.h"
+#include "motor/win/volumes.h"
 #include "tempo.h"
 
 namespace velkora {

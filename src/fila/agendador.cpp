@@ -13,7 +13,7 @@
 #include "fila/arquivo_fila.h"
 #include "fila/fila.h"
 #include "limpeza_temporarios.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 #include "pasta_dados.h"
 #include "tempo.h"
 

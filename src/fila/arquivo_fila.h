@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "json/leitura.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 #include "pedido/pedido.h"
 
 namespace velkora {

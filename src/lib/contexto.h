@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lib/paginas.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace velkora {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "json/leitura.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace velkora::projetos {
 

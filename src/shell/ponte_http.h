@@ -9,7 +9,7 @@
 
 #include "lib/contexto.h"
 #include "lib/despachante.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 #include "shell/aplicacao_shell.h"
 
 namespace velkora {

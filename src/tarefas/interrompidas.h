@@ -9,7 +9,7 @@
 
 #include "app/comando.h"
 #include "copias/copias.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 #include "tarefas/diario.h"
 
 namespace velkora {

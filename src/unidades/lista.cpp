@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "motor/unidade.h"
-#include "motor/win_volumes.h"
+#include "motor/win/volumes.h"
 
 namespace velkora {
 namespace {

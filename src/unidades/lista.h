@@ -13,8 +13,8 @@
 
 #include "json/leitura.h"
 #include "motor/tipos.h"
-#include "motor/win.h"
-#include "motor/win_unidades.h"
+#include "motor/win/unidades.h"
+#include "motor/win/win.h"
 
 namespace velkora {
 

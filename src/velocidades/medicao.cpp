@@ -10,7 +10,7 @@
 #include "motor/caminhos.h"
 #include "motor/erros.h"
 #include "motor/unidade.h"
-#include "motor/win_unidades.h"
+#include "motor/win/unidades.h"
 
 namespace velkora {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace velkora {
 

@@ -9,7 +9,7 @@
 
 #include "fila/arquivo_fila.h"
 #include "fila_teste.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace velkora {
 namespace {

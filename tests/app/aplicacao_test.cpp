@@ -12,7 +12,7 @@
 #include "app/comando.h"
 #include "app/pool_bloqueante.h"
 #include "app/thread.h"
-#include "motor/win_injecao.h"
+#include "motor/win/injecao.h"
 
 namespace velkora {
 namespace {

@@ -22,8 +22,8 @@
 #include "fila/comandos.h"
 #include "json/escrita.h"
 #include "motor/arvore_teste.h"
-#include "motor/win_injecao.h"
-#include "motor/win_volumes.h"
+#include "motor/win/injecao.h"
+#include "motor/win/volumes.h"
 #include "pedido/pedido.h"
 
 namespace velkora {

@@ -14,7 +14,7 @@
 #include "copias/comandos.h"
 #include "copias/copias.h"
 #include "motor/arvore_teste.h"
-#include "motor/win_injecao.h"
+#include "motor/win/injecao.h"
 
 namespace velkora {
 

@@ -13,8 +13,8 @@
 
 #include "app/temporario.h"
 #include "motor/arvore_teste.h"
-#include "motor/win.h"
-#include "motor/win_injecao.h"
+#include "motor/win/injecao.h"
+#include "motor/win/win.h"
 
 namespace velkora {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/aplicacao_falsa.h"
 #include "app/temporario.h"
 #include "json/escrita.h"
-#include "motor/win_volumes.h"
+#include "motor/win/volumes.h"
 
 namespace velkora {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/temporario.h"
 #include "copias/opcoes.h"
 #include "json/escrita.h"
-#include "motor/win_volumes.h"
+#include "motor/win/volumes.h"
 
 namespace velkora {
 namespace {

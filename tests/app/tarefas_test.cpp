@@ -9,7 +9,7 @@
 
 #include "escrita_atomica.h"
 #include "fila_teste.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 #include "tarefas/interrompidas.h"
 #include "tempo.h"
 

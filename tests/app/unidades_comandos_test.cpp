@@ -11,8 +11,8 @@
 
 #include "aplicacao_falsa.h"
 #include "json/escrita.h"
-#include "motor/win_injecao.h"
-#include "motor/win_volumes.h"
+#include "motor/win/injecao.h"
+#include "motor/win/volumes.h"
 #include "temporario.h"
 #include "velocidades/armazenamento.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "json/escrita.h"
-#include "motor/win_volumes.h"
+#include "motor/win/volumes.h"
 #include "temporario.h"
 
 namespace velkora {

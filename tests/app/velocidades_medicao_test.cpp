@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "motor/win_injecao.h"
-#include "motor/win_volumes.h"
+#include "motor/win/injecao.h"
+#include "motor/win/volumes.h"
 #include "temporario.h"
 #include "velocidades/testes.h"
 

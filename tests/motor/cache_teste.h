@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 namespace motor::teste {
 

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "motor/win_injecao.h"
+#include "motor/win/injecao.h"
 
 namespace motor {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "arvore_teste.h"
-#include "motor/win_injecao.h"
+#include "motor/win/injecao.h"
 #include "temporario_teste.h"
 
 namespace motor {

@@ -16,8 +16,8 @@
 
 #include "motor/contexto.h"
 #include "motor/verificador.h"
-#include "motor/win.h"
-#include "motor/win_volumes.h"
+#include "motor/win/volumes.h"
+#include "motor/win/win.h"
 #include "temporario_teste.h"
 
 namespace motor::teste {

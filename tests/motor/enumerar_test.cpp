@@ -17,7 +17,7 @@
 #include "arvore_teste.h"
 #include "motor/caminhos.h"
 #include "motor/copiar.h"
-#include "motor/win_injecao.h"
+#include "motor/win/injecao.h"
 #include "temporario_teste.h"
 
 namespace motor {

@@ -20,7 +20,7 @@
 #include "motor/dimensionamento.h"
 #include "motor/erros.h"
 #include "motor/trabalhador.h"
-#include "motor/win_volumes.h"
+#include "motor/win/volumes.h"
 #include "temporario_teste.h"
 
 namespace motor {

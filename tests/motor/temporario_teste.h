@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "motor/win_injecao.h"
+#include "motor/win/injecao.h"
 
 namespace motor::teste {
 

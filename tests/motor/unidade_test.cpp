@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "motor/win_volumes.h"
+#include "motor/win/volumes.h"
 
 namespace motor {
 namespace {

@@ -1,4 +1,4 @@
-#include "motor/win.h"
+#include "motor/win/win.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

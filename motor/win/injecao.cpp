@@ -1,4 +1,4 @@
-#include "motor/win_injecao.h"
+#include "motor/win/injecao.h"
 
 #ifdef VELKORA_INJECAO
 

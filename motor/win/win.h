@@ -1,6 +1,6 @@
 // The engine's only door to the operating system. The interface is what the
 // engine expects of the Windows file services; this build implements it with
-// POSIX/Linux calls (win_posix.cpp). Nothing above this layer makes a system
+// POSIX/Linux calls (posix/win.cpp). Nothing above this layer makes a system
 // call. Every call retries on EINTR by itself.
 #pragma once
 

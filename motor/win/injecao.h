@@ -2,7 +2,7 @@
 // VELKORA_INJECAO is defined (the motor_teste build). Failures that root
 // cannot provoke (EACCES, ENOSPC, EIO, a corrupted re-read) are made here.
 //
-// Operation names, one per kind of call of win.h:
+// Operation names, one per kind of call of win/win.h:
 //   abrir            any open of a file or folder
 //   abrir_sem_cache  the O_DIRECT attempt of an unbuffered open (EINVAL = refused)
 //   ler, escrever, posicionar, definir_tamanho, reservar (the fallocate call), sincronizar

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "motor/win_unidades.h"
+#include "motor/win/unidades.h"
 
 namespace motor {
 namespace {

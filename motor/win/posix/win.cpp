@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "motor/caminhos.h"
-#include "motor/win.h"
+#include "motor/win/win.h"
 #ifdef VELKORA_INJECAO
-#include "motor/win_injecao.h"
+#include "motor/win/injecao.h"
 #endif
 
 namespace motor {

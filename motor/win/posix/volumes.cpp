@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "motor/win_volumes.h"
+#include "motor/win/volumes.h"
 
 namespace motor {
 namespace {
