@@ -43,6 +43,18 @@ std::optional<int> gravar_tudo(int fd, std::string_view conteudo) {
     return std::nullopt;
 }
 
+// ".<name>.<pid>-<n>.tmp", its name part cut so that the whole fits in one
+// name of the file system (255 bytes), at a character's boundary.
+std::string nome_temporario(std::string_view nome, unsigned n) {
+    constexpr std::size_t MAXIMO = 255;
+    const std::string sufixo = "." + std::to_string(getpid()) + "-" + std::to_string(n) + ".tmp";
+    std::size_t tamanho = std::min(nome.size(), MAXIMO - 1 - sufixo.size());
+    while (tamanho > 0 && tamanho < nome.size() &&
+           (static_cast<unsigned char>(nome[tamanho]) & 0xC0) == 0x80)
+        --tamanho;
+    return "." + std::string(nome.substr(0, tamanho)) + sufixo;
+}
+
 // A flushed file beside `caminho` holding `conteudo`; its path goes to
 // `temporario`. Nothing is left behind on failure.
 std::optional<int> gravar_temporario(const std::string& caminho, std::string_view conteudo,
@@ -53,8 +65,7 @@ std::optional<int> gravar_temporario(const std::string& caminho, std::string_vie
     // a leftover of an earlier process only costs another try.
     int fd = -1;
     for (int tentativa = 0; fd < 0; ++tentativa) {
-        temporario = pasta + "/." + nome + "." + std::to_string(getpid()) + "-" +
-                     std::to_string(contador.fetch_add(1)) + ".tmp";
+        temporario = pasta + "/" + nome_temporario(nome, contador.fetch_add(1));
         fd = repetir_eintr([&temporario] {
             return open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         });

@@ -138,7 +138,7 @@ std::vector<Entrada> entradas_menu(const PastasUsuario& pastas, const Textos& te
     std::vector<Entrada> entradas;
     for (const auto& verbo : VERBOS) {
         entradas.push_back({pasta_nautilus(pastas) + std::string(textos.*verbo.rotulo),
-                            script_nautilus(exe, verbo), 0755});
+                            script_nautilus(exe, verbo), 0755, MARCA_SCRIPT});
     }
     for (const auto& verbo : VERBOS)
         entradas.push_back(

@@ -29,6 +29,9 @@ struct Entrada {
     std::string caminho;
     std::string conteudo;
     unsigned modo;
+    // When not empty, a file already at `caminho` is replaced only when it
+    // begins with this: one that does not is someone else's and stays.
+    std::string_view marca{};
 };
 
 // The first two lines of every script of ours. Nautilus names a script by its

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "criar_pastas.h"
 #include "escrita_atomica.h"
@@ -40,6 +41,12 @@ bool comeca_com(const std::string& caminho, std::string_view marca) {
 }  // namespace
 
 std::optional<std::string> gravar_entrada(const Entrada& entrada) {
+    std::error_code erro_estado;
+    if (!entrada.marca.empty() &&
+        std::filesystem::exists(std::filesystem::symlink_status(entrada.caminho, erro_estado)) &&
+        !comeca_com(entrada.caminho, entrada.marca)) {
+        return std::nullopt;
+    }
     if (auto erro = criar_pastas(pasta_de(entrada.caminho), 0777)) return erro;
     if (auto erro = escrever_atomico(entrada.caminho, entrada.conteudo)) return erro;
     if (chmod(entrada.caminho.c_str(), entrada.modo) < 0) return motor::mensagem_sistema(errno);

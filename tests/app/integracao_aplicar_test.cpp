@@ -9,6 +9,7 @@
 #include "app/integracao_ambiente.h"
 #include "caminho_exe.h"
 #include "integracao/aplicar.h"
+#include "integracao/entradas.h"
 #include "motor/erros.h"
 
 namespace velkora::integracao::teste {
@@ -208,7 +209,7 @@ TEST_F(Aplicar, CaminhoDoProgramaIlegivel) {
     EXPECT_EQ(arquivos(), esperados({true, false, false, Idioma::espanhol}));
 }
 
-TEST_F(Aplicar, RemocaoPoupaUmScriptAlheioDeMesmoNome) {
+TEST_F(Aplicar, EscritaERemocaoPoupamUmScriptAlheioDeMesmoNome) {
     const auto alheio = raiz_ / script("Copy with Velkora");
     escrever(alheio, "#!/bin/sh\necho meu\n");
     ASSERT_EQ(aplicar_com({true, false, false, Idioma::portugues}), std::nullopt);
@@ -216,9 +217,15 @@ TEST_F(Aplicar, RemocaoPoupaUmScriptAlheioDeMesmoNome) {
     EXPECT_EQ(arquivos(), std::vector<std::string>{script("Copy with Velkora")});
     EXPECT_EQ(ler(alheio), "#!/bin/sh\necho meu\n");
 
-    // Writing the entries of that language replaces it, as adding always overwrites.
+    // Nor does writing the entries of that language replace it; the others are written.
     ASSERT_EQ(aplicar_com({true, false, false, Idioma::ingles}), std::nullopt);
-    EXPECT_TRUE(ler(alheio).starts_with("#!/bin/sh\n# com.quorvex.velkoracopy\n"));
+    EXPECT_EQ(ler(alheio), "#!/bin/sh\necho meu\n");
+    EXPECT_EQ(arquivos(), esperados({true, false, false, Idioma::ingles}));
+    EXPECT_TRUE(ler(raiz_ / script("Move with Velkora")).starts_with(MARCA_SCRIPT));
+    // Ours of that name is rewritten as usual.
+    escrever(raiz_ / script("Move with Velkora"), std::string(MARCA_SCRIPT) + "exit 1\n");
+    ASSERT_EQ(aplicar_com({true, false, false, Idioma::ingles}), std::nullopt);
+    EXPECT_NE(ler(raiz_ / script("Move with Velkora")).find("--mover"), std::string::npos);
 }
 
 TEST_F(Aplicar, PastasPadraoEVariavelRelativaIgnorada) {

@@ -126,6 +126,20 @@ TEST_F(Atalho, MesmoNomeMesmoArquivoEPastaCriada) {
               std::vector<std::string>{"Exec=\"" + executavel() + "\" --projeto a2"});
 }
 
+// The longest names a launcher can carry: the file's own name fills what the file
+// system allows, and the temporary one beside it still fits.
+TEST_F(Atalho, NomesNoLimiteDoSistemaDeArquivos) {
+    std::string cjk;
+    for (int i = 0; i < 80; ++i)
+        cjk += "\xe6\xbc\xa2";
+    for (const auto& nome : {std::string(233, 'n'), std::string(247, 'm'), cjk}) {
+        ASSERT_TRUE(gravar_projeto(projeto(nome, "longo")));
+        auto r = criar("longo");
+        ASSERT_TRUE(r) << nome.size() << ": " << r.erro().texto;
+        EXPECT_EQ(*r, area() + "/" + nome + ".desktop");
+    }
+}
+
 TEST_F(Atalho, Recusas) {
     // The file's own id is what the launcher would carry.
     escrever(arquivo("x.json"), escrever_projeto_json(projeto("x", "a;b")));

@@ -16,7 +16,12 @@ fi
 programa=$2
 raiz=$(mktemp -d /tmp/velkora-servicos-XXXXXX)
 pid=
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi; rm -rf "$raiz"' EXIT
+# The web view's own processes may still be writing their caches for a moment.
+limpar() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  for _ in $(seq 50); do rm -rf "$raiz" 2>/dev/null && break; sleep 0.1; done
+}
+trap limpar EXIT
 for pasta in home config cache data run appdata; do mkdir -m 700 "$raiz/$pasta"; done
 export HOME=$raiz/home XDG_CONFIG_HOME=$raiz/config XDG_CACHE_HOME=$raiz/cache
 export XDG_DATA_HOME=$raiz/data XDG_RUNTIME_DIR=$raiz/run APPDATA=$raiz/appdata
@@ -61,8 +66,11 @@ pid=$!
 # The bound only keeps a broken run from hanging.
 linha=
 for _ in $(seq 600); do
-  linha=$(xwininfo -root -tree | grep -m1 '"velkora-servicos-' || true)
-  [ -n "$linha" ] && break
+  # A window that goes away while the tree is read fails the whole query: read it again.
+  if arvore=$(xwininfo -root -tree 2>/dev/null); then
+    linha=$(grep -m1 '"velkora-servicos-[^"]*": ("velkora-copy' <<<"$arvore" || true)
+    [ -n "$linha" ] && break
+  fi
   kill -0 "$pid" 2>/dev/null || { echo "the program ended"; cat "$raiz/erros.txt"; exit 1; }
   sleep 0.1
 done
@@ -71,8 +79,9 @@ falhas=0
 if ! grep -q '"velkora-servicos-ok"' <<<"$linha"; then echo "$linha"; falhas=1; fi
 kill -0 "$pid" 2>/dev/null || { echo "the program ended"; falhas=1; }
 janela=$(sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p' <<<"$linha")
-if ! xprop -id "$janela" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = '; then
-  echo "the window has no icon"
+icone=$(xprop -id "$janela" _NET_WM_ICON 2>&1 | head -c 200 || true)
+if ! grep -q '^_NET_WM_ICON(CARDINAL) = ' <<<"$icone"; then
+  echo "the window has no icon: $linha: $icone"
   falhas=1
 fi
 if [ "$falhas" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
