@@ -1,99 +1,182 @@
 #!/usr/bin/env bash
-# Whole copies, velkora-motor against cp -r, rsync -a and tar | tar, in one run
-# on one drive: 20,000 files of 4 KiB in 100 folders, 200 files of 8 MiB and
-# one file of 2 GiB. Each tool copies a tree whose source is in the page cache,
-# and its time includes the sync that puts the copy on the drive. Prints the
-# median of REPETICOES runs (default 3), the speed-up over cp -r (cp's time
-# divided by the tool's) and the peak resident memory.
+# Whole copies in one run on one drive: velkora-motor, and the program itself as the
+# window starts a copy, against cp -r, cp -a, rsync -a, tar | tar, find | xargs -P16 cp
+# over the top-level entries, fpsync -n 16 (where installed) and the floor program (16
+# threads writing the small files, nothing read). Sets: 20,000 files of 4 KiB in 100
+# folders, 200 files of 8 MiB, 100,000 files of 4 KiB in 500 folders, one file of 2 GiB.
 #
-#   bench/copias.sh [FOLDER]     trees are made in a temporary folder under
-#                                FOLDER (default: $TMPDIR or /tmp), then removed
+# Warm runs copy a source read once into the page cache; cold runs drop the caches
+# before every run (as root only; otherwise they are said to be warm). Every time
+# includes the sync that puts the copy on the drive. The tools take turns, the order
+# reversed every other round. For each tool: min, median and max of REPETICOES runs
+# (default 5), the speed-up over cp -r and over xargs -P16 cp (their median divided by
+# the tool's) and the peak resident memory.
+#
+#   bench/copias.sh [FOLDER]     trees are made in a temporary folder under FOLDER
+#                                (default /var/tmp: on the drive, not in memory)
+#
+#   CONJUNTOS="pequenos medios cem-mil grande"   the sets to run
+#   FRIO=0                                        no cold runs
+#   FERRAMENTAS="cp velkora ..."                  only these tools
 set -euo pipefail
 
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 motor=${VELKORA_MOTOR:-$raiz/build/motor/driver/velkora-motor}
-repeticoes=${REPETICOES:-3}
-[ -x "$motor" ] || { echo "velkora-motor not built: run scripts/compilar.sh" >&2; exit 1; }
+programa=${VELKORA_PROGRAMA:-$raiz/build/src/velkora-copy}
+piso=${VELKORA_PISO:-$raiz/build/bench/piso}
+repeticoes=${REPETICOES:-5}
+conjuntos=${CONJUNTOS:-pequenos medios cem-mil grande}
+frio=${FRIO:-1}
+for binario in "$motor" "$programa" "$piso"; do
+  [ -x "$binario" ] || { echo "$binario not built: run scripts/compilar.sh" >&2; exit 1; }
+done
 
-base=$(mktemp -d "${1:-${TMPDIR:-/tmp}}/velkora-bench-XXXXXX")
+base=$(mktemp -d "${1:-/var/tmp}/velkora-bench-XXXXXX")
 trap 'rm -rf "$base"' EXIT
+[ "$(stat -f -c %T "$base")" = tmpfs ] && echo "warning: $base is in memory (tmpfs)" >&2
 echo "trees in $base ($(df -h --output=avail "$base" | tail -1 | tr -d ' ') free)" >&2
+if [ "$frio" = 1 ] && [ "$(id -u)" -ne 0 ]; then
+  echo "not root: the caches cannot be dropped, the \"cold\" runs are warm" >&2
+fi
+command -v fpsync >/dev/null || echo "fpsync not installed (Debian's fpart): left out" >&2
 
+# Small files: FOLDERS folders of 200 files of 4 KiB.
 criar_pequenos() {
-  local d
-  mkdir -p "$base/pequenos"
-  for d in $(seq -w 0 99); do
-    mkdir "$base/pequenos/p$d"
-    head -c $((200 * 4096)) /dev/urandom | split -b 4096 -a 3 -d - "$base/pequenos/p$d/f"
+  local pasta=$1 pastas=$2 d
+  mkdir -p "$pasta"
+  for d in $(seq -w 0 $((pastas - 1))); do
+    mkdir "$pasta/p$d"
+    head -c $((200 * 4096)) /dev/urandom | split -b 4096 -a 3 -d - "$pasta/p$d/f"
   done
 }
 criar_medios() {
-  mkdir -p "$base/medios"
-  head -c $((200 * 8 << 20)) /dev/urandom | split -b $((8 << 20)) -a 3 -d - "$base/medios/m"
+  mkdir -p "$1"
+  head -c $((200 * 8 << 20)) /dev/urandom | split -b $((8 << 20)) -a 3 -d - "$1/m"
 }
 criar_grande() {
-  mkdir -p "$base/grande"
-  head -c $((2 << 30)) /dev/urandom >"$base/grande/arquivo.bin"
+  mkdir -p "$1"
+  head -c $((2 << 30)) /dev/urandom >"$1/arquivo.bin"
 }
 
-# The command line of each tool, copying $1 (a folder) into the folder $2.
+# The command line of each tool, copying the folder $2 into the folder $3.
 comando() {
-  local ferramenta=$1 origem=$2 destino=$3
+  local ferramenta=$1 origem=$2 destino=$3 nome
+  nome=$(basename "$origem")
   case $ferramenta in
     velkora) echo "'$motor' --algoritmo xxh3 '$origem' '$destino' >/dev/null" ;;
     velkora-sem-verificacao) echo "'$motor' --algoritmo nenhum '$origem' '$destino' >/dev/null" ;;
+    velkora-relendo) echo "'$motor' --algoritmo xxh3 --reler-do-disco '$origem' '$destino' >/dev/null" ;;
     cp) echo "cp -r '$origem' '$destino/'" ;;
-    cp+cmp)
-      echo "cp -r '$origem' '$destino/' && sync && cmp '$origem/arquivo.bin' '$destino/$(basename "$origem")/arquivo.bin'"
-      ;;
+    cp-a) echo "cp -a '$origem' '$destino/'" ;;
+    cp+diff) echo "cp -r '$origem' '$destino/' && sync && diff -r '$origem' '$destino/$nome'" ;;
     rsync) echo "rsync -a '$origem' '$destino/'" ;;
-    tar) echo "tar -C '$(dirname "$origem")' -cf - '$(basename "$origem")' | tar -C '$destino' -xf -" ;;
+    tar) echo "tar -C '$(dirname "$origem")' -cf - '$nome' | tar -C '$destino' -xf -" ;;
+    xargs)
+      echo "mkdir '$destino/$nome' && cd '$origem' && find . -mindepth 1 -maxdepth 1 -print0 |" \
+        "xargs -0 -P16 -I{} cp -r {} '$destino/$nome/'"
+      ;;
+    fpsync) echo "fpsync -n 16 -t '$base/fpsync' '$origem/' '$destino/$nome/' >/dev/null 2>&1" ;;
+    piso) echo "mkdir '$destino/$nome' && '$piso' '$destino/$nome' $pastas_piso 200" ;;
   esac
 }
 
 # One timed run: "seconds peak-KiB".
 medir() {
-  local ferramenta=$1 origem=$2 destino="$base/destino" medida="$base/medida"
-  rm -rf "$destino"
-  mkdir -p "$destino"
+  local ferramenta=$1 origem=$2 estado=$3 destino="$base/destino" medida="$base/medida"
+  rm -rf "$destino" "$base/fpsync" "$base/casa"
+  mkdir -p "$destino" "$base/casa"
   sync
+  if [ "$estado" = frio ] && [ "$(id -u)" -eq 0 ]; then echo 3 >/proc/sys/vm/drop_caches; fi
+  if [ "$ferramenta" = janela ]; then
+    # The program starts before the clock does, as the window is open before a copy.
+    node "$raiz/bench/janela.mjs" "$programa" "$origem" "$destino" "$base/casa" 2>"$base/janela.log" ||
+      { cat "$base/janela.log" >&2; return 1; }
+    return
+  fi
   /usr/bin/time -f "%e %M" -o "$medida" bash -c "$(comando "$ferramenta" "$origem" "$destino") && sync"
   cat "$medida"
 }
 
 mediana() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+minimo() { sort -g | head -1; }
+maximo() { sort -g | tail -1; }
+razao() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b <= 0) print "-"; else printf "%.2fx", a / b }'; }
 
-printf "%-22s %-24s %10s %12s %10s\n" "conjunto" "ferramenta" "mediana_s" "vs_cp_r" "pico_MiB"
+printf "%-16s %-6s %-24s %8s %8s %8s %8s %8s %9s\n" \
+  conjunto estado ferramenta min_s mediana max_s vs_cp vs_xargs pico_MiB
+# conjunto NAME SOURCE STATE TOOL...
 conjunto() {
-  local nome=$1 origem=$2
-  shift 2
-  local ferramentas=("$@") f r
+  local nome=$1 origem=$2 estado=$3
+  shift 3
+  local ferramentas=() f r
+  for f in "$@"; do
+    [ "$f" = fpsync ] && ! command -v fpsync >/dev/null && continue
+    [ -n "${FERRAMENTAS:-}" ] && [[ " $FERRAMENTAS " != *" $f "* ]] && continue
+    ferramentas+=("$f")
+  done
+  ((${#ferramentas[@]})) || return 0
   declare -A tempos picos
-  # Warm the page cache with the source.
-  tar -C "$(dirname "$origem")" -cf - "$(basename "$origem")" >/dev/null
+  # The page cache holds the source for warm runs.
+  [ "$estado" = morno ] && tar -C "$(dirname "$origem")" -cf - "$(basename "$origem")" >/dev/null
   for r in $(seq "$repeticoes"); do
-    for f in "${ferramentas[@]}"; do
-      read -r t m < <(medir "$f" "$origem")
+    local ordem=("${ferramentas[@]}")
+    if ((r % 2 == 0)); then
+      ordem=()
+      for ((i = ${#ferramentas[@]} - 1; i >= 0; i--)); do ordem+=("${ferramentas[$i]}"); done
+    fi
+    for f in "${ordem[@]}"; do
+      read -r t m < <(medir "$f" "$origem" "$estado")
       tempos[$f]+="$t "
-      picos[$f]=$(( ${picos[$f]:-0} > m ? ${picos[$f]:-0} : m ))
+      picos[$f]=$((${picos[$f]:-0} > m ? ${picos[$f]:-0} : m))
     done
   done
-  local cp_t
-  cp_t=$(tr ' ' '\n' <<<"${tempos[cp]}" | grep . | mediana)
+  local cp_t="" xargs_t="" lista
+  [ -n "${tempos[cp]:-}" ] && cp_t=$(tr ' ' '\n' <<<"${tempos[cp]}" | grep . | mediana)
+  [ -n "${tempos[xargs]:-}" ] && xargs_t=$(tr ' ' '\n' <<<"${tempos[xargs]}" | grep . | mediana)
   for f in "${ferramentas[@]}"; do
+    lista=$(tr ' ' '\n' <<<"${tempos[$f]}" | grep .)
     local t
-    t=$(tr ' ' '\n' <<<"${tempos[$f]}" | grep . | mediana)
-    printf "%-22s %-24s %10.2f %11.2fx %10.1f\n" "$nome" "$f" "$t" \
-      "$(awk -v a="$cp_t" -v b="$t" 'BEGIN { print (b > 0 ? a / b : 0) }')" \
-      "$(awk -v k="${picos[$f]}" 'BEGIN { print k / 1024 }')"
+    t=$(mediana <<<"$lista")
+    printf "%-16s %-6s %-24s %8.2f %8.2f %8.2f %8s %8s %9.1f\n" "$nome" "$estado" "$f" \
+      "$(minimo <<<"$lista")" "$t" "$(maximo <<<"$lista")" "$(razao "$cp_t" "$t")" \
+      "$(razao "$xargs_t" "$t")" "$(awk -v k="${picos[$f]}" 'BEGIN { print k / 1024 }')"
   done
 }
 
-criar_pequenos
-conjunto "20000 x 4 KiB" "$base/pequenos" cp rsync tar velkora
-rm -rf "$base/pequenos"
-criar_medios
-conjunto "200 x 8 MiB" "$base/medios" cp rsync tar velkora
-rm -rf "$base/medios"
-criar_grande
-conjunto "1 x 2 GiB" "$base/grande" cp rsync tar velkora velkora-sem-verificacao cp+cmp
+estados=(morno)
+[ "$frio" = 1 ] && estados+=(frio)
+pequenos=(cp cp-a rsync tar xargs fpsync piso velkora velkora-sem-verificacao velkora-relendo janela)
+for c in $conjuntos; do
+  case $c in
+    pequenos)
+      pastas_piso=100
+      criar_pequenos "$base/pequenos" 100
+      conjunto "20000 x 4 KiB" "$base/pequenos" morno "${pequenos[@]}"
+      [ "$frio" = 1 ] && conjunto "20000 x 4 KiB" "$base/pequenos" frio \
+        cp xargs fpsync velkora velkora-sem-verificacao janela
+      rm -rf "$base/pequenos"
+      ;;
+    medios)
+      criar_medios "$base/medios"
+      conjunto "200 x 8 MiB" "$base/medios" morno \
+        cp cp-a rsync tar xargs fpsync velkora velkora-sem-verificacao
+      [ "$frio" = 1 ] && conjunto "200 x 8 MiB" "$base/medios" frio \
+        cp xargs fpsync velkora velkora-sem-verificacao
+      rm -rf "$base/medios"
+      ;;
+    cem-mil)
+      pastas_piso=500
+      criar_pequenos "$base/cem-mil" 500
+      conjunto "100000 x 4 KiB" "$base/cem-mil" morno \
+        cp rsync xargs fpsync piso velkora velkora-sem-verificacao
+      rm -rf "$base/cem-mil"
+      ;;
+    grande)
+      criar_grande "$base/grande"
+      conjunto "1 x 2 GiB" "$base/grande" morno \
+        cp rsync tar xargs velkora velkora-sem-verificacao cp+diff
+      rm -rf "$base/grande"
+      ;;
+    *) echo "unknown set: $c" >&2; exit 2 ;;
+  esac
+done

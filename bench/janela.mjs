@@ -1,0 +1,84 @@
+// One copy from the program, as the window starts it: the program runs on its loopback
+// transport in a home of its own, gets the page's request with verification on (and the
+// program's default re-read from the drive), and the copy is timed from the command to its
+// `copia-concluida` event, plus the sync that puts it on the drive. Prints "seconds peak-KiB".
+//
+//   node bench/janela.mjs PROGRAM SOURCE DEST_FOLDER HOME_FOLDER
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { iniciarPrograma, invocar } from '../tests/e2e/programa.mjs';
+
+const [programa, origem, destino, casa] = process.argv.slice(2);
+if (!casa) {
+  console.error('usage: node bench/janela.mjs PROGRAM SOURCE DEST_FOLDER HOME_FOLDER');
+  process.exit(2);
+}
+
+// The settings part the page sends with its default settings.
+const pedido = {
+  origens: [origem],
+  destino,
+  modo: 'copiar',
+  seJaExistir: 'perguntar',
+  verificar: true,
+  manterDatas: true,
+  ignorarOcultos: false,
+  discreto: false,
+  semCache: true,
+  ignorarPadroes: ['Thumbs.db', 'desktop.ini', '$RECYCLE.BIN', 'System Volume Information'],
+  copiarPermissoes: false,
+  algoritmo: 'xxh3',
+  relerDoDisco: true,
+  repetirDivergencia: true,
+  ignorarSistema: true,
+  copiarPastasVazias: true,
+  seguirLinks: false,
+};
+
+// Once the program's event stream is open: `chegou`, the payload of the first event of
+// that name.
+async function escutar(app, nome) {
+  const resposta = await fetch(`http://127.0.0.1:${app.porta}/eventos?token=${app.token}`);
+  if (resposta.status !== 200) throw new Error(`events: HTTP ${resposta.status}`);
+  const leitor = resposta.body.getReader();
+  const decodificador = new TextDecoder();
+  const chegou = (async () => {
+    let texto = '';
+    for (;;) {
+      const { value, done } = await leitor.read();
+      if (done) throw new Error('the event stream ended');
+      texto += decodificador.decode(value, { stream: true });
+      const achado = new RegExp(`event: ${nome}\ndata: (.*)\n`).exec(texto);
+      if (achado) {
+        leitor.cancel().catch(() => {});
+        return JSON.parse(achado[1]);
+      }
+    }
+  })();
+  // Wrapped, or the async function would wait for it.
+  return { chegou };
+}
+
+function picoKiB(pid) {
+  const linha = /VmHWM:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+  return linha ? Number(linha[1]) : 0;
+}
+
+const app = await iniciarPrograma(resolve(programa), casa);
+try {
+  const fim = await escutar(app, 'copia-concluida');
+  const inicio = performance.now();
+  const resposta = await invocar(app, 'iniciar_copia', { pedido });
+  if (!('ok' in resposta)) throw new Error(`iniciar_copia: ${resposta.erro}`);
+  const relatorio = await fim.chegou;
+  spawnSync('sync');
+  const segundos = (performance.now() - inicio) / 1000;
+  const { arquivosCopiados, arquivosVerificados, erros } = relatorio;
+  if (arquivosCopiados !== arquivosVerificados || (erros?.length ?? 0) > 0) {
+    console.error(`janela: ${arquivosCopiados} copied, ${arquivosVerificados} verified, ${erros?.length} errors`);
+  }
+  console.log(`${segundos.toFixed(3)} ${picoKiB(app.processo.pid)}`);
+} finally {
+  await app.parar();
+}
