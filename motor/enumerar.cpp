@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "motor/caminhos.h"
 #include "motor/copiar.h"
-#include "motor/erros.h"
 #include "motor/trabalhador.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/erros.h"
 
 namespace motor {
 namespace {

@@ -9,14 +9,14 @@
 #include <utility>
 
 #include "motor/blocos.h"
-#include "motor/caminhos.h"
 #include "motor/copiar.h"
 #include "motor/dimensionamento.h"
-#include "motor/erros.h"
 #include "motor/metadados.h"
 #include "motor/padroes.h"
 #include "motor/trabalhador.h"
 #include "motor/unidade.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/erros.h"
 #include "motor/win/win.h"
 
 namespace motor {
@@ -187,23 +187,31 @@ OrigensPreparadas preparar_origens(const std::vector<Caminho>& origens, const Ca
 }
 
 void aplicar_pasta(const RegistroPasta& registro, const Opcoes& opcoes) {
-    auto destino = Arquivo::abrir(registro.destino, {.pasta = true});
+    constexpr std::uint8_t COMPARTILHAR_PASTA = COMPARTILHAR_LEITURA | COMPARTILHAR_ESCRITA;
+    auto destino = Arquivo::abrir(registro.destino, {.compartilhar = COMPARTILHAR_PASTA,
+                                                     .pasta = true,
+                                                     .com_permissoes = opcoes.copiarPermissoes});
     if (!destino) return;
     if (opcoes.copiarPermissoes) {
-        if (auto origem = Arquivo::abrir(registro.origem, {.pasta = true})) {
+        if (auto origem = Arquivo::abrir(
+                registro.origem,
+                {.compartilhar = COMPARTILHAR_PASTA, .pasta = true, .com_permissoes = true})) {
             (void)transferir_permissoes(*origem, *destino);
         }
     }
     if (opcoes.manterDatas) {
+        FileTime criacao = registro.criacao;
         FileTime acesso = registro.acesso;
         FileTime escrita = registro.escrita;
         std::uint32_t atributos = registro.atributos;
         if (const auto agora = ler_informacao(registro.origem, Links::seguir)) {
+            criacao = agora->criacao;
             acesso = agora->acesso;
             escrita = agora->escrita;
             atributos = agora->atributos;
         }
-        (void)aplicar_datas_e_atributos(*destino, acesso, escrita, atributos & MASCARA_ATRIBUTOS);
+        (void)aplicar_datas_e_atributos(*destino, acesso, escrita, atributos & MASCARA_ATRIBUTOS,
+                                        criacao);
     }
 }
 

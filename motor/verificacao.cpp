@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "motor/erros.h"
 #include "motor/verificador.h"
+#include "motor/win/erros.h"
 
 namespace motor {
 namespace {
@@ -47,8 +47,11 @@ Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo 
                                               BufferAlinhado& buffer,
                                               const std::vector<std::uint8_t>& digest_origem) {
     exigir_buffer(buffer);
-    auto arquivo = Arquivo::abrir(
-        caminho, {.sequencial = true, .sem_cache = reler_do_disco, .sem_atime = true});
+    auto arquivo =
+        Arquivo::abrir(caminho, {.compartilhar = COMPARTILHAR_LEITURA | COMPARTILHAR_ESCRITA,
+                                 .sequencial = true,
+                                 .sem_cache = reler_do_disco,
+                                 .sem_atime = true});
     if (!arquivo) return falha_verificacao(arquivo.erro());
     return reler(*arquivo, algoritmo, sem_cache, buffer, digest_origem);
 }

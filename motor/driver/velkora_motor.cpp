@@ -26,10 +26,10 @@
 #include <thread>
 #include <vector>
 
-#include "motor/caminhos.h"
 #include "motor/controle.h"
 #include "motor/executar.h"
 #include "motor/tipos.h"
+#include "motor/win/caminhos.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "caminho_exe.h"
 #include "integracao/aplicar.h"
 #include "integracao/entradas.h"
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 namespace velkora::integracao::teste {
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "arvore_teste.h"
-#include "motor/caminhos.h"
 #include "motor/copiar.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/injecao.h"
 #include "temporario_teste.h"
 

@@ -15,11 +15,11 @@
 
 #include "arvore_teste.h"
 #include "motor/blocos.h"
-#include "motor/caminhos.h"
 #include "motor/copiar.h"
 #include "motor/dimensionamento.h"
-#include "motor/erros.h"
 #include "motor/trabalhador.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/erros.h"
 #include "motor/win/volumes.h"
 #include "temporario_teste.h"
 

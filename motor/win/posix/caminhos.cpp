@@ -1,8 +1,8 @@
-#include "motor/caminhos.h"
+#include "motor/win/caminhos.h"
 
 #include <unicode/utf8.h>
 
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 namespace motor {
 namespace {
