@@ -20,7 +20,8 @@ std::string pasta_de(const std::string& caminho) {
 // name of the file system (255 bytes), at a character's boundary.
 std::string nome_temporario(std::string_view nome, unsigned n) {
     constexpr std::size_t MAXIMO = 255;
-    const std::string sufixo = "." + std::to_string(getpid()) + "-" + std::to_string(n) + ".tmp";
+    const std::string sufixo =
+        "." + std::to_string(motor::id_processo()) + "-" + std::to_string(n) + ".tmp";
     std::size_t tamanho = std::min(nome.size(), MAXIMO - 1 - sufixo.size());
     while (tamanho > 0 && tamanho < nome.size() &&
            (static_cast<unsigned char>(nome[tamanho]) & 0xC0) == 0x80)
@@ -34,24 +35,11 @@ std::optional<motor::ErroWindows> gravar_temporario(const std::string& caminho,
                                                     std::string_view conteudo,
                                                     std::string& temporario) {
     const auto pasta = pasta_de(caminho);
-<<<<<<< HEAD
-    const auto nome = caminho.substr(caminho.rfind('/') + 1);
-    // A hidden name of our own beside the target; O_EXCL makes it ours alone, and
-    // a leftover of an earlier process only costs another try.
-    int fd = -1;
-    for (int tentativa = 0; fd < 0; ++tentativa) {
-        temporario = pasta + "/" + nome_temporario(nome, contador.fetch_add(1));
-        fd = repetir_eintr([&temporario] {
-            return open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        });
-        if (fd < 0 && (errno != EEXIST || tentativa == 100)) return errno;
-=======
     const auto nome = motor::nome_final(caminho);
     // A hidden name of our own beside the target; creating it new makes it
     // ours alone, and a leftover of an earlier process only costs another try.
     for (int tentativa = 0;; ++tentativa) {
-        temporario = motor::juntar(pasta, "." + nome + "." + std::to_string(motor::id_processo()) +
-                                              "-" + std::to_string(contador.fetch_add(1)) + ".tmp");
+        temporario = motor::juntar(pasta, nome_temporario(nome, contador.fetch_add(1)));
         auto arquivo = motor::Arquivo::abrir(
             temporario,
             {.ler = false, .escrever = true, .criacao = motor::Criacao::novo, .permissoes = 0600});
@@ -65,7 +53,6 @@ std::optional<motor::ErroWindows> gravar_temporario(const std::string& caminho,
         if (escrito) return std::nullopt;
         arquivo->marcar_exclusao();
         return escrito.erro();
->>>>>>> main
     }
 }
 
