@@ -297,6 +297,8 @@ Resposta<void> remover_pasta(const Caminho& caminho);
 Resposta<void> sincronizar_pasta(const Caminho& pasta);
 // getcwd.
 Resposta<Caminho> pasta_atual();
+// realpath: the path as the system resolves it, every link and ".." gone.
+Resposta<Caminho> caminho_real(const Caminho& caminho);
 
 std::uint32_t id_processo();
 // Background mode for the calling thread: lowest CPU priority and idle I/O

@@ -209,6 +209,8 @@ TEST_F(Caminhada, LotesCheiosDuranteAListagemEUmCurtoNoFimSemMisturarPastas) {
         {{0}, 4, {}},
         {{3, 3}, 4, {3, 3}},
         {{9}, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        // A size from the environment, far beyond memory: never reserved whole.
+        {{3}, UINT64_MAX, {3}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.lote);

@@ -37,6 +37,12 @@ Resposta<Caminho, ErroCaminho> caminho_longo(const Caminho& caminho) {
     return longo;
 }
 
+Resposta<Caminho> sem_ponto_final(const Caminho& caminho) {
+    const std::string nome = nome_final(caminho);
+    if (nome != "." && nome != "..") return caminho;
+    return caminho_real(caminho);
+}
+
 std::string caminho_exibicao(const Caminho& caminho) {
     static constexpr std::string_view SUBSTITUTO = "\xEF\xBF\xBD";
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(caminho.data());

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "motor/win/caminhos.h"
@@ -751,6 +753,13 @@ Resposta<Caminho> pasta_atual() {
     }
     buffer.resize(buffer.find('\0'));
     return buffer;
+}
+
+Resposta<Caminho> caminho_real(const Caminho& caminho) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(caminho.c_str(), nullptr),
+                                                     &std::free);
+    if (!real) return ErroWindows{errno};
+    return Caminho(real.get());
 }
 
 std::uint32_t id_processo() {
