@@ -105,7 +105,7 @@ PastasDoDestino pastas_do_destino(const Caminho& destino) {
         atual = std::move(pai);
         info = ler_informacao(atual, Links::seguir);
     }
-    pastas.existe = atual == destino;
+    pastas.existe = info && atual == destino;
     for (; info && info->tipo == TipoEntrada::pasta; info = ler_informacao(atual, Links::seguir)) {
         const IdPasta id = id_pasta(*info);
         if (!pastas.ids.empty() && pastas.ids.back() == id) break;  // ".." of the root is the root

@@ -18,6 +18,13 @@ void exigir_buffer(const BufferAlinhado& buffer) {
     }
 }
 
+Abertura abertura_releitura(bool reler_do_disco) {
+    return {.compartilhar = COMPARTILHAR_LEITURA | COMPARTILHAR_ESCRITA,
+            .sequencial = true,
+            .sem_cache = reler_do_disco,
+            .sem_atime = true};
+}
+
 // Digests `arquivo` from where it stands to its end and compares.
 Resposta<void, std::string> reler(Arquivo& arquivo, Algoritmo algoritmo, bool sem_cache,
                                   BufferAlinhado& buffer,
@@ -47,11 +54,17 @@ Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo 
                                               BufferAlinhado& buffer,
                                               const std::vector<std::uint8_t>& digest_origem) {
     exigir_buffer(buffer);
-    auto arquivo =
-        Arquivo::abrir(caminho, {.compartilhar = COMPARTILHAR_LEITURA | COMPARTILHAR_ESCRITA,
-                                 .sequencial = true,
-                                 .sem_cache = reler_do_disco,
-                                 .sem_atime = true});
+    auto arquivo = Arquivo::abrir(caminho, abertura_releitura(reler_do_disco));
+    if (!arquivo) return falha_verificacao(arquivo.erro());
+    return reler(*arquivo, algoritmo, sem_cache, buffer, digest_origem);
+}
+
+Resposta<void, std::string> verificar_destino(const Arquivo& copia, Algoritmo algoritmo,
+                                              bool reler_do_disco, bool sem_cache,
+                                              BufferAlinhado& buffer,
+                                              const std::vector<std::uint8_t>& digest_origem) {
+    exigir_buffer(buffer);
+    auto arquivo = copia.reabrir(abertura_releitura(reler_do_disco));
     if (!arquivo) return falha_verificacao(arquivo.erro());
     return reler(*arquivo, algoritmo, sem_cache, buffer, digest_origem);
 }

@@ -31,6 +31,13 @@ Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo 
                                               BufferAlinhado& buffer,
                                               const std::vector<std::uint8_t>& digest_origem);
 
+// The same for the file `copia` has open, opened again through it: a file
+// without a name yet is reached only so.
+Resposta<void, std::string> verificar_destino(const Arquivo& copia, Algoritmo algoritmo,
+                                              bool reler_do_disco, bool sem_cache,
+                                              BufferAlinhado& buffer,
+                                              const std::vector<std::uint8_t>& digest_origem);
+
 // The same re-read through the copy's own handle, opened for reading as well,
 // from the file's start: a file that is not re-read from the drive needs no
 // second open, as the cache both would read from is the same.

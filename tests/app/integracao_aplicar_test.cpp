@@ -92,21 +92,22 @@ TEST_F(Aplicar, ArquivosDeCadaCombinacaoETrocaDeIdioma) {
         ASSERT_EQ(arquivos(), esperados(c));
         const auto& t = textos(c.idioma);
         if (c.menu) {
-            for (const auto& [arquivo, rotulo, opcao] :
-                 {std::tuple{NEMO_COPIAR, t.copiar, "--copiar"},
-                  std::tuple{NEMO_MOVER, t.mover, "--mover"},
-                  std::tuple{KDE_COPIAR, t.copiar, "--copiar"},
-                  std::tuple{KDE_MOVER, t.mover, "--mover"}}) {
+            const std::string nemo = "'" + exe + "' --uris ";
+            const std::string kde = "\"" + exe + "\" ";
+            for (const auto& [arquivo, rotulo, exec] :
+                 {std::tuple{NEMO_COPIAR, t.copiar, nemo + "--copiar -- %U"},
+                  std::tuple{NEMO_MOVER, t.mover, nemo + "--mover -- %U"},
+                  std::tuple{KDE_COPIAR, t.copiar, kde + "--copiar -- %F"},
+                  std::tuple{KDE_MOVER, t.mover, kde + "--mover -- %F"}}) {
                 const auto texto = ler(raiz_ / arquivo);
                 EXPECT_EQ(valores(texto, "Name"), std::vector<std::string>{std::string(rotulo)});
-                EXPECT_EQ(valores(texto, "Exec"),
-                          std::vector<std::string>{"\"" + exe + "\" " + opcao + " %F"});
+                EXPECT_EQ(valores(texto, "Exec"), std::vector<std::string>{exec});
             }
             for (const auto& [rotulo, opcao] :
                  {std::pair{t.copiar, "--copiar"}, std::pair{t.mover, "--mover"}}) {
                 const auto texto = ler(raiz_ / script(rotulo));
                 EXPECT_TRUE(texto.starts_with("#!/bin/sh\n")) << texto;
-                EXPECT_TRUE(texto.ends_with("\nexec '" + exe + "' " + opcao + " \"$@\"\n"))
+                EXPECT_TRUE(texto.ends_with("\nexec '" + exe + "' " + opcao + " -- \"$@\"\n"))
                     << texto;
                 EXPECT_EQ(modo(raiz_ / script(rotulo)), 0755u);
             }
