@@ -10,6 +10,7 @@
 #include "caminho_exe.h"
 #include "integracao/aplicar.h"
 #include "integracao/entradas.h"
+#include "lib/contexto.h"
 #include "motor/win/erros.h"
 
 namespace velkora::integracao::teste {
@@ -31,8 +32,20 @@ std::string exe_proprio() {
     return exe;
 }
 
+constexpr const char* ICONE = "dados/icons/hicolor/128x128/apps/com.quorvex.velkoracopy.png";
+
 class Aplicar : public AmbienteIntegracao {
   protected:
+    // The entries' files; the icon they name is looked at on its own, and it
+    // stays once written.
+    std::vector<std::string> arquivos() const {
+        auto n = AmbienteIntegracao::arquivos();
+        std::erase_if(n, [](const std::string& a) {
+            return a.ends_with("icons/hicolor/128x128/apps/com.quorvex.velkoracopy.png");
+        });
+        return n;
+    }
+
     void SetUp() override {
         AmbienteIntegracao::SetUp();
         bandeja_.ligar(estado_);
@@ -227,6 +240,26 @@ TEST_F(Aplicar, EscritaERemocaoPoupamUmScriptAlheioDeMesmoNome) {
     escrever(raiz_ / script("Move with Velkora"), std::string(MARCA_SCRIPT) + "exit 1\n");
     ASSERT_EQ(aplicar_com({true, false, false, Idioma::ingles}), std::nullopt);
     EXPECT_NE(ler(raiz_ / script("Move with Velkora")).find("--mover"), std::string::npos);
+}
+
+TEST_F(Aplicar, IconeDoProgramaComAsEntradas) {
+    const auto png = icone_padrao_png();
+    const std::string icone(reinterpret_cast<const char*>(png.data()), png.size());
+    ASSERT_EQ(aplicar_com({false, true, false, Idioma::portugues}), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(raiz_ / ICONE));
+    for (const Integracao& c : {Integracao{true, false, false, Idioma::portugues},
+                                Integracao{false, false, true, Idioma::ingles}}) {
+        std::filesystem::remove_all(raiz_ / "dados");
+        ASSERT_EQ(aplicar_com(c), std::nullopt);
+        EXPECT_EQ(ler(raiz_ / ICONE), icone);
+        EXPECT_EQ(modo(raiz_ / ICONE), 0644u);
+    }
+    // Entries that could not be written bring no icon.
+    std::filesystem::remove_all(raiz_ / "dados");
+    escrever(raiz_ / "dados/nautilus", "não é pasta");
+    EXPECT_EQ(aplicar_com({true, false, true, Idioma::portugues}),
+              motor::mensagem_sistema(ENOTDIR));
+    EXPECT_FALSE(std::filesystem::exists(raiz_ / ICONE));
 }
 
 TEST_F(Aplicar, PastasPadraoEVariavelRelativaIgnorada) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/projetos_ambiente.h"
+#include "lib/contexto.h"
 #include "projetos/atalho.h"
 #include "projetos/loja.h"
 
@@ -111,6 +112,14 @@ TEST_F(Atalho, LancadorDeUmNomeComBarraDoisPontosEQuebra) {
     EXPECT_EQ(linhas(texto).size(), 8u);
     EXPECT_EQ(modo(esperado), 0755u);
     EXPECT_EQ(marcados_, std::vector<std::string>{esperado});
+}
+
+TEST_F(Atalho, IconeDoProgramaInstalado) {
+    ASSERT_TRUE(gravar_projeto(projeto("Com ícone", "i1")));
+    ASSERT_TRUE(criar("i1"));
+    const auto png = icone_padrao_png();
+    EXPECT_EQ(ler(raiz_ / "dados/icons/hicolor/128x128/apps/com.quorvex.velkoracopy.png"),
+              std::string(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 
 TEST_F(Atalho, MesmoNomeMesmoArquivoEPastaCriada) {
