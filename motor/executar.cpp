@@ -311,7 +311,7 @@ std::vector<Lote> cortar_em_lotes(std::vector<ItemCopia> itens, std::uint64_t ta
 void apagar_temporarios(ContextoCopia& contexto) {
     std::lock_guard trava(contexto.mutex_temporarios);
     for (const auto& caminho : contexto.temporarios)
-        (void)apagar(caminho);
+        (void)apagar_temporario_livre(caminho);
     contexto.temporarios.clear();
 }
 
