@@ -63,9 +63,33 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
     }
 
     Progresso& progresso = *contexto.progresso;
+    // A lost drive is ridden out before the outcome is recorded.
+    auto registrar = [&](const ItemCopia& item, ResultadoArquivo desfecho) {
+        while (auto* perdida = std::get_if<ra::Desconectado>(&desfecho)) {
+            const Caminho caminho = perdida->caminho;
+            if (!aguardar_unidade(contexto, perdida->raiz)) return;
+            desfecho = copiar_arquivo(item, contexto, buffer, caminho);
+        }
+        registrar_resultado(desfecho, item, progresso, resultado);
+    };
+    // Files of the batch in hand written and waiting for their re-read; their
+    // write-back runs while the next files are copied.
+    std::vector<const ItemCopia*> itens_pendentes;
+    std::vector<CopiaPendente> pendentes;
+    auto concluir_todas = [&] {
+        if (pendentes.empty()) return;
+        contexto.releituras_pendentes -= pendentes.size();
+        const auto itens = std::exchange(itens_pendentes, {});
+        auto respostas = concluir_copias(itens, std::exchange(pendentes, {}), contexto, buffer);
+        for (std::size_t i = 0; i < itens.size(); ++i)
+            registrar(*itens[i], std::move(respostas[i]));
+    };
+
     std::uint64_t iniciados = 0;
     while (auto lote = receptor.receber()) {
         for (const ItemCopia& item : *lote) {
+            // A pause holds no written file back from its end.
+            if (!pendentes.empty() && contexto.controle->pausado()) concluir_todas();
             // After a cancel the rest of the channel is drained unrecorded, so
             // no sender stays blocked on a full channel.
             if (!contexto.controle->aguardar()) continue;
@@ -74,18 +98,19 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
                 mostrar_arquivo_atual(progresso, item);
             }
 
-            ResultadoArquivo desfecho = copiar_arquivo(item, contexto, buffer, std::nullopt);
-            bool abandonado = false;
-            while (auto* perdida = std::get_if<ra::Desconectado>(&desfecho)) {
-                const Caminho caminho = perdida->caminho;
-                if (!aguardar_unidade(contexto, perdida->raiz)) {
-                    abandonado = true;
-                    break;
-                }
-                desfecho = copiar_arquivo(item, contexto, buffer, caminho);
+            auto iniciada = iniciar_copia(item, contexto, buffer);
+            if (auto* desfecho = std::get_if<ResultadoArquivo>(&iniciada)) {
+                registrar(item, std::move(*desfecho));
+                continue;
             }
-            if (!abandonado) registrar_resultado(desfecho, item, progresso, resultado);
+            itens_pendentes.push_back(&item);
+            pendentes.push_back(std::get<CopiaPendente>(std::move(iniciada)));
+            const std::uint64_t na_execucao = contexto.releituras_pendentes += 1;
+            if (pendentes.size() >= JANELA_RELEITURA || na_execucao > LIMITE_RELEITURAS) {
+                concluir_todas();
+            }
         }
+        concluir_todas();
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "motor/tipos.h"
 
@@ -183,6 +184,20 @@ class Arquivo {
     // is not taken as the end, as network file systems return them mid-file.
     // Answers the count read; less than `n` means the end was reached.
     Resposta<std::size_t> ler(std::uint8_t* dados, std::size_t n);
+    // One read of ler_em_lote: up to `n` bytes from the start of `arquivo`.
+    struct Leitura {
+        Arquivo* arquivo = nullptr;
+        std::uint8_t* dados = nullptr;
+        std::size_t n = 0;
+        // What ler from the file's start would answer, once done.
+        std::optional<Resposta<std::size_t>> resposta = std::nullopt;
+    };
+    // Each entry read from its file's start as ler reads, the reads of all
+    // the files in flight at once through io_uring where the kernel offers it
+    // (a drive then works on many small files together, whose reads one by
+    // one would each wait for it alone), one after another where it does not.
+    // The files' positions are left anywhere.
+    static void ler_em_lote(std::vector<Leitura>& leituras);
     // Writes all `n` bytes, continuing after partial writes. Unbuffered writes
     // need 4096-aligned memory and lengths; the file is cut to size afterwards.
     Resposta<void> escrever_tudo(const std::uint8_t* dados, std::size_t n);
@@ -255,6 +270,8 @@ class Arquivo {
     // O_DIRECT on an open file; false where the file system refuses it.
     bool pedir_sem_cache();
     Resposta<void> tirar_sem_cache();
+    // pread until `n` bytes are in or the file ends, with no injected fault.
+    Resposta<std::size_t> ler_a_partir(std::uint64_t posicao, std::uint8_t* dados, std::size_t n);
 
     int fd_ = -1;
     Caminho caminho_;

@@ -11,10 +11,14 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#ifdef VELKORA_IO_URING
+#include <liburing.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "motor/caminhos.h"
@@ -291,6 +295,123 @@ Resposta<std::size_t> Arquivo::ler(std::uint8_t* dados, std::size_t n) {
     if (auto p = injecao::byte_a_inverter(caminho_); p && *p < total) dados[*p] ^= 0xFF;
 #endif
     return total;
+}
+
+Resposta<std::size_t> Arquivo::ler_a_partir(std::uint64_t posicao, std::uint8_t* dados,
+                                            std::size_t n) {
+    std::size_t total = 0;
+    while (total < n) {
+        const ssize_t r = repetir([&] {
+            return ::pread(fd_, dados + total, n - total, static_cast<off_t>(posicao + total));
+        });
+        if (r < 0) {
+            if (errno == EINVAL && sem_cache_) {
+                if (auto t = tirar_sem_cache(); !t) return t.erro();
+                continue;
+            }
+            return falha(errno, caminho_);
+        }
+        if (r == 0) break;
+        total += static_cast<std::size_t>(r);
+    }
+    return total;
+}
+
+void Arquivo::ler_em_lote(std::vector<Leitura>& leituras) {
+    // Bytes read so far of each entry, and the entries still reading.
+    std::vector<std::size_t> lidos(leituras.size(), 0);
+    std::vector<std::size_t> abertas;
+    for (std::size_t i = 0; i < leituras.size(); ++i) {
+        Leitura& l = leituras[i];
+        if (auto e = injetado("ler", l.arquivo->caminho_)) {
+            l.resposta = falha(*e, l.arquivo->caminho_);
+        } else if (l.n == 0) {
+            l.resposta = std::size_t{0};
+        } else {
+            abertas.push_back(i);
+        }
+    }
+#ifdef VELKORA_IO_URING
+    // Rounds of one submission each, until every read has its bytes or met
+    // the end; a short read is not the end, so most files take a second
+    // round, which finds it at once.
+    struct io_uring anel {};
+    const unsigned entradas = static_cast<unsigned>(std::min<std::size_t>(abertas.size(), 256));
+    if (!abertas.empty() && !injetado("io_uring", {}) &&
+        ::io_uring_queue_init(entradas, &anel, 0) == 0) {
+        std::vector<std::size_t> sincronas;
+        while (!abertas.empty()) {
+            std::vector<std::size_t> seguem;
+            std::size_t enviadas = 0;
+            for (const std::size_t i : abertas) {
+                io_uring_sqe* sqe = ::io_uring_get_sqe(&anel);
+                if (sqe == nullptr) {
+                    seguem.push_back(i);
+                    continue;
+                }
+                Leitura& l = leituras[i];
+                ::io_uring_prep_read(sqe, l.arquivo->fd_, l.dados + lidos[i],
+                                     static_cast<unsigned>(l.n - lidos[i]), lidos[i]);
+                ::io_uring_sqe_set_data64(sqe, i);
+                ++enviadas;
+            }
+            if (::io_uring_submit(&anel) != static_cast<int>(enviadas)) {
+                // Nothing in flight can be told apart now: drain what was
+                // taken and read the rest one by one.
+                sincronas.insert(sincronas.end(), abertas.begin(), abertas.end());
+                break;
+            }
+            for (std::size_t feitas = 0; feitas < enviadas; ++feitas) {
+                io_uring_cqe* cqe = nullptr;
+                int r;
+                do {
+                    r = ::io_uring_wait_cqe(&anel, &cqe);
+                } while (r == -EINTR);
+                if (r < 0) std::abort();  // a submitted read that never ends
+                const auto i = static_cast<std::size_t>(::io_uring_cqe_get_data64(cqe));
+                const int res = cqe->res;
+                ::io_uring_cqe_seen(&anel, cqe);
+                Leitura& l = leituras[i];
+                if (res == -EINTR || res == -EAGAIN) {
+                    seguem.push_back(i);
+                } else if (res == -EINVAL && l.arquivo->sem_cache_) {
+                    sincronas.push_back(i);
+                } else if (res < 0) {
+                    l.resposta = falha(-res, l.arquivo->caminho_);
+                } else if (res == 0) {
+                    l.resposta = lidos[i];
+                } else {
+                    lidos[i] += static_cast<std::size_t>(res);
+                    if (lidos[i] == l.n) {
+                        l.resposta = lidos[i];
+                    } else {
+                        seguem.push_back(i);
+                    }
+                }
+            }
+            abertas = std::move(seguem);
+        }
+        ::io_uring_queue_exit(&anel);
+        abertas = std::move(sincronas);
+    }
+#endif
+    for (const std::size_t i : abertas) {
+        Leitura& l = leituras[i];
+        auto r = l.arquivo->ler_a_partir(lidos[i], l.dados + lidos[i], l.n - lidos[i]);
+        if (r) {
+            l.resposta = lidos[i] + *r;
+        } else {
+            l.resposta = r.erro();
+        }
+    }
+#ifdef VELKORA_INJECAO
+    for (Leitura& l : leituras) {
+        if (!*l.resposta) continue;
+        if (auto p = injecao::byte_a_inverter(l.arquivo->caminho_); p && *p < **l.resposta) {
+            l.dados[*p] ^= 0xFF;
+        }
+    }
+#endif
 }
 
 Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) {
