@@ -7,8 +7,8 @@
 #include <thread>
 #include <utility>
 
-#include "motor/erros.h"
 #include "motor/verificador.h"
+#include "motor/win/erros.h"
 
 namespace motor {
 namespace {

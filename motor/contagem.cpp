@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "motor/caminhos.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/win.h"
 
 namespace motor {

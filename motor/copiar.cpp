@@ -1,7 +1,6 @@
 #include "motor/copiar.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <mutex>
 #include <utility>
@@ -9,11 +8,11 @@
 #include <vector>
 
 #include "motor/blocos.h"
-#include "motor/caminhos.h"
-#include "motor/erros.h"
 #include "motor/metadados.h"
 #include "motor/verificacao.h"
 #include "motor/verificador.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/erros.h"
 #include "motor/win/volumes.h"
 #include "motor/win/win.h"
 
@@ -159,7 +158,12 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
     }
     // Read-ahead advice only pays for files read in more than one go.
     const bool em_blocos = item.tamanho > LIMITE_ARQUIVO_PEQUENO;
-    auto origem = Arquivo::abrir(item.origem, {.sequencial = em_blocos, .nao_bloquear = true});
+    // Others may read the source meanwhile, and rename or delete it, never write it.
+    auto origem =
+        Arquivo::abrir(item.origem, {.compartilhar = COMPARTILHAR_LEITURA | COMPARTILHAR_EXCLUSAO,
+                                     .sequencial = em_blocos,
+                                     .nao_bloquear = true,
+                                     .com_permissoes = opcoes.copiarPermissoes});
     if (!origem) return texto_erro_windows(origem.erro());
     const auto info_origem = origem->informacao();
     if (!info_origem) return texto_erro_windows(info_origem.erro());
@@ -182,10 +186,14 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
     // through the handle that wrote it, with no second open. Its reads leave
     // the access time alone, as the separate re-read's do.
     const bool verificar_no_mesmo = verificar && !em_blocos && !sem_cache && !opcoes.relerDoDisco;
+    // Nobody else writes the copy; the verification's re-read may open it
+    // while this handle is still open.
     const Abertura abertura{.ler = verificar_no_mesmo,
                             .escrever = true,
                             .criacao = Criacao::novo,
+                            .compartilhar = COMPARTILHAR_LEITURA,
                             .sem_atime = verificar_no_mesmo,
+                            .com_permissoes = opcoes.copiarPermissoes,
                             .permissoes = permissoes_novas(*info_origem)};
     Caminho caminho_escrita = destino;
     auto criar = [&]() -> Resposta<Arquivo> {
@@ -198,7 +206,7 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
                 contexto.temporarios.insert(caminho_escrita);
             }
             auto arquivo = Arquivo::abrir(caminho_escrita, abertura);
-            if (arquivo || arquivo.erro().codigo != EEXIST) return arquivo;
+            if (arquivo || !arquivo.erro().ja_existe()) return arquivo;
             std::lock_guard trava(contexto.mutex_temporarios);
             contexto.temporarios.erase(caminho_escrita);
         }
@@ -270,7 +278,8 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
     if (opcoes.manterDatas) {
         std::uint32_t atributos = item.atributos & MASCARA_ATRIBUTOS;
         if (atributos == 0) atributos = ATRIBUTO_NORMAL;
-        if (auto r = aplicar_datas_e_atributos(*arquivo, item.acesso, item.escrita, atributos);
+        if (auto r = aplicar_datas_e_atributos(*arquivo, item.acesso, item.escrita, atributos,
+                                               item.criacao);
             !r) {
             return texto_erro_windows(r.erro());
         }

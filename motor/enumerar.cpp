@@ -1,12 +1,13 @@
 #include "motor/enumerar.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
-#include "motor/caminhos.h"
 #include "motor/copiar.h"
-#include "motor/erros.h"
 #include "motor/trabalhador.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/erros.h"
 
 namespace motor {
 namespace {
@@ -32,6 +33,12 @@ bool em_circulo(const Ancestral* ancestral, IdPasta id) {
         if (ancestral->id == id) return true;
     }
     return false;
+}
+
+// Room for a batch up front, but never more than a usual batch: the size comes
+// from the environment and may be far beyond what memory holds.
+std::size_t reserva_lote(const ContextoEnumeracao& c) {
+    return static_cast<std::size_t>(std::min(c.tamanho_lote, LOTE_PADRAO));
 }
 
 void registrar_erro(ContextoEnumeracao& c, Caminho caminho, std::string mensagem) {
@@ -68,7 +75,7 @@ void entrar_em_subpasta(ContextoEnumeracao& c, const PastaNaFila& item, const st
         criada = criar_pasta_destino(destino);
     }
     if (!criada) {
-        registrar_erro(c, std::move(destino), texto_erro_windows(criada.erro()));
+        registrar_erro(c, std::move(destino), criada.erro());
         return;
     }
     const std::uint64_t profundidade = pai.profundidade + 1;
@@ -96,7 +103,7 @@ void listar_pasta(ContextoEnumeracao& c, const PastaNaFila& item) {
 
     const bool com_padroes = !c.filtros.padroes.empty();
     Lote lote;
-    lote.reserve(c.tamanho_lote);
+    lote.reserve(reserva_lote(c));
     bool sem_trabalhadores = false;
     while (auto entrada = listagem->proxima()) {
         std::string relativo = com_padroes ? relativo_de(pasta.relativo, entrada->nome) : "";
@@ -134,7 +141,7 @@ void listar_pasta(ContextoEnumeracao& c, const PastaNaFila& item) {
                 if (lote.size() >= c.tamanho_lote) {
                     sem_trabalhadores = !c.lotes.enviar(std::move(lote));
                     lote = {};
-                    lote.reserve(c.tamanho_lote);
+                    lote.reserve(reserva_lote(c));
                 }
                 break;
             case TipoEntrada::outro:  // a FIFO, socket or device: nothing to copy
@@ -246,8 +253,15 @@ bool aguardar_origem(const Caminho& caminho, Progresso& progresso, Controle& con
     return controle.aguardar();
 }
 
-Resposta<bool> criar_pasta_destino(const Caminho& caminho) {
-    return criar_pasta(caminho);
+Resposta<bool, std::string> criar_pasta_destino(const Caminho& caminho) {
+    const auto criada = criar_pasta(caminho);
+    if (!criada) return texto_erro_windows(criada.erro());
+    if (!*criada) {
+        const auto propria = ler_informacao(caminho, Links::nao_seguir);
+        if (!propria) return texto_erro_windows(propria.erro());
+        if (propria->tipo != TipoEntrada::pasta) return std::string(MENSAGEM_LINK_NO_DESTINO);
+    }
+    return *criada;
 }
 
 }  // namespace motor

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,8 @@ namespace motor {
 using Lote = std::vector<ItemCopia>;
 
 inline constexpr std::chrono::milliseconds ESPERA_FILA_PASTAS{2};
+inline constexpr std::string_view MENSAGEM_LINK_NO_DESTINO =
+    "o destino tem um link no lugar desta pasta";
 // Links to folders are followed from folders above this depth only.
 inline constexpr std::uint64_t PROFUNDIDADE_LINKS = 64;
 
@@ -119,7 +122,10 @@ void enumerar_pastas(ContextoEnumeracao& contexto);
 bool aguardar_origem(const Caminho& caminho, Progresso& progresso, Controle& controle,
                      const TabelaMontagens* montagens);
 
-// One folder level: true when made, false when it was already there.
-Resposta<bool> criar_pasta_destino(const Caminho& caminho);
+// One folder level below the run's destination: true when made, false when a
+// folder was already there; otherwise the text of the failure. A link in its
+// place is never gone through (MENSAGEM_LINK_NO_DESTINO): what the copy put
+// inside would land wherever the link leads, outside the destination.
+Resposta<bool, std::string> criar_pasta_destino(const Caminho& caminho);
 
 }  // namespace motor

@@ -1,6 +1,7 @@
 #include "motor/executar.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <mutex>
@@ -9,14 +10,14 @@
 #include <utility>
 
 #include "motor/blocos.h"
-#include "motor/caminhos.h"
 #include "motor/copiar.h"
 #include "motor/dimensionamento.h"
-#include "motor/erros.h"
 #include "motor/metadados.h"
 #include "motor/padroes.h"
 #include "motor/trabalhador.h"
 #include "motor/unidade.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/erros.h"
 #include "motor/win/win.h"
 
 namespace motor {
@@ -88,34 +89,50 @@ void contar_encontrado(Progresso& progresso, std::uint64_t tamanho) {
 
 // The destination folder and every folder above it, as the file system links
 // them (through ".."), so a path through links or bind mounts is no disguise.
-std::vector<IdPasta> pastas_do_destino(const Caminho& destino) {
+// A destination not made yet starts from its deepest folder that exists: an
+// origin that holds that one would hold the destination too.
+struct PastasDoDestino {
     std::vector<IdPasta> ids;
+    bool existe = false;  // ids.front() is the destination itself
+};
+
+PastasDoDestino pastas_do_destino(const Caminho& destino) {
+    PastasDoDestino pastas;
     Caminho atual = destino;
-    for (auto info = ler_informacao(atual, Links::seguir); info && info->tipo == TipoEntrada::pasta;
-         info = ler_informacao(atual, Links::seguir)) {
+    auto info = ler_informacao(atual, Links::seguir);
+    for (Caminho pai = pasta_pai(atual); !info && info.erro().codigo == ENOENT && !pai.empty();
+         pai = pasta_pai(atual)) {
+        atual = std::move(pai);
+        info = ler_informacao(atual, Links::seguir);
+    }
+    pastas.existe = info && atual == destino;
+    for (; info && info->tipo == TipoEntrada::pasta; info = ler_informacao(atual, Links::seguir)) {
         const IdPasta id = id_pasta(*info);
-        if (!ids.empty() && ids.back() == id) break;  // ".." of the root is the root
-        ids.push_back(id);
+        if (!pastas.ids.empty() && pastas.ids.back() == id) break;  // ".." of the root is the root
+        pastas.ids.push_back(id);
         atual += "/..";
     }
-    return ids;
+    return pastas;
 }
 
 // An origin folder the destination is, or lies in, cannot be copied there: it
 // would copy into itself, and in move mode its deletion would take the copy.
 // Nor can one whose copy would be itself (the destination is its parent).
 std::optional<std::string_view> destino_dentro(const Caminho& origem, const Caminho& destino,
-                                               const std::vector<IdPasta>& do_destino) {
+                                               const PastasDoDestino& do_destino) {
     const std::string nome = nome_final(origem);
     if (nome.empty()) return std::nullopt;  // a root is passed over anyway
     const auto info = ler_informacao(origem, Links::seguir);
-    if (!info || info->tipo != TipoEntrada::pasta || do_destino.empty()) return std::nullopt;
+    if (!info || info->tipo != TipoEntrada::pasta || do_destino.ids.empty()) return std::nullopt;
     const IdPasta id = id_pasta(*info);
-    const auto copia = ler_informacao(juntar(destino, nome), Links::seguir);
-    if (do_destino.front() == id || (copia && id_pasta(*copia) == id)) {
-        return MENSAGEM_DESTINO_E_ORIGEM;
+    if (do_destino.existe) {
+        const auto copia = ler_informacao(juntar(destino, nome), Links::seguir);
+        if (do_destino.ids.front() == id || (copia && id_pasta(*copia) == id)) {
+            return MENSAGEM_DESTINO_E_ORIGEM;
+        }
     }
-    if (std::find(do_destino.begin(), do_destino.end(), id) != do_destino.end()) {
+    const auto& ids = do_destino.ids;
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
         return MENSAGEM_DESTINO_NA_ORIGEM;
     }
     return std::nullopt;
@@ -168,7 +185,7 @@ OrigensPreparadas preparar_origens(const std::vector<Caminho>& origens, const Ca
         if (info->tipo == TipoEntrada::pasta) {
             const auto criada = criar_pasta_destino(alvo);
             if (!criada) {
-                resultado.erros.push_back({alvo, texto_erro_windows(criada.erro()), std::nullopt});
+                resultado.erros.push_back({alvo, criada.erro(), std::nullopt});
                 continue;
             }
             p.registros.push_back({origem, alvo, info->criacao, info->acesso, info->escrita, 0,
@@ -187,23 +204,31 @@ OrigensPreparadas preparar_origens(const std::vector<Caminho>& origens, const Ca
 }
 
 void aplicar_pasta(const RegistroPasta& registro, const Opcoes& opcoes) {
-    auto destino = Arquivo::abrir(registro.destino, {.pasta = true});
+    constexpr std::uint8_t COMPARTILHAR_PASTA = COMPARTILHAR_LEITURA | COMPARTILHAR_ESCRITA;
+    auto destino = Arquivo::abrir(registro.destino, {.compartilhar = COMPARTILHAR_PASTA,
+                                                     .pasta = true,
+                                                     .com_permissoes = opcoes.copiarPermissoes});
     if (!destino) return;
     if (opcoes.copiarPermissoes) {
-        if (auto origem = Arquivo::abrir(registro.origem, {.pasta = true})) {
+        if (auto origem = Arquivo::abrir(
+                registro.origem,
+                {.compartilhar = COMPARTILHAR_PASTA, .pasta = true, .com_permissoes = true})) {
             (void)transferir_permissoes(*origem, *destino);
         }
     }
     if (opcoes.manterDatas) {
+        FileTime criacao = registro.criacao;
         FileTime acesso = registro.acesso;
         FileTime escrita = registro.escrita;
         std::uint32_t atributos = registro.atributos;
         if (const auto agora = ler_informacao(registro.origem, Links::seguir)) {
+            criacao = agora->criacao;
             acesso = agora->acesso;
             escrita = agora->escrita;
             atributos = agora->atributos;
         }
-        (void)aplicar_datas_e_atributos(*destino, acesso, escrita, atributos & MASCARA_ATRIBUTOS);
+        (void)aplicar_datas_e_atributos(*destino, acesso, escrita, atributos & MASCARA_ATRIBUTOS,
+                                        criacao);
     }
 }
 
@@ -317,7 +342,38 @@ Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> 
         return resultado;
     }
     const Caminho& destino = *destino_longo;
+
+    std::vector<Caminho> origens;
+    for (const auto& origem : pedido.origens) {
+        auto longa = caminho_longo(origem);
+        if (!longa) continue;
+        auto nomeada = sem_ponto_final(*longa);
+        if (!nomeada) {
+            resultado.erros.push_back(
+                {*longa, mensagem_sistema(nomeada.erro().codigo), std::nullopt});
+            continue;
+        }
+        origens.push_back(std::move(*nomeada));
+    }
+    const TipoUnidade tipo_origem =
+        origens.empty() ? TipoUnidade::Desconhecido : tipo_unidade(origens.front());
+
+    // Refused before anything is made, so that a destination inside a refused
+    // origin is not left there as an empty folder.
+    const PastasDoDestino acima = pastas_do_destino(destino);
+    std::size_t recusadas = 0;
+    std::erase_if(origens, [&](const Caminho& origem) {
+        const auto recusa = destino_dentro(origem, destino, acima);
+        if (recusa) resultado.erros.push_back({origem, std::string(*recusa), std::nullopt});
+        recusadas += recusa ? 1 : 0;
+        return recusa.has_value();
+    });
+    if (recusadas > 0 && origens.empty()) {
+        resultado.duracao = desde(inicio);
+        return resultado;
+    }
     if (const auto criado = criar_pastas(destino); !criado) {
+        resultado.erros.clear();
         resultado.erros.push_back(
             {pedido.destino,
              std::string(MENSAGEM_CRIAR_DESTINO) + mensagem_sistema(criado.erro().codigo),
@@ -325,22 +381,10 @@ Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> 
         return resultado;
     }
 
-    std::vector<Caminho> origens;
-    for (const auto& origem : pedido.origens) {
-        if (auto longa = caminho_longo(origem)) origens.push_back(std::move(*longa));
-    }
     const TipoUnidade tipo_destino = tipo_unidade(destino);
-    const TipoUnidade tipo_origem =
-        origens.empty() ? TipoUnidade::Desconhecido : tipo_unidade(origens.front());
     Filtros filtros{dividir_padroes(opcoes.ignorarPadroes), opcoes.ignorarOcultos,
                     opcoes.ignorarSistema};
 
-    const std::vector<IdPasta> do_destino = pastas_do_destino(destino);
-    std::erase_if(origens, [&](const Caminho& origem) {
-        const auto recusa = destino_dentro(origem, destino, do_destino);
-        if (recusa) resultado.erros.push_back({origem, std::string(*recusa), std::nullopt});
-        return recusa.has_value();
-    });
     if (opcoes.modo == Modo::mover) {
         std::erase_if(origens, [&](const Caminho& origem) {
             const bool movida = mover_inteira(origem, destino, filtros, opcoes);
@@ -366,7 +410,9 @@ Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> 
         {
             ContextoEnumeracao enumeracao(std::move(filtros), opcoes, tamanho_lote(), progresso,
                                           controle, trabalhadores.emissor());
-            if (!do_destino.empty()) enumeracao.destino = do_destino.front();
+            if (const auto feito = ler_informacao(destino, Links::seguir)) {
+                enumeracao.destino = id_pasta(*feito);
+            }
             if (contexto.montagens) enumeracao.montagens = &*contexto.montagens;
             for (const auto& pasta : preparadas.pastas) {
                 enfileirar_origem(enumeracao, {pasta.origem, pasta.destino, "", 0, pasta.criada},

@@ -2,14 +2,10 @@
 
 #include <utility>
 
-#include "motor/caminhos.h"
+#include "motor/win/caminhos.h"
 
 namespace motor {
 namespace {
-
-constexpr std::uint32_t BITS_ESCRITA = 0222;
-// Mode bits that travel: everything but setuid and setgid.
-constexpr std::uint32_t BITS_TRANSFERIDOS = 01777;
 
 // Stem and extension by the usual rules: ".." and names whose only "." leads
 // are all stem; otherwise the split is at the last "." (the extension may be
@@ -48,45 +44,16 @@ std::uint32_t permissoes_novas(const Informacao& origem) {
 }
 
 Resposta<void, std::string> transferir_permissoes(const Arquivo& origem, Arquivo& destino) {
-    auto info = origem.informacao();
-    if (!info) return erro_permissoes("ler", info.erro());
-    auto acesso = origem.ler_lista(TipoLista::acesso);
-    if (!acesso) return erro_permissoes("ler", acesso.erro());
-    std::optional<ListaAcesso> padrao;
-    if (info->tipo == TipoEntrada::pasta) {
-        auto lida = origem.ler_lista(TipoLista::padrao);
-        if (!lida) return erro_permissoes("ler", lida.erro());
-        padrao = std::move(*lida);
-    }
-
-    if (auto m = destino.definir_modo(info->modo & BITS_TRANSFERIDOS); !m) {
-        return erro_permissoes("gravar", m.erro());
-    }
-    // A trivial list says no more than the mode bits just carried; writing it
-    // would only fail needlessly on file systems without lists.
-    if (*acesso && !(*acesso)->trivial()) {
-        if (auto g = destino.gravar_lista(TipoLista::acesso, **acesso); !g) {
-            return erro_permissoes("gravar", g.erro());
-        }
-    }
-    // A folder without a default list of its own leaves the one its copy
-    // inherited from the destination folder.
-    if (padrao && !padrao->vazia()) {
-        if (auto g = destino.gravar_lista(TipoLista::padrao, *padrao); !g) {
-            return erro_permissoes("gravar", g.erro());
-        }
-    }
+    auto permissoes = origem.ler_permissoes();
+    if (!permissoes) return erro_permissoes("ler", permissoes.erro());
+    if (auto g = destino.gravar_permissoes(*permissoes); !g)
+        return erro_permissoes("gravar", g.erro());
     return {};
 }
 
 Resposta<void> aplicar_datas_e_atributos(Arquivo& arquivo, FileTime acesso, FileTime escrita,
-                                         std::uint32_t atributos) {
-    if (auto d = arquivo.definir_datas(acesso, escrita); !d) return d;
-    if ((atributos & ATRIBUTO_SOMENTE_LEITURA) == 0) return {};
-    auto info = arquivo.informacao();
-    if (!info) return info.erro();
-    if ((info->modo & BITS_ESCRITA) == 0) return {};
-    return arquivo.definir_modo(info->modo & BITS_TRANSFERIDOS & ~BITS_ESCRITA);
+                                         std::uint32_t atributos, FileTime criacao) {
+    return arquivo.definir_datas_e_atributos(criacao, acesso, escrita, atributos);
 }
 
 Resposta<void> dar_nome_final(Arquivo& temporario, const Caminho& destino, bool substituir) {

@@ -32,18 +32,15 @@ Caminho nome_livre(const Caminho& destino);
 // the source's 0777 bits, from which the umask is then taken, as cp does.
 std::uint32_t permissoes_novas(const Informacao& origem);
 
-// Carries the mode bits (never setuid or setgid) and the access list, and for
-// a folder its default list, from one open file to another. Failures read
-// "não foi possível ler as permissões (erro {errno})" or "não foi possível
-// gravar as permissões (erro {errno})". A file system without lists has none
-// to carry.
+// Carries the access rules (Permissoes, win.h) from one open file to another.
+// Failures read "não foi possível ler as permissões (erro {código})" or "não
+// foi possível gravar as permissões (erro {código})" with the system's code.
 Resposta<void, std::string> transferir_permissoes(const Arquivo& origem, Arquivo& destino);
 
-// Access and last-write times (0 leaves one unchanged), and the attribute
-// word's read-only bit as a copy without write bits. The creation time and the
-// other bits cannot be set on this platform and are left as they are.
+// The creation, access and last-write times (0 leaves one unchanged) and the
+// attribute word, as far as the platform keeps them (definir_datas_e_atributos).
 Resposta<void> aplicar_datas_e_atributos(Arquivo& arquivo, FileTime acesso, FileTime escrita,
-                                         std::uint32_t atributos);
+                                         std::uint32_t atributos, FileTime criacao = 0);
 
 // Gives the open temporary file its final name. Without `substituir` an entry
 // that appeared at `destino` meanwhile makes it fail with EEXIST, untouched.

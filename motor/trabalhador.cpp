@@ -1,5 +1,6 @@
 #include "motor/trabalhador.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <mutex>
@@ -50,6 +51,21 @@ bool aguardar_unidade(ContextoCopia& contexto, const Caminho& raiz) {
     return controle.aguardar();
 }
 
+// Starts the reads of the files of `lote` from `atual` on, within the
+// read-ahead's bounds, that `adiante` (the files started so far) leaves out.
+void ler_adiante(const std::vector<ItemCopia>& lote, std::size_t atual, std::size_t& adiante) {
+    std::vector<PreLeitura> arquivos;
+    std::uint64_t bytes = 0;
+    std::size_t fim = atual;
+    for (; fim < lote.size() && fim - atual < PRE_LEITURA_ARQUIVOS; ++fim) {
+        bytes += lote[fim].tamanho;
+        if (bytes > PRE_LEITURA_BYTES) break;
+        if (fim >= adiante) arquivos.push_back({&lote[fim].origem, lote[fim].tamanho});
+    }
+    adiante = std::max(adiante, fim);
+    pre_ler(arquivos);
+}
+
 }  // namespace
 
 void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia& contexto,
@@ -87,7 +103,12 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
 
     std::uint64_t iniciados = 0;
     while (auto lote = receptor.receber()) {
-        for (const ItemCopia& item : *lote) {
+        std::size_t adiante = 0;
+        for (std::size_t i = 0; i < lote->size(); ++i) {
+            const ItemCopia& item = (*lote)[i];
+            if (i + PRE_LEITURA_ARQUIVOS / 2 >= adiante && !contexto.controle->cancelado) {
+                ler_adiante(*lote, i, adiante);
+            }
             // A pause holds no written file back from its end.
             if (!pendentes.empty() && contexto.controle->pausado()) concluir_todas();
             // After a cancel the rest of the channel is drained unrecorded, so

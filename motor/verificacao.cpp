@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "motor/erros.h"
 #include "motor/verificador.h"
+#include "motor/win/erros.h"
 
 namespace motor {
 namespace {
@@ -19,7 +19,10 @@ void exigir_buffer(const BufferAlinhado& buffer) {
 }
 
 Abertura abertura_releitura(bool reler_do_disco) {
-    return {.sequencial = true, .sem_cache = reler_do_disco, .sem_atime = true};
+    return {.compartilhar = COMPARTILHAR_LEITURA | COMPARTILHAR_ESCRITA,
+            .sequencial = true,
+            .sem_cache = reler_do_disco,
+            .sem_atime = true};
 }
 
 // Digests `arquivo` from where it stands to its end and compares.

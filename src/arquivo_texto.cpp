@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "json/utf8.h"
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 namespace {
 

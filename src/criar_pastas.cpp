@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 namespace velkora {
 

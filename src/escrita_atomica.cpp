@@ -1,91 +1,47 @@
 #include "escrita_atomica.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 
-#include "motor/erros.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/win.h"
 
 namespace {
 
 std::atomic<unsigned> contador{0};
 
-int repetir_eintr(auto chamada) {
-    int r;
-    do {
-        r = chamada();
-    } while (r < 0 && errno == EINTR);
-    return r;
-}
-
-// The folder part, as open() takes it.
+// The folder part, as the layer takes it.
 std::string pasta_de(const std::string& caminho) {
-    const auto barra = caminho.rfind('/');
-    if (barra == std::string::npos) return ".";
-    if (barra == 0) return "/";
-    return caminho.substr(0, barra);
-}
-
-std::optional<int> gravar_tudo(int fd, std::string_view conteudo) {
-    while (!conteudo.empty()) {
-        const ssize_t n = write(fd, conteudo.data(), conteudo.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        conteudo.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (repetir_eintr([fd] { return fsync(fd); }) < 0) return errno;
-    return std::nullopt;
+    const auto pasta = motor::pasta_pai(caminho);
+    return pasta.empty() ? std::string(".") : pasta;
 }
 
 // A flushed file beside `caminho` holding `conteudo`; its path goes to
 // `temporario`. Nothing is left behind on failure.
-std::optional<int> gravar_temporario(const std::string& caminho, std::string_view conteudo,
-                                     std::string& temporario) {
+std::optional<motor::ErroWindows> gravar_temporario(const std::string& caminho,
+                                                    std::string_view conteudo,
+                                                    std::string& temporario) {
     const auto pasta = pasta_de(caminho);
-    const auto nome = caminho.substr(caminho.rfind('/') + 1);
-    // A hidden name of our own beside the target; O_EXCL makes it ours alone, and
-    // a leftover of an earlier process only costs another try.
-    int fd = -1;
-    for (int tentativa = 0; fd < 0; ++tentativa) {
-        temporario = pasta + "/." + nome + "." + std::to_string(getpid()) + "-" +
-                     std::to_string(contador.fetch_add(1)) + ".tmp";
-        fd = repetir_eintr([&temporario] {
-            return open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        });
-        if (fd < 0 && (errno != EEXIST || tentativa == 100)) return errno;
+    const auto nome = motor::nome_final(caminho);
+    // A hidden name of our own beside the target; creating it new makes it
+    // ours alone, and a leftover of an earlier process only costs another try.
+    for (int tentativa = 0;; ++tentativa) {
+        temporario = motor::juntar(pasta, "." + nome + "." + std::to_string(motor::id_processo()) +
+                                              "-" + std::to_string(contador.fetch_add(1)) + ".tmp");
+        auto arquivo = motor::Arquivo::abrir(
+            temporario,
+            {.ler = false, .escrever = true, .criacao = motor::Criacao::novo, .permissoes = 0600});
+        if (!arquivo) {
+            if (!arquivo.erro().ja_existe() || tentativa == 100) return arquivo.erro();
+            continue;
+        }
+        auto escrito = arquivo->escrever_tudo(
+            reinterpret_cast<const std::uint8_t*>(conteudo.data()), conteudo.size());
+        if (escrito) escrito = arquivo->sincronizar();
+        if (escrito) return std::nullopt;
+        arquivo->marcar_exclusao();
+        return escrito.erro();
     }
-    auto erro = gravar_tudo(fd, conteudo);
-    if (close(fd) < 0 && !erro && errno != EINTR) erro = errno;
-    if (erro) unlink(temporario.c_str());
-    return erro;
-}
-
-std::optional<int> sincronizar_pasta(const std::string& caminho) {
-    const auto pasta = pasta_de(caminho);
-    const int dir =
-        repetir_eintr([&pasta] { return open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (dir < 0) return errno;
-    // Some file systems cannot flush a folder (EINVAL); the rename stands there anyway.
-    std::optional<int> resultado;
-    if (repetir_eintr([dir] { return fsync(dir); }) < 0 && errno != EINVAL) resultado = errno;
-    close(dir);
-    return resultado;
-}
-
-// rename without replacing: renameat2, or link + unlink where the file system
-// lacks it.
-int renomear_exclusivo(const std::string& de, const std::string& para) {
-    if (renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return -1;
-    if (link(de.c_str(), para.c_str()) < 0) return -1;
-    unlink(de.c_str());
-    return 0;
 }
 
 }  // namespace
@@ -108,22 +64,27 @@ bool eh_temporario_atomico(std::string_view nome) {
 std::optional<std::string> escrever_atomico(const std::string& caminho, std::string_view conteudo) {
     std::string temporario;
     auto erro = gravar_temporario(caminho, conteudo, temporario);
-    if (!erro && rename(temporario.c_str(), caminho.c_str()) < 0) {
-        erro = errno;
-        unlink(temporario.c_str());
+    if (!erro) {
+        if (auto r = motor::renomear_substituindo(temporario, caminho); !r) {
+            erro = r.erro();
+            (void)motor::apagar(temporario);
+        }
     }
-    if (!erro) erro = sincronizar_pasta(caminho);
+    if (!erro) {
+        if (auto r = motor::sincronizar_pasta(pasta_de(caminho)); !r) erro = r.erro();
+    }
     if (erro) return motor::mensagem_sistema(*erro);
     return std::nullopt;
 }
 
-std::optional<int> criar_atomico(const std::string& caminho, std::string_view conteudo) {
+std::optional<motor::ErroWindows> criar_atomico(const std::string& caminho,
+                                                std::string_view conteudo) {
     std::string temporario;
     if (auto erro = gravar_temporario(caminho, conteudo, temporario)) return erro;
-    if (renomear_exclusivo(temporario, caminho) < 0) {
-        const int erro = errno;
-        unlink(temporario.c_str());
-        return erro;
+    if (auto r = motor::renomear_sem_substituir(temporario, caminho); !r) {
+        (void)motor::apagar(temporario);
+        return r.erro();
     }
-    return sincronizar_pasta(caminho);
+    if (auto r = motor::sincronizar_pasta(pasta_de(caminho)); !r) return r.erro();
+    return std::nullopt;
 }

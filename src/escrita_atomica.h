@@ -6,15 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "motor/win/erros.h"
+
 // Writes `conteudo` to a new file beside `caminho` (mode 0600), flushes it,
 // renames it over `caminho` and flushes the folder. On failure the old file is
 // untouched, the temporary file is gone, and the system's error text is returned.
 std::optional<std::string> escrever_atomico(const std::string& caminho, std::string_view conteudo);
 
 // The same for a file that must be new: the whole content appears at `caminho`
-// at once, and nothing already there is replaced. Gives the errno on failure,
-// EEXIST when `caminho` is taken.
-std::optional<int> criar_atomico(const std::string& caminho, std::string_view conteudo);
+// at once, and nothing already there is replaced. Gives the failure, one that
+// ErroWindows::ja_existe() when `caminho` is taken.
+std::optional<motor::ErroWindows> criar_atomico(const std::string& caminho,
+                                                std::string_view conteudo);
 
 // Whether `nome` is one of the temporary files these write beside their
 // target (".<target>.<pid>-<n>.tmp"), which a reader of the folder must skip:

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/thread.h"
-#include "motor/caminhos.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/win.h"
 #include "nome_caminho.h"
 

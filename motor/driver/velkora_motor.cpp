@@ -1,7 +1,8 @@
 // velkora-motor: runs one copy request, or one list of file pairs, with the
 // engine alone, and prints the result as one JSON object on standard output.
-// Exit status: 0 when every file went through, 1 when some failed or the run
-// was cancelled (Ctrl+C), 2 for arguments it cannot use.
+// Exit status: 0 when every file went through, 1 when some failed, conflicts
+// were left undecided or the run was cancelled (Ctrl+C, a closed terminal),
+// 2 for arguments it cannot use.
 
 #include <signal.h>
 #include <unistd.h>
@@ -26,10 +27,10 @@
 #include <thread>
 #include <vector>
 
-#include "motor/caminhos.h"
 #include "motor/controle.h"
 #include "motor/executar.h"
 #include "motor/tipos.h"
+#include "motor/win/caminhos.h"
 
 namespace {
 
@@ -191,10 +192,21 @@ Argumentos ler_argumentos(int argc, char** argv) {
     if (!args.pares && args.caminhos.size() < 2) {
         throw ErroArgumentos{"faltam a origem e o destino"};
     }
+    // An empty path names nothing: copying it would quietly do nothing.
+    for (std::size_t i = 0; i < args.caminhos.size(); ++i) {
+        if (args.caminhos[i].empty()) {
+            throw ErroArgumentos{i + 1 == args.caminhos.size() ? "o destino está vazio"
+                                                               : "uma origem está vazia"};
+        }
+    }
     return args;
 }
 
+// One pair a line, "origin<TAB>destination". A file written on Windows may
+// end its lines with CR and begin with a byte-order mark; neither is part of
+// a path. Anything else odd is refused with its line rather than guessed at.
 std::vector<motor::ParCopia> ler_pares(const std::string& arquivo) {
+    static constexpr std::string_view BOM = "\xEF\xBB\xBF";
     std::ifstream entrada(arquivo, std::ios::binary);
     if (!entrada) {
         throw ErroArgumentos{"não foi possível ler " + arquivo + ": " + std::strerror(errno)};
@@ -202,9 +214,12 @@ std::vector<motor::ParCopia> ler_pares(const std::string& arquivo) {
     std::vector<motor::ParCopia> pares;
     std::string linha;
     for (std::size_t numero_linha = 1; std::getline(entrada, linha); ++numero_linha) {
+        if (numero_linha == 1 && linha.starts_with(BOM)) linha.erase(0, BOM.size());
+        if (linha.ends_with('\r')) linha.pop_back();
         if (linha.empty()) continue;
         const auto tab = linha.find('\t');
-        if (tab == std::string::npos || tab == 0 || tab + 1 == linha.size()) {
+        if (tab == std::string::npos || tab == 0 || tab + 1 == linha.size() ||
+            linha.find('\t', tab + 1) != std::string::npos) {
             throw ErroArgumentos{arquivo + ", linha " + std::to_string(numero_linha) +
                                  ": esperado \"origem<TAB>destino\""};
         }
@@ -294,7 +309,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Ctrl+C and termination reach only the watcher thread (every thread
+    // Ctrl+C, termination and a closed terminal reach only the watcher thread (every thread
     // started from here inherits the mask), which cancels the run through
     // its control record, so the engine still cleans up after itself.
     // SIGUSR1 wakes it at the run's end instead of letting the program wait
@@ -303,6 +318,7 @@ int main(int argc, char** argv) {
     sigemptyset(&sinais);
     sigaddset(&sinais, SIGINT);
     sigaddset(&sinais, SIGTERM);
+    sigaddset(&sinais, SIGHUP);
     sigaddset(&sinais, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
 
@@ -314,7 +330,7 @@ int main(int argc, char** argv) {
         const timespec espera{0, std::chrono::nanoseconds(INTERVALO_PROGRESSO).count()};
         while (!parar.stop_requested()) {
             const int sinal = ::sigtimedwait(&sinais, nullptr, &espera);
-            if (sinal == SIGINT || sinal == SIGTERM) controle->cancelar();
+            if (sinal == SIGINT || sinal == SIGTERM || sinal == SIGHUP) controle->cancelar();
             if (terminal) mostrar_progresso(*progresso, inicio);
         }
     });
@@ -347,5 +363,11 @@ int main(int argc, char** argv) {
 
     std::cout << em_json(resultado).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
               << "\n";
-    return resultado.erros.empty() && !resultado.cancelada ? 0 : 1;
+    // Nobody is there to answer the conflicts: their files were not copied.
+    if (!resultado.conflitos.empty()) {
+        std::cerr << "velkora-motor: " << resultado.conflitos.size()
+                  << " conflitos sem decisão: esses arquivos já existiam no destino e não foram "
+                     "copiados (escolha o que fazer com --se-ja-existir)\n";
+    }
+    return resultado.erros.empty() && resultado.conflitos.empty() && !resultado.cancelada ? 0 : 1;
 }

@@ -1,65 +1,26 @@
-// The engine's only door to the operating system. The interface is what the
-// engine expects of the Windows file services; this build implements it with
-// POSIX/Linux calls (posix/win.cpp). Nothing above this layer makes a system
-// call. Every call retries on EINTR by itself.
+// The only door to the operating system for the engine and the application
+// (the desktop shell aside). The interface is what the engine expects of the
+// Windows file services; each platform implements it in its own folder beside
+// this one (posix/ with POSIX/Linux calls, win32/ with Win32). Nothing above
+// this layer makes a system call or includes a system header. Every call
+// retries on EINTR by itself, and every failure answers an ErroWindows whose
+// kind is asked through its predicates (erros.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
 #include <vector>
 
 #include "motor/tipos.h"
+#include "motor/win/erros.h"
+#include "motor/win/resposta.h"
 
 namespace motor {
-
-// A failed system call. On this platform it holds the errno, which must never
-// be read as a Windows code (EIO is 5, ERROR_ACCESS_DENIED is 5 too):
-// texto_erro_windows (erros.h) is the one place that maps it.
-struct ErroWindows {
-    int codigo = 0;
-    // Set with ENOENT when the path's parent folder is missing as well, the
-    // case Windows reports as "path not found" instead of "file not found".
-    bool pasta_ausente = false;
-};
-
-// Either a value or an error; Resposta<void, E> is success or an error.
-template <class T, class E = ErroWindows>
-class [[nodiscard]] Resposta {
-  public:
-    Resposta(T valor) : v_(std::in_place_index<0>, std::move(valor)) {}
-    Resposta(E erro) : v_(std::in_place_index<1>, std::move(erro)) {}
-
-    bool ok() const { return v_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    T& operator*() { return std::get<0>(v_); }
-    const T& operator*() const { return std::get<0>(v_); }
-    T* operator->() { return &std::get<0>(v_); }
-    const T* operator->() const { return &std::get<0>(v_); }
-    const E& erro() const { return std::get<1>(v_); }
-
-  private:
-    std::variant<T, E> v_;
-};
-
-template <class E>
-class [[nodiscard]] Resposta<void, E> {
-  public:
-    Resposta() = default;
-    Resposta(E erro) : erro_(std::move(erro)) {}
-
-    bool ok() const { return !erro_.has_value(); }
-    explicit operator bool() const { return ok(); }
-    const E& erro() const { return *erro_; }
-
-  private:
-    std::optional<E> erro_;
-};
 
 // One conversion between POSIX times and FILETIME, used for reading, writing
 // and comparing: seconds × 10^7 + nanoseconds / 100 + 116444736000000000, in
@@ -102,60 +63,74 @@ enum class Criacao : std::uint8_t {
     truncar,    // created when absent, emptied when present (CREATE_ALWAYS)
 };
 
+// What other opens of the same file may do while a handle is open: the
+// Windows share modes (FILE_SHARE_READ, _WRITE, _DELETE), which make a
+// conflicting open fail as "in use". POSIX has none: there every open shares
+// everything, and callers must not rely on the refusal.
+enum Compartilhar : std::uint8_t {
+    COMPARTILHAR_NADA = 0,
+    COMPARTILHAR_LEITURA = 1,
+    COMPARTILHAR_ESCRITA = 2,
+    COMPARTILHAR_EXCLUSAO = 4,  // renames and deletes of the open file
+    COMPARTILHAR_TUDO = 7,
+};
+
 struct Abertura {
     bool ler = true;
     bool escrever = false;
     Criacao criacao = Criacao::existente;
-    // posix_fadvise(SEQUENTIAL): read-ahead for a front-to-back pass.
+    // Sharing granted to other opens while this one is open (Compartilhar bits).
+    std::uint8_t compartilhar = COMPARTILHAR_TUDO;
+    // Read-ahead for a front-to-back pass (posix_fadvise SEQUENTIAL,
+    // FILE_FLAG_SEQUENTIAL_SCAN).
     bool sequencial = false;
-    // O_DIRECT, bypassing the page cache. Where the file system refuses it the
-    // file is opened buffered instead; Arquivo::sem_cache() tells which. A copy
-    // past the cache does not use it (see descartar_cache).
+    // Bypassing the system cache (O_DIRECT, FILE_FLAG_NO_BUFFERING): reads and
+    // writes then need 4096-aligned memory, offsets and lengths. Where the file
+    // system refuses it the file is opened buffered instead; Arquivo::sem_cache()
+    // tells which. A copy past the cache does not use it on Linux (see
+    // descartar_cache).
     bool sem_cache = false;
-    // O_NOATIME where permitted (owner or CAP_FOWNER), so re-reads leave the
-    // access time the copy was given; silently dropped elsewhere.
+    // Reads leave the access time alone (O_NOATIME where permitted: owner or
+    // CAP_FOWNER), so re-reads keep the time the copy was given; silently
+    // dropped where not permitted.
     bool sem_atime = false;
-    // Open a folder (O_DIRECTORY) to set its times, mode and lists.
+    // Open a folder (O_DIRECTORY, FILE_FLAG_BACKUP_SEMANTICS) to set its
+    // times, attributes and permissions.
     bool pasta = false;
-    // O_NONBLOCK: a FIFO or device opens at once instead of waiting for its
-    // other end, so the caller can look at what it opened. No effect on files.
+    // A FIFO or device opens at once instead of waiting for its other end
+    // (O_NONBLOCK), so the caller can look at what it opened. No effect on files.
     bool nao_bloquear = false;
-    // Permission bits of a created file, before the umask applies.
+    // The handle will read or write permissions (READ_CONTROL and WRITE_DAC
+    // on Windows; nothing to ask for on POSIX).
+    bool com_permissoes = false;
+    // Permission bits of a created file, before the umask applies. Windows
+    // keeps only whether any write bit is there (the read-only attribute).
     std::uint32_t permissoes = 0666;
 };
 
-// Access control list of a file (libacl), move-only.
-class ListaAcesso {
+// The access rules of a file or folder taken as one whole, to be carried from
+// one file to another. Linux: the mode bits (never setuid or setgid), the
+// access list and, for a folder, its default (inherited) list (libacl); a list
+// that says no more than the mode bits is not written, nor an empty default
+// list. Windows: the security descriptor's DACL and whether it is protected
+// from inheritance. Move-only; opaque above the layer.
+class Permissoes {
   public:
-    ListaAcesso() = default;
-    ListaAcesso(ListaAcesso&& outra) noexcept : acl_(std::exchange(outra.acl_, nullptr)) {}
-    ListaAcesso& operator=(ListaAcesso&& outra) noexcept {
-        std::swap(acl_, outra.acl_);
-        return *this;
-    }
-    ListaAcesso(const ListaAcesso&) = delete;
-    ListaAcesso& operator=(const ListaAcesso&) = delete;
-    ~ListaAcesso();
+    Permissoes();
+    Permissoes(Permissoes&&) noexcept;
+    Permissoes& operator=(Permissoes&&) noexcept;
+    Permissoes(const Permissoes&) = delete;
+    Permissoes& operator=(const Permissoes&) = delete;
+    ~Permissoes();
 
-    // True when the list says no more than the owner/group/other mode bits.
-    bool trivial() const;
-    // True when it holds no entry (a folder without an inheritable list).
-    bool vazia() const;
+    struct Dados;
 
   private:
     friend class Arquivo;
-    explicit ListaAcesso(void* acl) : acl_(acl) {}
-
-    void* acl_ = nullptr;
+    std::unique_ptr<Dados> dados_;
 };
 
-// The access list of a file, or the default (inherited) list of a folder.
-enum class TipoLista : std::uint8_t { acesso, padrao };
-
 // An open file or folder. Move-only; closes at scope end.
-//
-// Unlike a Windows handle it holds no share mode: other opens of the same
-// file always succeed, and locks are advisory (bloquear_exclusivo).
 class Arquivo {
   public:
     Arquivo() = default;
@@ -174,7 +149,7 @@ class Arquivo {
     // it cannot be removed then, it goes at the close).
     static Resposta<Arquivo> criar_efemero(const Caminho& caminho);
 
-    bool aberto() const { return fd_ >= 0; }
+    bool aberto() const { return descritor_ != -1; }
     // The path the file was opened under, followed through this handle's renames.
     const Caminho& caminho() const { return caminho_; }
     // Whether O_DIRECT is in effect (it may have been refused, or dropped).
@@ -238,18 +213,26 @@ class Arquivo {
     Resposta<void> sincronizar();
 
     Resposta<Informacao> informacao() const;
-    // Access and last-write times (futimens); 0 leaves a time unchanged. The
-    // creation time cannot be set on this platform.
-    Resposta<void> definir_datas(FileTime acesso, FileTime escrita);
-    // fchmod.
+    // The times and the attribute word (SetFileInformationByHandle,
+    // FileBasicInfo): a time of 0, and an attribute word of 0, leave that
+    // one unchanged. Linux: futimens for the access and last-write times; the
+    // creation time cannot be set and is left; of the word only the read-only
+    // bit counts, which takes the write bits away (it never gives them back).
+    Resposta<void> definir_datas_e_atributos(FileTime criacao, FileTime acesso, FileTime escrita,
+                                             std::uint32_t atributos);
+    // The permission bits (fchmod). Windows keeps only the write bits, as the
+    // read-only attribute.
     Resposta<void> definir_modo(std::uint32_t modo);
-    // The file's list of the given type. None when the file system keeps no
-    // lists (ENOTSUP): there is nothing to carry.
-    Resposta<std::optional<ListaAcesso>> ler_lista(TipoLista tipo) const;
-    Resposta<void> gravar_lista(TipoLista tipo, const ListaAcesso& lista);
+    // The file's access rules (the handle opened with com_permissoes).
+    // Failures carry the system's code, which the engine shows as it is. A
+    // file system that keeps no lists answers the mode bits alone.
+    Resposta<Permissoes> ler_permissoes() const;
+    Resposta<void> gravar_permissoes(const Permissoes& permissoes);
 
-    // flock(LOCK_EX | LOCK_NB): fails at once with EWOULDBLOCK when another
-    // open file holds it. Advisory only: it stops nobody who does not ask.
+    // An exclusive lock of the whole file, not waited for: fails at once,
+    // ErroWindows::travado(), when another open file holds it (flock LOCK_EX |
+    // LOCK_NB on Linux, advisory: it stops nobody who does not ask; LockFileEx
+    // on Windows). Released at the close.
     Resposta<void> bloquear_exclusivo();
 
     // Renames the file this handle has open. Windows renames by handle; here
@@ -266,14 +249,15 @@ class Arquivo {
     void fechar();
 
   private:
-    Arquivo(int fd, Caminho caminho, bool sem_cache);
+    Arquivo(std::intptr_t descritor, Caminho caminho, bool sem_cache);
     // O_DIRECT on an open file; false where the file system refuses it.
     bool pedir_sem_cache();
     Resposta<void> tirar_sem_cache();
     // pread until `n` bytes are in or the file ends, with no injected fault.
     Resposta<std::size_t> ler_a_partir(std::uint64_t posicao, std::uint8_t* dados, std::size_t n);
 
-    int fd_ = -1;
+    // The descriptor or handle; -1 (also INVALID_HANDLE_VALUE) when closed.
+    std::intptr_t descritor_ = -1;
     Caminho caminho_;
     bool sem_cache_ = false;
     bool excluir_ao_fechar_ = false;
@@ -309,6 +293,20 @@ class ListagemPasta {
     std::optional<ErroWindows> erro_;
 };
 
+// One file of pre_ler: its first `tamanho` bytes.
+struct PreLeitura {
+    const Caminho* caminho = nullptr;
+    std::uint64_t tamanho = 0;
+};
+// Starts reading the files into the page cache without waiting for them
+// (posix_fadvise WILLNEED), so that the next files a worker copies are on
+// their way from the drive together while it copies the one in hand. The
+// opens, hints and closes of all go in one system call through io_uring
+// where the kernel offers it (the file's descriptors never enter the
+// process), one file after another where it does not. A hint: failures are
+// ignored, and nothing is read that the page cache holds already.
+void pre_ler(const std::vector<PreLeitura>& arquivos);
+
 // Rename that fails with EEXIST when anything is at `para`: renameat2 with
 // RENAME_NOREPLACE, or link + unlink where the file system lacks it. A plain
 // rename(2) would replace silently and is never used for this.
@@ -324,8 +322,14 @@ Resposta<bool> criar_pasta(const Caminho& caminho, std::uint32_t permissoes = 07
 Resposta<void> criar_pastas(const Caminho& caminho, std::uint32_t permissoes = 0777);
 // rmdir: only an empty folder goes.
 Resposta<void> remover_pasta(const Caminho& caminho);
+// Makes the folder's entries durable (fsync of the folder), so that a file
+// renamed into it survives a crash. Success where the file system cannot
+// flush a folder (Linux EINVAL) or where the platform needs no such step.
+Resposta<void> sincronizar_pasta(const Caminho& pasta);
 // getcwd.
 Resposta<Caminho> pasta_atual();
+// realpath: the path as the system resolves it, every link and ".." gone.
+Resposta<Caminho> caminho_real(const Caminho& caminho);
 
 std::uint32_t id_processo();
 // Background mode for the calling thread: lowest CPU priority and idle I/O

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 namespace velkora {
 

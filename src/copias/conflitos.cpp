@@ -7,8 +7,8 @@
 #include "app/thread.h"
 #include "copias/opcoes.h"
 #include "copias/relatorio.h"
-#include "motor/caminhos.h"
 #include "motor/executar.h"
+#include "motor/win/caminhos.h"
 
 namespace velkora {
 

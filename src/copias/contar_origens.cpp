@@ -1,7 +1,7 @@
 #include "copias/contar_origens.h"
 
-#include "motor/caminhos.h"
 #include "motor/contagem.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/win.h"
 #include "nome_caminho.h"
 

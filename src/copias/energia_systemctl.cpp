@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "copias/energia.h"
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 extern char** environ;
 

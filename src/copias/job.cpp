@@ -9,8 +9,8 @@
 #include "copias/opcoes.h"
 #include "copias/relatorio.h"
 #include "json/escrita.h"
-#include "motor/erros.h"
 #include "motor/executar.h"
+#include "motor/win/erros.h"
 #include "tarefas/diario.h"
 
 namespace velkora {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "json/escrita.h"
-#include "motor/caminhos.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/volumes.h"
 #include "tempo.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "motor/caminhos.h"
 #include "motor/unidade.h"
+#include "motor/win/caminhos.h"
 
 namespace velkora {
 

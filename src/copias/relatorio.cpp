@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "motor/caminhos.h"
+#include "motor/win/caminhos.h"
 #include "tempo.h"
 
 namespace velkora {

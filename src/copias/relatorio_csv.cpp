@@ -1,7 +1,7 @@
 #include "copias/relatorio_csv.h"
 
 #include "arquivo_texto.h"
-#include "motor/caminhos.h"
+#include "motor/win/caminhos.h"
 #include "tempo.h"
 
 namespace velkora {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "copias/relatorio.h"
-#include "motor/caminhos.h"
 #include "motor/executar.h"
+#include "motor/win/caminhos.h"
 
 namespace velkora {
 

@@ -1,7 +1,6 @@
 #include "fila/agendador.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -84,7 +83,7 @@ void guardar_a_parte(const std::string& caminho) {
     for (std::int64_t n = 0; n < 100; ++n) {
         const auto destino = caminho + ".ilegivel-" + std::to_string(ms + n);
         const auto renomeado = motor::renomear_sem_substituir(caminho, destino);
-        if (renomeado || renomeado.erro().codigo != EEXIST) return;
+        if (renomeado || !renomeado.erro().ja_existe()) return;
     }
 }
 
@@ -170,7 +169,7 @@ void restaurar_fila(const App& app) {
     const auto caminho = caminho_fila();
     if (!caminho) return;
     const auto presente = motor::ler_informacao(*caminho, motor::Links::nao_seguir);
-    if (!presente && presente.erro().codigo == ENOENT) return;
+    if (!presente && presente.erro().nao_encontrado()) return;
     const auto itens = ler_fila(*caminho);
     if (!itens) {
         guardar_a_parte(*caminho);

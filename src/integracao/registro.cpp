@@ -8,7 +8,7 @@
 
 #include "criar_pastas.h"
 #include "escrita_atomica.h"
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 namespace velkora::integracao {
 

@@ -7,7 +7,7 @@
 
 #include "integracao/origens.h"
 #include "lib/janela.h"
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 namespace velkora {
 

@@ -11,8 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 namespace velkora {
 

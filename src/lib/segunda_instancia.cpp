@@ -1,6 +1,9 @@
 #include "lib/segunda_instancia.h"
 
+#include <utility>
+
 #include "json/escrita.h"
+#include "motor/win/caminhos.h"
 
 namespace velkora {
 
@@ -9,7 +12,10 @@ void resolver_relativos(LoteOrigens& lote, std::string_view pasta) {
     std::string base(pasta);
     if (base.back() != '/') base.push_back('/');
     for (auto& caminho : lote.caminhos) {
-        if (!caminho.empty() && caminho.front() != '/') caminho = base + caminho;
+        if (caminho.empty()) continue;
+        if (caminho.front() != '/') caminho = base + caminho;
+        // "..", or "." in a folder's name, shows the page the folder it is.
+        if (auto nomeada = motor::sem_ponto_final(caminho)) caminho = std::move(*nomeada);
     }
 }
 

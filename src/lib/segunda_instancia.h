@@ -9,7 +9,8 @@
 
 namespace velkora {
 
-// Relative paths of the batch, joined to the folder the later start ran in.
+// Relative paths of the batch, joined to the folder the later start ran in; a
+// path ending in "." or ".." becomes the folder it names.
 void resolver_relativos(LoteOrigens& lote, std::string_view pasta);
 
 // Brings the window back once its first show has happened, then hands the

@@ -14,7 +14,7 @@
 #include "caminho_exe.h"
 #include "entrada_desktop.h"
 #include "escrita_atomica.h"
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 #include "pasta_dados.h"
 #include "projetos/loja.h"
 

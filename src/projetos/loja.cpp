@@ -1,15 +1,14 @@
 #include "projetos/loja.h"
 
-#include <dirent.h>
 #include <unicode/ucasemap.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 
 #include "arquivo_texto.h"
 #include "escrita_atomica.h"
-#include "motor/erros.h"
+#include "motor/win/erros.h"
+#include "motor/win/win.h"
 #include "pasta_dados.h"
 
 namespace velkora::projetos {
@@ -68,10 +67,6 @@ std::string minusculas(const std::string& nome) {
     }
 }
 
-struct FecharPasta {
-    void operator()(DIR* d) const { closedir(d); }
-};
-
 }  // namespace
 
 bool id_valido(std::string_view id) {
@@ -123,7 +118,7 @@ Resultado<void> gravar_projeto_novo(Projeto& projeto, std::int64_t agora) {
         const auto erro =
             criar_atomico(caminho_em(*pasta, projeto.id), escrever_projeto_json(projeto));
         if (!erro) return {};
-        if (*erro != EEXIST) {
+        if (!erro->ja_existe()) {
             projeto.id = anterior;
             return ErroProjeto{motor::mensagem_sistema(*erro)};
         }
@@ -149,12 +144,12 @@ void ordenar_por_nome(std::vector<Projeto>& projetos) {
 Resultado<std::vector<Projeto>> listar_projetos() {
     auto pasta = pasta_projetos();
     if (!pasta) return pasta.erro();
-    std::unique_ptr<DIR, FecharPasta> dir(opendir(pasta->c_str()));
-    if (!dir) return ErroProjeto{motor::mensagem_sistema(errno)};
+    auto listagem = motor::ListagemPasta::abrir(*pasta);
+    if (!listagem) return ErroProjeto{motor::mensagem_sistema(listagem.erro())};
     std::vector<Projeto> projetos;
-    while (const dirent* entrada = readdir(dir.get())) {
-        const std::string_view nome = entrada->d_name;
-        if (nome == "." || nome == ".." || !extensao_json(nome)) continue;
+    while (const auto entrada = listagem->proxima()) {
+        const std::string_view nome = entrada->nome;
+        if (!extensao_json(nome)) continue;
         std::string texto;
         if (ler_arquivo_utf8(*pasta + "/" + std::string(nome), texto)) continue;
         auto projeto = ler_projeto_json(texto);

@@ -7,7 +7,7 @@
 
 #include "arquivo_texto.h"
 #include "json/utf8.h"
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 #include "projetos/loja.h"
 #include "tempo.h"
 

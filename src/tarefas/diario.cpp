@@ -1,12 +1,10 @@
 #include "tarefas/diario.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 
 #include "escrita_atomica.h"
 #include "json/escrita.h"
+#include "motor/win/win.h"
 #include "pasta_dados.h"
 #include "tempo.h"
 
@@ -80,14 +78,14 @@ std::optional<std::string> gravar_diario(const PedidoCopia& pedido) {
             criar_atomico(caminho, vjson::escrever(diario_como_json(diario), vjson::Forma::bonita));
         if (!erro) return caminho;
         DIARIOS_ATIVOS.remover(caminho);
-        if (*erro != EEXIST) return std::nullopt;
+        if (!erro->ja_existe()) return std::nullopt;
     }
     return std::nullopt;
 }
 
 void apagar_diario(const std::string& caminho) {
     DIARIOS_ATIVOS.remover(caminho);
-    unlink(caminho.c_str());
+    (void)motor::apagar(caminho);
 }
 
 }  // namespace velkora

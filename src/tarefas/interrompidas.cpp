@@ -7,7 +7,7 @@
 #include "copias/job.h"
 #include "escrita_atomica.h"
 #include "limpeza_temporarios.h"
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 namespace velkora {
 

@@ -1,7 +1,7 @@
 #include "unidades/comandos.h"
 
 #include "fila/agendador.h"
-#include "motor/caminhos.h"
+#include "motor/win/caminhos.h"
 #include "tempo.h"
 #include "unidades/lista.h"
 #include "velocidades/armazenamento.h"

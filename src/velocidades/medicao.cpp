@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "motor/buffer_alinhado.h"
-#include "motor/caminhos.h"
-#include "motor/erros.h"
 #include "motor/unidade.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/erros.h"
 #include "motor/win/unidades.h"
 
 namespace velkora {

@@ -9,7 +9,7 @@
 #include "app/integracao_ambiente.h"
 #include "caminho_exe.h"
 #include "integracao/aplicar.h"
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 namespace velkora::integracao::teste {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "app/temporario.h"
 #include "app/variaveis_teste.h"
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 namespace {
 

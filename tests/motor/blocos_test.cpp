@@ -9,7 +9,7 @@
 
 #include "cache_teste.h"
 #include "copia_teste.h"
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 namespace motor {
 namespace {

@@ -1,4 +1,4 @@
-#include "motor/caminhos.h"
+#include "motor/win/caminhos.h"
 
 #include <gtest/gtest.h>
 

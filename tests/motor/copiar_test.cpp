@@ -19,8 +19,8 @@
 #include "cache_teste.h"
 #include "copia_teste.h"
 #include "motor/blocos.h"
-#include "motor/erros.h"
 #include "motor/verificacao.h"
+#include "motor/win/erros.h"
 
 namespace motor {
 namespace {

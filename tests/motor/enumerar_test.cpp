@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "arvore_teste.h"
-#include "motor/caminhos.h"
 #include "motor/copiar.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/injecao.h"
 #include "temporario_teste.h"
 
@@ -209,6 +209,8 @@ TEST_F(Caminhada, LotesCheiosDuranteAListagemEUmCurtoNoFimSemMisturarPastas) {
         {{0}, 4, {}},
         {{3, 3}, 4, {3, 3}},
         {{9}, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        // A size from the environment, far beyond memory: never reserved whole.
+        {{3}, UINT64_MAX, {3}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.lote);

@@ -1,4 +1,5 @@
-#include "motor/erros.h"
+#include "motor/win/erros.h"
+#include "motor/win/win.h"
 
 #include <gtest/gtest.h>
 

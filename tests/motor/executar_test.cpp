@@ -15,11 +15,11 @@
 
 #include "arvore_teste.h"
 #include "motor/blocos.h"
-#include "motor/caminhos.h"
 #include "motor/copiar.h"
 #include "motor/dimensionamento.h"
-#include "motor/erros.h"
 #include "motor/trabalhador.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/erros.h"
 #include "motor/win/volumes.h"
 #include "temporario_teste.h"
 
@@ -109,7 +109,8 @@ TEST(Lotes, CortadosEmOrdemComOUltimoMaisCurto) {
         std::uint64_t tamanho;
         std::vector<std::size_t> lotes;
     };
-    const Caso casos[] = {{0, 4, {}}, {4, 4, {4}}, {5, 4, {4, 1}}, {3, 0, {1, 1, 1}}};
+    const Caso casos[] = {
+        {0, 4, {}}, {4, 4, {4}}, {5, 4, {4, 1}}, {3, 0, {1, 1, 1}}, {3, UINT64_MAX, {3}}};
     for (const auto& c : casos) {
         std::vector<ItemCopia> itens(c.itens);
         for (std::size_t i = 0; i < c.itens; ++i)
@@ -322,6 +323,100 @@ TEST_F(Execucao, DestinoDentroDaOrigemRecusadoSoParaEla) {
     }
 }
 
+TEST_F(Execucao, DestinoDentroDaUnicaOrigemRecusadoSemCriarNada) {
+    teste::construir(caminho("origem"), {{"a.txt"}, {"sub/b.txt"}});
+    fs::create_directory_symlink(caminho("origem"), caminho("atalho"));
+    const Arvore antes = teste::ler_arvore(caminho("origem"));
+    for (const char* destino : {"origem/novo", "origem/sub/dois/niveis", "atalho/por_link"}) {
+        SCOPED_TRACE(destino);
+        const Resultado r = executar({caminho("origem")}, caminho(destino));
+        ASSERT_EQ(r.erros.size(), 1u);
+        EXPECT_EQ(r.erros[0].caminho, caminho("origem"));
+        EXPECT_EQ(r.erros[0].mensagem, MENSAGEM_DESTINO_NA_ORIGEM);
+        EXPECT_EQ(teste::ler_arvore(caminho("origem")), antes);
+    }
+}
+
+// An origin ending in "." or ".." stands for the folder it names, never for a
+// name ".." that would put its copy above the destination.
+TEST_F(Execucao, OrigemTerminadaEmPontoEAPastaQueElaNomeia) {
+    const std::vector<Entrada> arvore = {{"a/g.txt"}, {"a/b/f.txt"}};
+    struct Caso {
+        const char* nome;
+        const char* origem;
+        Modo modo;
+    };
+    const Caso casos[] = {
+        {"..", "a/b/..", Modo::copiar},
+        {"../.", "a/b/../.", Modo::copiar},
+        {".", "a/.", Modo::copiar},
+        // The link's "..": the folder above its target, not the link's own.
+        {"link/..", "atalho/..", Modo::copiar},
+        {".. movida", "a/b/..", Modo::mover},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(raiz_);
+        fs::create_directories(caminho("longe"));
+        teste::construir(caminho("fonte"), arvore);
+        const Arvore original = teste::ler_arvore(caminho("fonte/a"));
+        fs::create_directory_symlink(caminho("fonte/a/b"), caminho("longe/atalho"));
+        const std::string origem = std::string(c.origem).starts_with("atalho")
+                                       ? caminho("longe/" + std::string(c.origem))
+                                       : caminho("fonte/" + std::string(c.origem));
+        const Resultado r =
+            executar({origem}, caminho("saida/dst"), com([&](Opcoes& o) { o.modo = c.modo; }));
+        EXPECT_TRUE(r.erros.empty()) << r.erros.front().caminho << ": " << r.erros.front().mensagem;
+        EXPECT_EQ(teste::ler_arvore(caminho("saida/dst/a")), original);
+        EXPECT_EQ(teste::ler_arvore(caminho("saida")).size(), original.size() + 2);
+        if (c.modo == Modo::mover) {
+            EXPECT_FALSE(existe(caminho("fonte/a")));
+        } else {
+            EXPECT_EQ(teste::ler_arvore(caminho("fonte/a")), original);
+        }
+    }
+}
+
+// Below the destination the user chose, a link where a folder is needed is
+// never written through: what would go inside it fails, and what it leads to
+// is left as it was, whatever the policy.
+TEST_F(Execucao, LinkNoLugarDeUmaPastaDoDestinoNuncaEPercorrido) {
+    struct Caso {
+        const char* nome;
+        const char* link;  // below raiz/dst, leading to raiz/fora
+    };
+    const Caso casos[] = {{"a pasta da origem", "src"}, {"uma subpasta", "src/dirx"}};
+    for (const auto& c : casos) {
+        for (const SeJaExistir politica :
+             {SeJaExistir::substituir, SeJaExistir::manterAmbos, SeJaExistir::perguntar}) {
+            SCOPED_TRACE(c.nome + std::string(" / ") + std::to_string(static_cast<int>(politica)));
+            fs::remove_all(raiz_);
+            teste::construir(caminho("src"), {{"a.txt"}, {"dirx/f"}, {"dirx/a.txt"}});
+            teste::construir(caminho("fora"), {{"f", "antigo"}, {"a.txt", "antigo"}});
+            const Arvore fora = teste::ler_arvore(caminho("fora"));
+            fs::create_directories(pasta_pai(caminho("dst/" + std::string(c.link))));
+            fs::create_directory_symlink(caminho("fora"), caminho("dst/" + std::string(c.link)));
+            const Resultado r = executar({caminho("src")}, caminho("dst"),
+                                         com([&](Opcoes& o) { o.seJaExistir = politica; }));
+            EXPECT_EQ(teste::ler_arvore(caminho("fora")), fora);
+            ASSERT_EQ(r.erros.size(), 1u);
+            EXPECT_EQ(r.erros[0].caminho, caminho("dst/" + std::string(c.link)));
+            EXPECT_EQ(r.erros[0].mensagem, MENSAGEM_LINK_NO_DESTINO);
+            EXPECT_FALSE(r.erros[0].destino);
+            EXPECT_TRUE(r.conflitos.empty());
+        }
+    }
+
+    // The destination folder itself may be a link: the user chose it.
+    fs::remove_all(raiz_);
+    teste::construir(caminho("src"), {{"a.txt"}});
+    fs::create_directories(caminho("fora"));
+    fs::create_directory_symlink(caminho("fora"), caminho("dst"));
+    const Resultado r = executar({caminho("src")}, caminho("dst"));
+    EXPECT_TRUE(r.erros.empty());
+    EXPECT_EQ(conteudo(caminho("fora/src/a.txt")), "a.txt");
+}
+
 TEST_F(Execucao, MoverNoMesmoVolumeRenomeiaAOrigemInteira) {
     teste::construir(caminho("origem"), ARVORE);
     const Arvore tudo = teste::ler_arvore(caminho("origem"));
@@ -484,6 +579,24 @@ TEST_F(Lista, ParesComPastaArquivoAusenteEPastaDeDestinoQueSumiu) {
                                                              {"sumiu", "<pasta>"},
                                                              {"sumiu/fundo", "<pasta>"},
                                                              {"sumiu/fundo/b.txt", "b.txt"}}));
+}
+
+// A list run makes the missing folders of a pair's destination: a retry of a
+// file that failed in a folder the run made finds that folder gone, removed
+// at the run's end because the failure left it empty.
+TEST_F(Lista, RepeticaoRecriaAPastaQueORunRemoveuVazia) {
+    teste::construir(caminho("o"), {{"sub/f.txt"}});
+    injecao::falhar({.operacao = "abrir", .erro = EIO, .sufixo = caminho("o/sub/f.txt")});
+    const Resultado pedido = Execucao::executar({caminho("o")}, caminho("d"));
+    ASSERT_EQ(pedido.erros.size(), 1u);
+    ASSERT_TRUE(pedido.erros[0].destino);
+    EXPECT_FALSE(existe(caminho("d/o")));
+
+    const Resultado r = executar({{pedido.erros[0].caminho, *pedido.erros[0].destino}},
+                                 com([](Opcoes& o) { o.seJaExistir = SeJaExistir::substituir; }));
+    EXPECT_TRUE(r.erros.empty()) << r.erros.front().mensagem;
+    EXPECT_EQ(r.arquivos_copiados, 1u);
+    EXPECT_EQ(conteudo(caminho("d/o/sub/f.txt")), "sub/f.txt");
 }
 
 TEST_F(Lista, ListaVaziaECanceladaNaoCopiamNada) {

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -72,6 +74,19 @@ class Driver : public teste::PastaTemporaria {
 
 TEST_F(Driver, ArgumentosQueNaoServemSaemComDoisEUmaMensagem) {
     std::ofstream(caminho("pares_ruins")) << caminho("a") << "\t" << caminho("b") << "\nsem tab\n";
+    // A bad line of a pair list, after one good line and one blank line.
+    const std::string linhas_ruins[] = {
+        "a\tb\tc",  // a third field
+        "a\t\tb",   // two tabs
+        "\tb",      // no origin
+        "a\t",      // no destination
+        "a\t\r",    // no destination once the CR goes
+    };
+    for (std::size_t i = 0; i < std::size(linhas_ruins); ++i) {
+        std::ofstream(caminho("ruim" + std::to_string(i)), std::ios::binary)
+            << "a\tb\r\n\r\n"
+            << linhas_ruins[i] << "\n";
+    }
     struct Caso {
         std::vector<std::string> args;
         std::string mensagem;
@@ -87,8 +102,17 @@ TEST_F(Driver, ArgumentosQueNaoServemSaemComDoisEUmaMensagem) {
         {{"--pares", caminho("pares_ruins"), "extra"}, "--pares não aceita origens"},
         {{"--pares", caminho("pares_ruins")}, "linha 2: esperado \"origem<TAB>destino\""},
         {{"--pares", caminho("nao_ha")}, "não foi possível ler " + caminho("nao_ha")},
+        {{"", "b"}, "uma origem está vazia"},
+        {{"a", "", "b"}, "uma origem está vazia"},
+        {{"a", ""}, "o destino está vazio"},
+        {{"--", "a", ""}, "o destino está vazio"},
     };
-    for (const auto& c : casos) {
+    std::vector<Caso> todos(std::begin(casos), std::end(casos));
+    for (std::size_t i = 0; i < std::size(linhas_ruins); ++i) {
+        const std::string arquivo = caminho("ruim" + std::to_string(i));
+        todos.push_back({{"--pares", arquivo}, arquivo + ", linha 3: esperado"});
+    }
+    for (const auto& c : todos) {
         SCOPED_TRACE(c.mensagem);
         const Saida s = rodar(c.args);
         EXPECT_EQ(s.codigo, 2);
@@ -139,7 +163,8 @@ TEST_F(Driver, FalhasEConflitosNoJsonESaidaUm) {
     EXPECT_EQ(lista["erros"][1]["caminho"], caminho("origem/ausente"));
 
     const Saida conflito = rodar({caminho("origem/b.txt"), caminho("destino")});
-    EXPECT_EQ(conflito.codigo, 0);
+    EXPECT_EQ(conflito.codigo, 1);
+    EXPECT_NE(conflito.erros.find("1 conflitos sem decisão"), std::string::npos) << conflito.erros;
     const json c = json::parse(conflito.saida);
     ASSERT_EQ(c["conflitos"].size(), 1u);
     EXPECT_EQ(c["conflitos"][0]["destino"], caminho("destino/b.txt"));
@@ -147,28 +172,46 @@ TEST_F(Driver, FalhasEConflitosNoJsonESaidaUm) {
     EXPECT_EQ(conteudo(caminho("destino/b.txt")), "antigo");
 }
 
-TEST_F(Driver, CtrlCCancelaSemDeixarTemporario) {
+// Ctrl+C, a kill and a closed terminal all cancel cleanly.
+TEST_F(Driver, SinaisCancelamSemDeixarTemporario) {
     teste::construir(caminho("origem"), {{"grande.bin", std::string(16 << 20, 'g')}});
-    fs::create_directories(caminho("destino"));
     const auto temporario_aberto = [&] {
         for (const auto& e : fs::directory_iterator(caminho("destino"))) {
             if (e.path().filename().string().rfind(".vk", 0) == 0) return true;
         }
         return false;
     };
-    const Saida s =
-        rodar({"--limite-velocidade", "1048576", caminho("origem/grande.bin"), caminho("destino")},
-              [&](pid_t pid) {
-                  while (!temporario_aberto()) {
-                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                  }
-                  ::kill(pid, SIGINT);
-              });
-    EXPECT_EQ(s.codigo, 1) << s.erros;
-    const json j = json::parse(s.saida);
-    EXPECT_EQ(j["cancelada"], true);
-    EXPECT_EQ(j["arquivosCopiados"], 0);
-    EXPECT_TRUE(teste::ler_arvore(caminho("destino")).empty());
+    for (const int sinal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sinal);
+        fs::create_directories(caminho("destino"));
+        const Saida s = rodar(
+            {"--limite-velocidade", "1048576", caminho("origem/grande.bin"), caminho("destino")},
+            [&](pid_t pid) {
+                while (!temporario_aberto()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                ::kill(pid, sinal);
+            });
+        EXPECT_EQ(s.codigo, 1) << s.erros;
+        const json j = json::parse(s.saida);
+        EXPECT_EQ(j["cancelada"], true);
+        EXPECT_EQ(j["arquivosCopiados"], 0);
+        EXPECT_TRUE(teste::ler_arvore(caminho("destino")).empty());
+    }
+}
+
+// A pair list written on Windows: a byte-order mark before the first path and
+// CR before every line feed belong to no path.
+TEST_F(Driver, ParesSemMarcaDeOrdemNemCr) {
+    teste::construir(caminho("origem"), {{"one.txt"}, {"two.txt"}});
+    std::ofstream(caminho("pares"), std::ios::binary)
+        << "\xEF\xBB\xBF" << caminho("origem/one.txt") << "\t" << caminho("copia/one.txt")
+        << "\r\n\r\n"
+        << caminho("origem/two.txt") << "\t" << caminho("copia/two.txt") << "\r\n";
+    const Saida s = rodar({"--pares", caminho("pares")});
+    EXPECT_EQ(s.codigo, 0) << s.saida << s.erros;
+    EXPECT_EQ(teste::ler_arvore(caminho("copia")),
+              (std::map<std::string, std::string>{{"one.txt", "one.txt"}, {"two.txt", "two.txt"}}));
 }
 
 }  // namespace

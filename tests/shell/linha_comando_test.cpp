@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,6 +121,22 @@ TEST(SegundaInstancia, CaminhosRelativosVemDaPastaDeQuemIniciou) {
               (std::vector<std::string>{"/home/u/docs/a/b", "/abs", "", "/home/u/docs/../c"}));
     resolver_relativos(lote, "/");
     EXPECT_EQ(lote.caminhos[0], "/home/u/docs/a/b");
+}
+
+// `--copiar ..` names the folder above: its copy is that folder's, inside the
+// destination, never a ".." that would climb out of it.
+TEST(SegundaInstancia, PontoEPontoPontoViramAPastaQueNomeiam) {
+    const std::filesystem::path base = std::filesystem::canonical(::testing::TempDir());
+    const std::filesystem::path pasta = base / ("velkora-pontos-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(pasta / "a/b/c");
+    std::filesystem::create_directory_symlink(pasta / "a/b/c", pasta / "atalho");
+    LoteOrigens lote{"copiar", {"..", ".", "c/..", "../../atalho/..", "/abs/nao/ha/.."}};
+    resolver_relativos(lote, (pasta / "a/b").string());
+    EXPECT_EQ(lote.caminhos,
+              (std::vector<std::string>{(pasta / "a").string(), (pasta / "a/b").string(),
+                                        (pasta / "a/b").string(), (pasta / "a/b").string(),
+                                        "/abs/nao/ha/.."}));
+    std::filesystem::remove_all(pasta);
 }
 
 }  // namespace

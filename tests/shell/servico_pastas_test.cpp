@@ -11,7 +11,7 @@
 #include "app/variaveis_teste.h"
 #include "lib/despachante.h"
 #include "lib/permissoes.h"
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 namespace velkora {
 namespace {

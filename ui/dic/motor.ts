@@ -31,6 +31,8 @@ const tabela: Tabela = {
     'o destino está dentro da origem': 'the destination is inside the source',
     'origem e destino são o mesmo arquivo': 'source and destination are the same file',
     'sem memória para o buffer de cópia': 'out of memory for the copy buffer',
+    'o destino tem um link no lugar desta pasta':
+      'the destination has a link in place of this folder',
   },
   es: {
     'arquivo não encontrado': 'archivo no encontrado',
@@ -62,6 +64,8 @@ const tabela: Tabela = {
     'o destino está dentro da origem': 'el destino está dentro del origen',
     'origem e destino são o mesmo arquivo': 'el origen y el destino son el mismo archivo',
     'sem memória para o buffer de cópia': 'sin memoria para el búfer de copia',
+    'o destino tem um link no lugar desta pasta':
+      'el destino tiene un enlace en lugar de esta carpeta',
   },
 };
 

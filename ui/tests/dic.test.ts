@@ -18,6 +18,7 @@ const mensagensAcrescidas = [
   'o destino está dentro da origem',
   'origem e destino são o mesmo arquivo',
   'sem memória para o buffer de cópia',
+  'o destino tem um link no lugar desta pasta',
 ];
 
 const raizUi = join(__dirname, '..');

@@ -19,9 +19,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
-#include "motor/caminhos.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/win.h"
 #ifdef VELKORA_INJECAO
 #include "motor/win/injecao.h"
@@ -29,6 +30,10 @@
 
 namespace motor {
 namespace {
+
+int fd(std::intptr_t descritor) {
+    return static_cast<int>(descritor);
+}
 
 constexpr std::uint64_t EPOCA_FILETIME = 116444736000000000ull;
 constexpr std::int64_t POR_SEGUNDO = 10000000;
@@ -156,27 +161,55 @@ Resposta<Informacao> ler_informacao(const Caminho& caminho, Links links) {
     return de_statx(s, nome_final(caminho));
 }
 
-// ---------------------------------------------------------------- ListaAcesso
+// ---------------------------------------------------------------- Permissoes
 
-ListaAcesso::~ListaAcesso() {
-    if (acl_ != nullptr) ::acl_free(acl_);
-}
+namespace {
 
-bool ListaAcesso::trivial() const {
-    return acl_ == nullptr || ::acl_equiv_mode(static_cast<acl_t>(acl_), nullptr) == 0;
-}
+// Mode bits that travel: everything but setuid and setgid.
+constexpr std::uint32_t BITS_TRANSFERIDOS = 01777;
+constexpr std::uint32_t BITS_ESCRITA = 0222;
 
-bool ListaAcesso::vazia() const {
-    return acl_ == nullptr || ::acl_entries(static_cast<acl_t>(acl_)) == 0;
-}
+// One libacl list, freed with its owner.
+struct Lista {
+    acl_t acl = nullptr;
+    Lista() = default;
+    explicit Lista(acl_t a) : acl(a) {}
+    Lista(Lista&& outra) noexcept : acl(std::exchange(outra.acl, nullptr)) {}
+    Lista& operator=(Lista&& outra) noexcept {
+        std::swap(acl, outra.acl);
+        return *this;
+    }
+    ~Lista() {
+        if (acl != nullptr) ::acl_free(acl);
+    }
+    // Says no more than the owner/group/other mode bits.
+    bool trivial() const { return acl == nullptr || ::acl_equiv_mode(acl, nullptr) == 0; }
+    // Holds no entry (a folder without an inheritable list).
+    bool vazia() const { return acl == nullptr || ::acl_entries(acl) == 0; }
+};
+
+}  // namespace
+
+struct Permissoes::Dados {
+    std::uint32_t modo = 0;
+    // None where the file system keeps no lists.
+    std::optional<Lista> acesso;
+    // A folder's default list.
+    std::optional<Lista> padrao;
+};
+
+Permissoes::Permissoes() : dados_(std::make_unique<Dados>()) {}
+Permissoes::Permissoes(Permissoes&&) noexcept = default;
+Permissoes& Permissoes::operator=(Permissoes&&) noexcept = default;
+Permissoes::~Permissoes() = default;
 
 // -------------------------------------------------------------------- Arquivo
 
-Arquivo::Arquivo(int fd, Caminho caminho, bool sem_cache)
-    : fd_(fd), caminho_(std::move(caminho)), sem_cache_(sem_cache) {}
+Arquivo::Arquivo(std::intptr_t descritor, Caminho caminho, bool sem_cache)
+    : descritor_(descritor), caminho_(std::move(caminho)), sem_cache_(sem_cache) {}
 
 Arquivo::Arquivo(Arquivo&& outro) noexcept
-    : fd_(std::exchange(outro.fd_, -1)),
+    : descritor_(std::exchange(outro.descritor_, -1)),
       caminho_(std::move(outro.caminho_)),
       sem_cache_(outro.sem_cache_),
       excluir_ao_fechar_(std::exchange(outro.excluir_ao_fechar_, false)) {}
@@ -184,7 +217,7 @@ Arquivo::Arquivo(Arquivo&& outro) noexcept
 Arquivo& Arquivo::operator=(Arquivo&& outro) noexcept {
     if (this != &outro) {
         fechar();
-        fd_ = std::exchange(outro.fd_, -1);
+        descritor_ = std::exchange(outro.descritor_, -1);
         caminho_ = std::move(outro.caminho_);
         sem_cache_ = outro.sem_cache_;
         excluir_ao_fechar_ = std::exchange(outro.excluir_ao_fechar_, false);
@@ -260,14 +293,15 @@ Resposta<Arquivo> Arquivo::criar_efemero(const Caminho& caminho) {
 }
 
 bool Arquivo::pedir_sem_cache() {
-    const int atuais = ::fcntl(fd_, F_GETFL);
-    return atuais != -1 && chamar("abrir_sem_cache", caminho_,
-                                  [&] { return ::fcntl(fd_, F_SETFL, atuais | O_DIRECT); }) == 0;
+    const int atuais = ::fcntl(fd(descritor_), F_GETFL);
+    return atuais != -1 && chamar("abrir_sem_cache", caminho_, [&] {
+                               return ::fcntl(fd(descritor_), F_SETFL, atuais | O_DIRECT);
+                           }) == 0;
 }
 
 Resposta<void> Arquivo::tirar_sem_cache() {
-    const int atuais = ::fcntl(fd_, F_GETFL);
-    if (atuais == -1 || ::fcntl(fd_, F_SETFL, atuais & ~O_DIRECT) == -1) {
+    const int atuais = ::fcntl(fd(descritor_), F_GETFL);
+    if (atuais == -1 || ::fcntl(fd(descritor_), F_SETFL, atuais & ~O_DIRECT) == -1) {
         return falha(errno, caminho_);
     }
     sem_cache_ = false;
@@ -278,7 +312,7 @@ Resposta<std::size_t> Arquivo::ler(std::uint8_t* dados, std::size_t n) {
     if (auto e = injetado("ler", caminho_)) return falha(*e, caminho_);
     std::size_t total = 0;
     while (total < n) {
-        const ssize_t r = repetir([&] { return ::read(fd_, dados + total, n - total); });
+        const ssize_t r = repetir([&] { return ::read(fd(descritor_), dados + total, n - total); });
         if (r < 0) {
             // After a short read the offset is no longer aligned, which
             // O_DIRECT refuses; the rest is read through the cache.
@@ -302,7 +336,8 @@ Resposta<std::size_t> Arquivo::ler_a_partir(std::uint64_t posicao, std::uint8_t*
     std::size_t total = 0;
     while (total < n) {
         const ssize_t r = repetir([&] {
-            return ::pread(fd_, dados + total, n - total, static_cast<off_t>(posicao + total));
+            return ::pread(fd(descritor_), dados + total, n - total,
+                           static_cast<off_t>(posicao + total));
         });
         if (r < 0) {
             if (errno == EINVAL && sem_cache_) {
@@ -350,7 +385,7 @@ void Arquivo::ler_em_lote(std::vector<Leitura>& leituras) {
                     continue;
                 }
                 Leitura& l = leituras[i];
-                ::io_uring_prep_read(sqe, l.arquivo->fd_, l.dados + lidos[i],
+                ::io_uring_prep_read(sqe, fd(l.arquivo->descritor_), l.dados + lidos[i],
                                      static_cast<unsigned>(l.n - lidos[i]), lidos[i]);
                 ::io_uring_sqe_set_data64(sqe, i);
                 ++enviadas;
@@ -418,7 +453,8 @@ Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) 
     if (auto e = injetado("escrever", caminho_)) return falha(*e, caminho_);
     std::size_t total = 0;
     while (total < n) {
-        const ssize_t r = repetir([&] { return ::write(fd_, dados + total, n - total); });
+        const ssize_t r =
+            repetir([&] { return ::write(fd(descritor_), dados + total, n - total); });
         if (r < 0) {
             if (errno == EINVAL && sem_cache_) {
                 if (auto t = tirar_sem_cache(); !t) return t.erro();
@@ -435,7 +471,7 @@ Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) 
 
 Resposta<void> Arquivo::posicionar(std::uint64_t posicao) {
     if (chamar("posicionar", caminho_, [&] {
-            return ::lseek(fd_, static_cast<off_t>(posicao), SEEK_SET) < 0 ? -1 : 0;
+            return ::lseek(fd(descritor_), static_cast<off_t>(posicao), SEEK_SET) < 0 ? -1 : 0;
         }) != 0) {
         return falha(errno, caminho_);
     }
@@ -444,7 +480,7 @@ Resposta<void> Arquivo::posicionar(std::uint64_t posicao) {
 
 Resposta<void> Arquivo::definir_tamanho(std::uint64_t tamanho) {
     if (chamar("definir_tamanho", caminho_,
-               [&] { return ::ftruncate(fd_, static_cast<off_t>(tamanho)); }) != 0) {
+               [&] { return ::ftruncate(fd(descritor_), static_cast<off_t>(tamanho)); }) != 0) {
         return falha(errno, caminho_);
     }
     return {};
@@ -452,8 +488,9 @@ Resposta<void> Arquivo::definir_tamanho(std::uint64_t tamanho) {
 
 Resposta<void> Arquivo::reservar(std::uint64_t tamanho) {
     if (tamanho == 0) return definir_tamanho(0);
-    if (chamar("reservar", caminho_,
-               [&] { return ::fallocate(fd_, 0, 0, static_cast<off_t>(tamanho)); }) == 0) {
+    if (chamar("reservar", caminho_, [&] {
+            return ::fallocate(fd(descritor_), 0, 0, static_cast<off_t>(tamanho));
+        }) == 0) {
         return {};
     }
     if (errno == EOPNOTSUPP) return definir_tamanho(tamanho);
@@ -462,8 +499,8 @@ Resposta<void> Arquivo::reservar(std::uint64_t tamanho) {
 
 void Arquivo::iniciar_gravacao(std::uint64_t inicio, std::uint64_t tamanho) {
     repetir([&] {
-        return ::sync_file_range(fd_, static_cast<off_t>(inicio), static_cast<off_t>(tamanho),
-                                 SYNC_FILE_RANGE_WRITE);
+        return ::sync_file_range(fd(descritor_), static_cast<off_t>(inicio),
+                                 static_cast<off_t>(tamanho), SYNC_FILE_RANGE_WRITE);
     });
 }
 
@@ -471,7 +508,7 @@ Resposta<void> Arquivo::aguardar_gravacao(std::uint64_t inicio, std::uint64_t ta
     if (tamanho == 0) return {};
     if (chamar("aguardar_gravacao", caminho_, [&] {
             return ::sync_file_range(
-                fd_, static_cast<off_t>(inicio), static_cast<off_t>(tamanho),
+                fd(descritor_), static_cast<off_t>(inicio), static_cast<off_t>(tamanho),
                 SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
         }) != 0) {
         return falha(errno, caminho_);
@@ -482,19 +519,20 @@ Resposta<void> Arquivo::aguardar_gravacao(std::uint64_t inicio, std::uint64_t ta
 void Arquivo::descartar_cache(std::uint64_t inicio, std::uint64_t tamanho) {
     // A length of 0 would mean "to the end of the file".
     if (tamanho == 0) return;
-    ::posix_fadvise(fd_, static_cast<off_t>(inicio), static_cast<off_t>(tamanho),
+    ::posix_fadvise(fd(descritor_), static_cast<off_t>(inicio), static_cast<off_t>(tamanho),
                     POSIX_FADV_DONTNEED);
 }
 
 std::uint64_t Arquivo::bytes_em_cache(std::uint64_t inicio, std::uint64_t tamanho) const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return 0;
+    if (::fstat(fd(descritor_), &st) != 0) return 0;
     const std::uint64_t fim = std::min(inicio + tamanho, static_cast<std::uint64_t>(st.st_size));
     if (fim <= inicio) return 0;
     const auto pagina = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     const std::uint64_t base = inicio / pagina * pagina;
     const auto comprimento = static_cast<std::size_t>(fim - base);
-    void* mapa = ::mmap(nullptr, comprimento, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(base));
+    void* mapa = ::mmap(nullptr, comprimento, PROT_READ, MAP_SHARED, fd(descritor_),
+                        static_cast<off_t>(base));
     if (mapa == MAP_FAILED) return 0;
     std::vector<unsigned char> residentes((comprimento + pagina - 1) / pagina);
     const int r = ::mincore(mapa, comprimento, residentes.data());
@@ -511,14 +549,14 @@ std::uint64_t Arquivo::bytes_em_cache(std::uint64_t inicio, std::uint64_t tamanh
 }
 
 Resposta<void> Arquivo::sincronizar_dados() {
-    if (chamar("sincronizar", caminho_, [&] { return ::fdatasync(fd_); }) != 0) {
+    if (chamar("sincronizar", caminho_, [&] { return ::fdatasync(fd(descritor_)); }) != 0) {
         return falha(errno, caminho_);
     }
     return {};
 }
 
 Resposta<void> Arquivo::sincronizar() {
-    if (chamar("sincronizar", caminho_, [&] { return ::fsync(fd_); }) != 0) {
+    if (chamar("sincronizar", caminho_, [&] { return ::fsync(fd(descritor_)); }) != 0) {
         return falha(errno, caminho_);
     }
     return {};
@@ -526,58 +564,104 @@ Resposta<void> Arquivo::sincronizar() {
 
 Resposta<Informacao> Arquivo::informacao() const {
     struct statx s {};
-    if (chamar("informacao", caminho_,
-               [&] { return ::statx(fd_, "", AT_EMPTY_PATH, MASCARA_STATX, &s); }) != 0) {
+    if (chamar("informacao", caminho_, [&] {
+            return ::statx(fd(descritor_), "", AT_EMPTY_PATH, MASCARA_STATX, &s);
+        }) != 0) {
         return falha(errno, caminho_);
     }
     return de_statx(s, nome_final(caminho_));
 }
 
-Resposta<void> Arquivo::definir_datas(FileTime acesso, FileTime escrita) {
+Resposta<void> Arquivo::definir_datas_e_atributos(FileTime, FileTime acesso, FileTime escrita,
+                                                  std::uint32_t atributos) {
     const std::timespec tempos[2] = {tempo_ou_omitir(acesso), tempo_ou_omitir(escrita)};
-    if (chamar("datas", caminho_, [&] { return ::futimens(fd_, tempos); }) != 0) {
+    if (chamar("datas", caminho_, [&] { return ::futimens(fd(descritor_), tempos); }) != 0) {
         return falha(errno, caminho_);
     }
-    return {};
+    if ((atributos & ATRIBUTO_SOMENTE_LEITURA) == 0) return {};
+    auto info = informacao();
+    if (!info) return info.erro();
+    if ((info->modo & BITS_ESCRITA) == 0) return {};
+    return definir_modo(info->modo & BITS_TRANSFERIDOS & ~BITS_ESCRITA);
 }
 
 Resposta<void> Arquivo::definir_modo(std::uint32_t modo) {
-    if (chamar("modo", caminho_, [&] { return ::fchmod(fd_, static_cast<mode_t>(modo)); }) != 0) {
+    if (chamar("modo", caminho_,
+               [&] { return ::fchmod(fd(descritor_), static_cast<mode_t>(modo)); }) != 0) {
         return falha(errno, caminho_);
     }
     return {};
 }
 
-Resposta<std::optional<ListaAcesso>> Arquivo::ler_lista(TipoLista tipo) const {
+namespace {
+
+// A list of the open file: its access list, or a folder's default list
+// (which libacl reads only by path). None where the file system keeps none.
+Resposta<std::optional<Lista>> ler_lista(int fd, const Caminho& caminho, acl_type_t tipo) {
     acl_t acl = nullptr;
-    if (auto e = injetado("lista_ler", caminho_)) {
+    if (auto e = injetado("lista_ler", caminho)) {
         errno = *e;
     } else {
-        acl = tipo == TipoLista::acesso
-                  ? ::acl_get_fd(fd_)
-                  : ::acl_get_file(caminho_do_fd(fd_).c_str(), ACL_TYPE_DEFAULT);
+        acl = tipo == ACL_TYPE_ACCESS ? ::acl_get_fd(fd)
+                                      : ::acl_get_file(caminho_do_fd(fd).c_str(), ACL_TYPE_DEFAULT);
     }
     if (acl == nullptr) {
-        if (errno == ENOTSUP) return std::optional<ListaAcesso>{};
-        return falha(errno, caminho_);
+        if (errno == ENOTSUP) return std::optional<Lista>{};
+        return falha(errno, caminho);
     }
-    return std::optional<ListaAcesso>{ListaAcesso(acl)};
+    return std::optional<Lista>{Lista(acl)};
 }
 
-Resposta<void> Arquivo::gravar_lista(TipoLista tipo, const ListaAcesso& lista) {
-    const auto acl = static_cast<acl_t>(lista.acl_);
-    if (chamar("lista_gravar", caminho_, [&] {
-            return tipo == TipoLista::acesso
-                       ? ::acl_set_fd(fd_, acl)
-                       : ::acl_set_file(caminho_do_fd(fd_).c_str(), ACL_TYPE_DEFAULT, acl);
+Resposta<void> gravar_lista(int fd, const Caminho& caminho, acl_type_t tipo, const Lista& lista) {
+    if (chamar("lista_gravar", caminho, [&] {
+            return tipo == ACL_TYPE_ACCESS
+                       ? ::acl_set_fd(fd, lista.acl)
+                       : ::acl_set_file(caminho_do_fd(fd).c_str(), ACL_TYPE_DEFAULT, lista.acl);
         }) != 0) {
-        return falha(errno, caminho_);
+        return falha(errno, caminho);
+    }
+    return {};
+}
+
+}  // namespace
+
+Resposta<Permissoes> Arquivo::ler_permissoes() const {
+    auto info = informacao();
+    if (!info) return info.erro();
+    Permissoes permissoes;
+    permissoes.dados_->modo = info->modo & BITS_TRANSFERIDOS;
+    auto acesso = ler_lista(fd(descritor_), caminho_, ACL_TYPE_ACCESS);
+    if (!acesso) return acesso.erro();
+    permissoes.dados_->acesso = std::move(*acesso);
+    if (info->tipo == TipoEntrada::pasta) {
+        auto padrao = ler_lista(fd(descritor_), caminho_, ACL_TYPE_DEFAULT);
+        if (!padrao) return padrao.erro();
+        permissoes.dados_->padrao = std::move(*padrao);
+    }
+    return permissoes;
+}
+
+Resposta<void> Arquivo::gravar_permissoes(const Permissoes& permissoes) {
+    const Permissoes::Dados& dados = *permissoes.dados_;
+    if (auto m = definir_modo(dados.modo); !m) return m;
+    // A trivial list says no more than the mode bits just carried; writing it
+    // would only fail needlessly on file systems without lists.
+    if (dados.acesso && !dados.acesso->trivial()) {
+        if (auto g = gravar_lista(fd(descritor_), caminho_, ACL_TYPE_ACCESS, *dados.acesso); !g) {
+            return g;
+        }
+    }
+    // A folder without a default list of its own keeps the one its copy
+    // inherited from the destination folder.
+    if (dados.padrao && !dados.padrao->vazia()) {
+        return gravar_lista(fd(descritor_), caminho_, ACL_TYPE_DEFAULT, *dados.padrao);
     }
     return {};
 }
 
 Resposta<void> Arquivo::bloquear_exclusivo() {
-    if (chamar("bloquear", caminho_, [&] { return ::flock(fd_, LOCK_EX | LOCK_NB); }) != 0) {
+    if (chamar("bloquear", caminho_, [&] { return ::flock(fd(descritor_), LOCK_EX | LOCK_NB); }) !=
+        0) {
         return falha(errno, caminho_);
     }
     return {};
@@ -596,18 +680,18 @@ Resposta<void> Arquivo::renomear_substituindo(const Caminho& novo) {
 }
 
 void Arquivo::fechar() {
-    if (fd_ < 0) return;
+    if (descritor_ == -1) return;
     if (excluir_ao_fechar_) {
         struct stat aberto {};
         struct stat nome {};
-        if (::fstat(fd_, &aberto) == 0 && ::lstat(caminho_.c_str(), &nome) == 0 &&
+        if (::fstat(fd(descritor_), &aberto) == 0 && ::lstat(caminho_.c_str(), &nome) == 0 &&
             aberto.st_dev == nome.st_dev && aberto.st_ino == nome.st_ino) {
             repetir([&] { return ::unlink(caminho_.c_str()); });
         }
     }
     // Never retried: Linux releases the descriptor even when close fails.
-    ::close(fd_);
-    fd_ = -1;
+    ::close(fd(descritor_));
+    descritor_ = -1;
     excluir_ao_fechar_ = false;
 }
 
@@ -706,6 +790,62 @@ Resposta<Informacao> ListagemPasta::informacao(const EntradaPasta& entrada, Link
 
 // ------------------------------------------------------------ path operations
 
+void pre_ler(const std::vector<PreLeitura>& arquivos) {
+    std::vector<const PreLeitura*> seguem;
+    for (const PreLeitura& a : arquivos) {
+        if (a.tamanho > 0 && !injetado("pre_ler", *a.caminho)) seguem.push_back(&a);
+    }
+    if (seguem.empty()) return;
+    auto tamanho = [](const PreLeitura& a) {
+        return static_cast<off_t>(std::min<std::uint64_t>(a.tamanho, INT64_MAX));
+    };
+#ifdef VELKORA_IO_URING
+    // Per file a chain open → hint → close on a slot of the ring's own file
+    // table; the close is tied so that it runs even when the hint fails.
+    const auto quantos = static_cast<unsigned>(seguem.size());
+    struct io_uring anel {};
+    if (!injetado("io_uring", {}) && ::io_uring_queue_init(3 * quantos, &anel, 0) == 0) {
+        bool feito = false;
+        if (::io_uring_register_files_sparse(&anel, quantos) == 0) {
+            for (unsigned i = 0; i < quantos; ++i) {
+                io_uring_sqe* abrir = ::io_uring_get_sqe(&anel);
+                ::io_uring_prep_openat_direct(abrir, AT_FDCWD, seguem[i]->caminho->c_str(),
+                                              O_RDONLY | O_NONBLOCK, 0, i);
+                abrir->flags |= IOSQE_IO_LINK;
+                io_uring_sqe* avisar = ::io_uring_get_sqe(&anel);
+                ::io_uring_prep_fadvise(avisar, static_cast<int>(i), 0, tamanho(*seguem[i]),
+                                        POSIX_FADV_WILLNEED);
+                avisar->flags |= IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
+                ::io_uring_prep_close_direct(::io_uring_get_sqe(&anel), i);
+            }
+            const unsigned pedidos = 3 * quantos;
+            if (::io_uring_submit(&anel) == static_cast<int>(pedidos)) {
+                for (unsigned feitas = 0; feitas < pedidos; ++feitas) {
+                    io_uring_cqe* cqe = nullptr;
+                    int r;
+                    do {
+                        r = ::io_uring_wait_cqe(&anel, &cqe);
+                    } while (r == -EINTR);
+                    if (r < 0) break;
+                    ::io_uring_cqe_seen(&anel, cqe);
+                }
+                feito = true;
+            }
+        }
+        // Leaving the ring cancels what is still queued and closes its files.
+        ::io_uring_queue_exit(&anel);
+        if (feito) return;
+    }
+#endif
+    for (const PreLeitura* a : seguem) {
+        const int d =
+            repetir([&] { return ::open(a->caminho->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
+        if (d < 0) continue;
+        ::posix_fadvise(d, 0, tamanho(*a), POSIX_FADV_WILLNEED);
+        ::close(d);
+    }
+}
+
 Resposta<void> renomear_sem_substituir(const Caminho& de, const Caminho& para) {
     if (auto e = injetado("renomear", para)) return falha(*e, de, para);
     if (chamar("renomear_exclusivo", para, [&] {
@@ -773,6 +913,14 @@ Resposta<void> remover_pasta(const Caminho& caminho) {
     return {};
 }
 
+Resposta<void> sincronizar_pasta(const Caminho& pasta) {
+    auto aberta = Arquivo::abrir(pasta, {.pasta = true});
+    if (!aberta) return aberta.erro();
+    auto r = aberta->sincronizar();
+    if (!r && r.erro().codigo == EINVAL) return {};
+    return r;
+}
+
 Resposta<Caminho> pasta_atual() {
     if (auto e = injetado("pasta_atual", "")) return ErroWindows{*e};
     std::string buffer(256, '\0');
@@ -782,6 +930,13 @@ Resposta<Caminho> pasta_atual() {
     }
     buffer.resize(buffer.find('\0'));
     return buffer;
+}
+
+Resposta<Caminho> caminho_real(const Caminho& caminho) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(caminho.c_str(), nullptr),
+                                                     &std::free);
+    if (!real) return ErroWindows{errno};
+    return Caminho(real.get());
 }
 
 std::uint32_t id_processo() {

@@ -20,6 +20,12 @@ struct ErroCaminho {
 // the target behind a linked folder; links are never resolved.
 Resposta<Caminho, ErroCaminho> caminho_longo(const Caminho& caminho);
 
+// The folder a path names when its last component is "." or "..", as the
+// system resolves it (a link before the ".." leads elsewhere than the lexical
+// parent): taken as it stands, its name would be ".." and its copy would land
+// above the destination. Any other path comes back unchanged.
+Resposta<Caminho> sem_ponto_final(const Caminho& caminho);
+
 // The path as a user reads it: UTF-8, with every invalid byte sequence shown
 // as U+FFFD. The engine keeps the real bytes; this is for display only.
 std::string caminho_exibicao(const Caminho& caminho);

@@ -1,4 +1,4 @@
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +13,38 @@ std::string descricao(int erro) {
 }
 
 }  // namespace
+
+bool ErroWindows::ja_existe() const {
+    return codigo == EEXIST;
+}
+
+bool ErroWindows::nao_encontrado() const {
+    return codigo == ENOENT;
+}
+
+bool ErroWindows::nao_eh_pasta() const {
+    return codigo == ENOTDIR;
+}
+
+bool ErroWindows::eh_pasta() const {
+    return codigo == EISDIR;
+}
+
+bool ErroWindows::sem_espaco() const {
+    return codigo == ENOSPC || codigo == EDQUOT;
+}
+
+bool ErroWindows::acesso_negado() const {
+    return codigo == EACCES || codigo == EPERM || codigo == EROFS;
+}
+
+bool ErroWindows::travado() const {
+    return codigo == EWOULDBLOCK;
+}
+
+bool ErroWindows::nao_suportado() const {
+    return codigo == ENOTSUP || codigo == EOPNOTSUPP || codigo == ENOSYS;
+}
 
 std::optional<std::uint32_t> codigo_windows(const ErroWindows& erro) {
     switch (erro.codigo) {
@@ -54,6 +86,10 @@ std::string texto_erro_windows(const ErroWindows& erro) {
 
 std::string mensagem_sistema(int erro) {
     return descricao(erro) + " (os error " + std::to_string(erro) + ")";
+}
+
+std::string mensagem_sistema(const ErroWindows& erro) {
+    return mensagem_sistema(erro.codigo);
 }
 
 }  // namespace motor

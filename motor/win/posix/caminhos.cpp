@@ -1,8 +1,8 @@
-#include "motor/caminhos.h"
+#include "motor/win/caminhos.h"
 
 #include <unicode/utf8.h>
 
-#include "motor/erros.h"
+#include "motor/win/erros.h"
 
 namespace motor {
 namespace {
@@ -35,6 +35,12 @@ Resposta<Caminho, ErroCaminho> caminho_longo(const Caminho& caminho) {
     acrescentar_componentes(longo, caminho);
     if (longo.empty()) return Caminho(1, '/');
     return longo;
+}
+
+Resposta<Caminho> sem_ponto_final(const Caminho& caminho) {
+    const std::string nome = nome_final(caminho);
+    if (nome != "." && nome != "..") return caminho;
+    return caminho_real(caminho);
 }
 
 std::string caminho_exibicao(const Caminho& caminho) {
