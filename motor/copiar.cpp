@@ -173,15 +173,18 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
     const Caminho pasta = pasta_pai(destino);
     if (pasta.empty()) return std::string(MENSAGEM_SEM_PASTA);
 
-    // 3-5. A temporary name for replacements, repetitions and large files,
-    //    registered before it exists so the run's end removes any leftover, and
-    //    the file created new; a temporary file is locked while it is written,
-    //    so the orphan clean-up of another process leaves it alone. Every
-    //    attempt that gets here draws a number. Other runs of this process (a
-    //    job's conflict copies beside its main run) count from 0 too: a name
-    //    found taken is theirs, so it leaves this run's set, which the run's end
-    //    deletes, and the next number is drawn.
-    const bool usa_temporario = modo_substituicao || em_blocos;
+    // 3-5. No file shows under its final name before it is whole and
+    //    verified. A new small file is written without any name, linked in
+    //    when done; replacements, repetitions and large files, and small files
+    //    where the file system cannot make one without a name, go under a
+    //    temporary name, registered before it exists so the run's end removes
+    //    any leftover, and renamed when done. A temporary file is locked while
+    //    it is written, so the orphan clean-up of another process leaves it
+    //    alone. Every attempt that gets here draws a number. Other runs of this
+    //    process (a job's conflict copies beside its main run) count from 0
+    //    too: a name found taken is theirs, so it leaves this run's set, which
+    //    the run's end deletes, and the next number is drawn.
+    bool usa_temporario = modo_substituicao || em_blocos;
     // A file read in one go and not re-read from the drive is verified
     // through the handle that wrote it, with no second open. Its reads leave
     // the access time alone, as the separate re-read's do.
@@ -199,7 +202,11 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
     auto criar = [&]() -> Resposta<Arquivo> {
         for (;;) {
             const std::uint64_t numero = contexto.contador_temporarios.fetch_add(1);
-            if (!usa_temporario) return Arquivo::abrir(caminho_escrita, abertura);
+            if (!usa_temporario) {
+                auto sem_nome = Arquivo::criar_sem_nome(destino, abertura);
+                if (sem_nome || !sem_nome.erro().nao_suportado()) return sem_nome;
+                usa_temporario = true;
+            }
             caminho_escrita = juntar(pasta, nome_temporario(id_processo(), numero));
             {
                 std::lock_guard trava(contexto.mutex_temporarios);
@@ -308,20 +315,19 @@ DesfechoTentativa concluir(Escrito& escrito, const ItemCopia& item, ContextoCopi
     // 11. Verification, still under the writing name: a copy that differs
     //     never takes the place of anything.
     if (escrito.digest) {
-        auto r =
-            verificada ? std::move(*verificada)
-            : escrito.verificar_no_mesmo
-                ? verificar_aberto(*arquivo, opcoes.algoritmo, buffer, *escrito.digest)
-                : verificar_destino(escrito.caminho_escrita, opcoes.algoritmo, opcoes.relerDoDisco,
-                                    escrito.sem_cache, buffer, *escrito.digest);
+        auto r = verificada ? std::move(*verificada)
+                 : escrito.verificar_no_mesmo
+                     ? verificar_aberto(*arquivo, opcoes.algoritmo, buffer, *escrito.digest)
+                     : verificar_destino(*arquivo, opcoes.algoritmo, opcoes.relerDoDisco,
+                                         escrito.sem_cache, buffer, *escrito.digest);
         if (!r) return r.erro();
     }
 
     // 12. The final name.
+    if (auto r = dar_nome_final(*arquivo, destino, modo_substituicao); !r) {
+        return texto_erro_windows(r.erro());
+    }
     if (escrito.usa_temporario) {
-        if (auto r = dar_nome_final(*arquivo, destino, modo_substituicao); !r) {
-            return texto_erro_windows(r.erro());
-        }
         std::lock_guard trava(contexto.mutex_temporarios);
         contexto.temporarios.erase(escrito.caminho_escrita);
     }
@@ -469,8 +475,8 @@ std::vector<ResultadoArquivo> concluir_copias(const std::vector<const ItemCopia*
     std::vector<Releitura> releituras;
     releituras.reserve(pendentes.size());
     for (std::size_t i = 0; i < pendentes.size(); ++i) {
-        const Escrito& escrito = pendentes[i].estado_->escrito;
-        releituras.push_back({escrito.caminho_escrita, itens[i]->tamanho, &*escrito.digest});
+        Escrito& escrito = pendentes[i].estado_->escrito;
+        releituras.push_back({&*escrito.arquivo, itens[i]->tamanho, &*escrito.digest});
     }
     verificar_em_lote(releituras, opcoes.algoritmo, opcoes.relerDoDisco, buffer);
 

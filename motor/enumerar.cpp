@@ -255,13 +255,15 @@ bool aguardar_origem(const Caminho& caminho, Progresso& progresso, Controle& con
 
 Resposta<bool, std::string> criar_pasta_destino(const Caminho& caminho) {
     const auto criada = criar_pasta(caminho);
-    if (!criada) return texto_erro_windows(criada.erro());
-    if (!*criada) {
-        const auto propria = ler_informacao(caminho, Links::nao_seguir);
-        if (!propria) return texto_erro_windows(propria.erro());
-        if (propria->tipo != TipoEntrada::pasta) return std::string(MENSAGEM_LINK_NO_DESTINO);
+    if (criada && *criada) return true;
+    // Something is there already: a folder, or a link, whatever it leads to.
+    const auto propria = ler_informacao(caminho, Links::nao_seguir);
+    if (propria && propria->tipo == TipoEntrada::link) {
+        return std::string(MENSAGEM_LINK_NO_DESTINO);
     }
-    return *criada;
+    if (!criada) return texto_erro_windows(criada.erro());
+    if (!propria) return texto_erro_windows(propria.erro());
+    return false;
 }
 
 }  // namespace motor

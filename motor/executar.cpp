@@ -359,15 +359,18 @@ Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> 
         origens.empty() ? TipoUnidade::Desconhecido : tipo_unidade(origens.front());
 
     // Refused before anything is made, so that a destination inside a refused
-    // origin is not left there as an empty folder.
-    const PastasDoDestino acima = pastas_do_destino(destino);
+    // origin is not left there as an empty folder; once it is made, again,
+    // since a ".." past a folder not made yet leads somewhere only then.
     std::size_t recusadas = 0;
-    std::erase_if(origens, [&](const Caminho& origem) {
-        const auto recusa = destino_dentro(origem, destino, acima);
-        if (recusa) resultado.erros.push_back({origem, std::string(*recusa), std::nullopt});
-        recusadas += recusa ? 1 : 0;
-        return recusa.has_value();
-    });
+    const auto recusar = [&](const PastasDoDestino& acima) {
+        std::erase_if(origens, [&](const Caminho& origem) {
+            const auto recusa = destino_dentro(origem, destino, acima);
+            if (recusa) resultado.erros.push_back({origem, std::string(*recusa), std::nullopt});
+            recusadas += recusa ? 1 : 0;
+            return recusa.has_value();
+        });
+    };
+    recusar(pastas_do_destino(destino));
     if (recusadas > 0 && origens.empty()) {
         resultado.duracao = desde(inicio);
         return resultado;
@@ -380,6 +383,8 @@ Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> 
              std::nullopt});
         return resultado;
     }
+    const PastasDoDestino do_destino = pastas_do_destino(destino);
+    recusar(do_destino);
 
     const TipoUnidade tipo_destino = tipo_unidade(destino);
     Filtros filtros{dividir_padroes(opcoes.ignorarPadroes), opcoes.ignorarOcultos,
@@ -410,9 +415,7 @@ Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> 
         {
             ContextoEnumeracao enumeracao(std::move(filtros), opcoes, tamanho_lote(), progresso,
                                           controle, trabalhadores.emissor());
-            if (const auto feito = ler_informacao(destino, Links::seguir)) {
-                enumeracao.destino = id_pasta(*feito);
-            }
+            if (do_destino.existe) enumeracao.destino = do_destino.ids.front();
             if (contexto.montagens) enumeracao.montagens = &*contexto.montagens;
             for (const auto& pasta : preparadas.pastas) {
                 enfileirar_origem(enumeracao, {pasta.origem, pasta.destino, "", 0, pasta.criada},

@@ -42,7 +42,7 @@ Resposta<void, std::string> transferir_permissoes(const Arquivo& origem, Arquivo
 Resposta<void> aplicar_datas_e_atributos(Arquivo& arquivo, FileTime acesso, FileTime escrita,
                                          std::uint32_t atributos, FileTime criacao = 0);
 
-// Gives the open temporary file its final name. Without `substituir` an entry
+// Gives the open temporary or unnamed file its final name. Without `substituir` an entry
 // that appeared at `destino` meanwhile makes it fail with EEXIST, untouched.
 // With it, an existing file is replaced atomically, read-only or not.
 Resposta<void> dar_nome_final(Arquivo& temporario, const Caminho& destino, bool substituir);

@@ -59,6 +59,16 @@ Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo 
     return reler(*arquivo, algoritmo, sem_cache, buffer, digest_origem);
 }
 
+Resposta<void, std::string> verificar_destino(const Arquivo& copia, Algoritmo algoritmo,
+                                              bool reler_do_disco, bool sem_cache,
+                                              BufferAlinhado& buffer,
+                                              const std::vector<std::uint8_t>& digest_origem) {
+    exigir_buffer(buffer);
+    auto arquivo = copia.reabrir(abertura_releitura(reler_do_disco));
+    if (!arquivo) return falha_verificacao(arquivo.erro());
+    return reler(*arquivo, algoritmo, sem_cache, buffer, digest_origem);
+}
+
 void verificar_em_lote(std::vector<Releitura>& releituras, Algoritmo algoritmo, bool reler_do_disco,
                        BufferAlinhado& buffer) {
     exigir_buffer(buffer);
@@ -76,12 +86,12 @@ void verificar_em_lote(std::vector<Releitura>& releituras, Algoritmo algoritmo, 
             const std::uint64_t n = lugar(r.tamanho);
             if (n > buffer.tamanho()) {
                 if (!grupo.empty()) break;
-                r.resposta = verificar_destino(r.caminho, algoritmo, reler_do_disco, false, buffer,
+                r.resposta = verificar_destino(*r.copia, algoritmo, reler_do_disco, false, buffer,
                                                *r.digest_origem);
                 continue;
             }
             if (ocupado + n > buffer.tamanho()) break;
-            auto arquivo = Arquivo::abrir(r.caminho, abertura_releitura(reler_do_disco));
+            auto arquivo = r.copia->reabrir(abertura_releitura(reler_do_disco));
             if (!arquivo) {
                 r.resposta = falha_verificacao(arquivo.erro());
                 continue;
@@ -102,7 +112,7 @@ void verificar_em_lote(std::vector<Releitura>& releituras, Algoritmo algoritmo, 
             } else if (*lido == leituras[i].n) {
                 // Longer than its room: it grew, and is read whole alone.
                 arquivos[i].fechar();
-                r.resposta = verificar_destino(r.caminho, algoritmo, reler_do_disco, false, buffer,
+                r.resposta = verificar_destino(*r.copia, algoritmo, reler_do_disco, false, buffer,
                                                *r.digest_origem);
             } else if (digest_de(algoritmo, leituras[i].dados, *lido) != *r.digest_origem) {
                 r.resposta = std::string(MENSAGEM_DIVERGENCIA);

@@ -32,20 +32,28 @@ Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo 
                                               BufferAlinhado& buffer,
                                               const std::vector<std::uint8_t>& digest_origem);
 
-// One file of verificar_em_lote: the copy at `caminho`, of `tamanho` bytes
-// as copied, and its source's digest.
+// The same for the file `copia` has open, opened again through it: a file
+// without a name yet is reached only so.
+Resposta<void, std::string> verificar_destino(const Arquivo& copia, Algoritmo algoritmo,
+                                              bool reler_do_disco, bool sem_cache,
+                                              BufferAlinhado& buffer,
+                                              const std::vector<std::uint8_t>& digest_origem);
+
+// One file of verificar_em_lote: the copy `copia` has open, of `tamanho`
+// bytes as copied, and its source's digest.
 struct Releitura {
-    Caminho caminho;
+    const Arquivo* copia = nullptr;
     std::uint64_t tamanho = 0;
     const std::vector<std::uint8_t>* digest_origem = nullptr;
     // What verificar_destino would answer for it, once done.
     std::optional<Resposta<void, std::string>> resposta = std::nullopt;
 };
 
-// verificar_destino, without `sem_cache`, for many files at once: as many as
-// fit together in `buffer` have their reads in flight together
-// (Arquivo::ler_em_lote), so that a drive re-reading small files works on
-// many at a time. A file too large to share the buffer is verified alone.
+// verificar_destino of the copies' handles, without `sem_cache`, for many
+// files at once: as many as fit together in `buffer` have their reads in
+// flight together (Arquivo::ler_em_lote), so that a drive re-reading small
+// files works on many at a time. A file too large to share the buffer is
+// verified alone.
 void verificar_em_lote(std::vector<Releitura>& releituras, Algoritmo algoritmo, bool reler_do_disco,
                        BufferAlinhado& buffer);
 

@@ -6,7 +6,7 @@
 
 namespace velkora {
 
-// The path of /proc/self/exe into `caminho`; the system's error text on failure.
+// The program's file into `caminho`; the system's error text on failure.
 std::optional<std::string> caminho_exe(std::string& caminho);
 
 }  // namespace velkora

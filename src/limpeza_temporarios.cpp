@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/thread.h"
+#include "hex.h"
 #include "motor/win/caminhos.h"
 #include "motor/win/win.h"
 #include "nome_caminho.h"
@@ -17,9 +18,7 @@ constexpr std::string_view SUFIXO = ".tmp";
 bool hexadecimal(std::string_view texto) {
     if (texto.empty()) return false;
     for (const char c : texto) {
-        const bool digito =
-            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!digito) return false;
+        if (valor_hex(c) < 0) return false;
     }
     return true;
 }
@@ -31,7 +30,7 @@ std::optional<std::uint32_t> processo_de(std::string_view digitos) {
     if (digitos.size() > 8) return std::nullopt;
     std::uint32_t valor = 0;
     for (const char c : digitos) {
-        const auto d = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        const auto d = valor_hex(c);
         valor = valor * 16 + static_cast<std::uint32_t>(d);
     }
     return valor;

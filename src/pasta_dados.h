@@ -12,9 +12,6 @@ struct PastaDados {
     std::string pedida;                  // the folder asked for, once a base is known
 };
 
-// $HOME, else the account's home folder; an empty HOME counts as unset.
-std::optional<std::string> pasta_pessoal();
-
 // The data folder, or `subpasta` inside it, created with any missing parents
 // (mode 0700) when absent.
 PastaDados pasta_dados(std::string_view subpasta = {});

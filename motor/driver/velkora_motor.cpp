@@ -4,9 +4,6 @@
 // were left undecided or the run was cancelled (Ctrl+C, a closed terminal),
 // 2 for arguments it cannot use.
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -31,6 +28,7 @@
 #include "motor/executar.h"
 #include "motor/tipos.h"
 #include "motor/win/caminhos.h"
+#include "motor/win/sistema.h"
 
 namespace {
 
@@ -309,35 +307,29 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Ctrl+C, termination and a closed terminal reach only the watcher thread (every thread
-    // started from here inherits the mask), which cancels the run through
-    // its control record, so the engine still cleans up after itself.
-    // SIGUSR1 wakes it at the run's end instead of letting the program wait
-    // out the rest of its interval.
-    sigset_t sinais;
-    sigemptyset(&sinais);
-    sigaddset(&sinais, SIGINT);
-    sigaddset(&sinais, SIGTERM);
-    sigaddset(&sinais, SIGHUP);
-    sigaddset(&sinais, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+    // Ctrl+C, termination and a closed terminal reach only the watcher
+    // thread, which cancels the run through its control record, so the
+    // engine still cleans up after itself. It is woken at the run's end
+    // instead of letting the program wait out the rest of its interval.
+    motor::Interrupcoes interrupcoes;
 
     auto progresso = std::make_shared<motor::Progresso>();
     auto controle = std::make_shared<motor::Controle>();
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    const bool terminal = motor::erro_eh_terminal();
     const auto inicio = std::chrono::steady_clock::now();
     std::jthread vigia([&](std::stop_token parar) {
-        const timespec espera{0, std::chrono::nanoseconds(INTERVALO_PROGRESSO).count()};
         while (!parar.stop_requested()) {
-            const int sinal = ::sigtimedwait(&sinais, nullptr, &espera);
-            if (sinal == SIGINT || sinal == SIGTERM || sinal == SIGHUP) controle->cancelar();
+            if (interrupcoes.aguardar(INTERVALO_PROGRESSO) ==
+                motor::Interrupcoes::Aviso::interromper) {
+                controle->cancelar();
+            }
             if (terminal) mostrar_progresso(*progresso, inicio);
         }
     });
     // A wake-up sent before the watcher waits stays pending for it.
     auto parar_vigia = [&] {
         vigia.request_stop();
-        ::pthread_kill(vigia.native_handle(), SIGUSR1);
+        interrupcoes.despertar();
         vigia.join();
     };
 

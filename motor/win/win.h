@@ -148,10 +148,25 @@ class Arquivo {
     // is removed as soon as it is open, so a crash leaves nothing behind (where
     // it cannot be removed then, it goes at the close).
     static Resposta<Arquivo> criar_efemero(const Caminho& caminho);
+    // A new file without a name in the folder of `destino`, for writing (and
+    // reading with Abertura::ler), with the permissions, sharing, cache and
+    // access-time choices of `abertura`. No name shows it until
+    // renomear_sem_substituir gives it `destino` or another free name, so a
+    // crash leaves nothing behind, half-written or otherwise. Linux: O_TMPFILE,
+    // linked in through /proc. Fails as not supported (nao_suportado) where
+    // the file system or the platform cannot make one: a temporary name
+    // stands in then.
+    static Resposta<Arquivo> criar_sem_nome(const Caminho& destino, const Abertura& abertura);
 
     bool aberto() const { return descritor_ != -1; }
-    // The path the file was opened under, followed through this handle's renames.
+    // The path the file was opened under, followed through this handle's
+    // renames; for a file without a name yet, the name it is meant to take.
     const Caminho& caminho() const { return caminho_; }
+    // The file has no name yet (criar_sem_nome).
+    bool sem_nome() const { return sem_nome_; }
+    // The same file opened again (never created), with a position and flags
+    // of its own: by its path, or through this handle when it has no name.
+    Resposta<Arquivo> reabrir(const Abertura& abertura) const;
     // Whether O_DIRECT is in effect (it may have been refused, or dropped).
     bool sem_cache() const { return sem_cache_; }
 
@@ -237,6 +252,8 @@ class Arquivo {
 
     // Renames the file this handle has open. Windows renames by handle; here
     // the rename goes by the handle's current path, which then follows it.
+    // A file without a name is linked in at `novo` (linkat), which fails with
+    // EEXIST when anything is there; it cannot replace (EINVAL).
     Resposta<void> renomear_sem_substituir(const Caminho& novo);
     Resposta<void> renomear_substituindo(const Caminho& novo);
 
@@ -247,9 +264,15 @@ class Arquivo {
     // Closes now (honouring the mark). A failing close is ignored, as the
     // engine ignores a failing CloseHandle.
     void fechar();
+    // Closes now and answers the close's own failure: a network file system
+    // may report a full drive only then. A file marked for deletion goes as
+    // with fechar().
+    Resposta<void> fechar_verificando();
 
   private:
     Arquivo(std::intptr_t descritor, Caminho caminho, bool sem_cache);
+    // The advice and O_DIRECT that `abertura` asks of a file just opened.
+    void aplicar(const Abertura& abertura);
     // O_DIRECT on an open file; false where the file system refuses it.
     bool pedir_sem_cache();
     Resposta<void> tirar_sem_cache();
@@ -260,6 +283,7 @@ class Arquivo {
     std::intptr_t descritor_ = -1;
     Caminho caminho_;
     bool sem_cache_ = false;
+    bool sem_nome_ = false;
     bool excluir_ao_fechar_ = false;
 };
 
@@ -318,7 +342,8 @@ Resposta<void> apagar(const Caminho& caminho);
 // mkdir of one level: true when made, false when a folder (or a link to one)
 // is already there; anything else at the path fails with EEXIST.
 Resposta<bool> criar_pasta(const Caminho& caminho, std::uint32_t permissoes = 0777);
-// mkdir of the folder and every missing parent; an existing folder is no failure.
+// mkdir of the folder and every missing parent; an existing folder is no
+// failure, anything else in the way fails as "not a folder".
 Resposta<void> criar_pastas(const Caminho& caminho, std::uint32_t permissoes = 0777);
 // rmdir: only an empty folder goes.
 Resposta<void> remover_pasta(const Caminho& caminho);

@@ -48,15 +48,13 @@ std::string chave_ausente(std::string_view comando, std::string_view chave);
 
 // Reads the argument `chave` of `comando` as a T, with the JSON reader's rules
 // for T; a record type brings its own `ler(vjson::Fonte&, T&)`. A missing key
-// and a value that cannot be read both reject the command with the
-// invalid-arguments text, whose message is the missing-key text or the reader's.
+// rejects the command with the missing-key text, a value that cannot be read
+// with the invalid-arguments text carrying the reader's message.
 template <class T>
 std::optional<Recusa> ler_chave(const vjson::Valor& argumentos, std::string_view comando,
                                 std::string_view chave, T& destino) {
     const auto it = argumentos.is_object() ? argumentos.find(chave) : argumentos.end();
-    if (it == argumentos.end()) {
-        return Recusa{argumento_invalido(comando, chave, chave_ausente(comando, chave))};
-    }
+    if (it == argumentos.end()) return Recusa{chave_ausente(comando, chave)};
     if (auto erro = vjson::ler_argumento(*it, [&destino](vjson::Fonte& fonte) {
             using vjson::ler;
             return ler(fonte, destino);

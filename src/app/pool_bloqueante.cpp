@@ -1,7 +1,9 @@
 #include "app/pool_bloqueante.h"
 
+#include <stdexcept>
 #include <system_error>
 
+#include "app/thread.h"
 #include "motor/win/erros.h"
 
 namespace velkora {
@@ -33,7 +35,9 @@ void PoolBloqueante::enfileirar(Tarefa tarefa) {
         try {
             auto eu = vivas_.emplace(vivas_.end());
             try {
-                *eu = std::thread([this, eu] { trabalhar(eu); });
+                auto thread = criar_thread(NOME_THREAD, [this, eu] { trabalhar(eu); });
+                if (!thread) throw std::runtime_error(thread.erro());
+                *eu = std::move(*thread);
             } catch (...) {
                 vivas_.erase(eu);
                 throw;

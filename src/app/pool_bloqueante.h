@@ -26,6 +26,8 @@ namespace velkora {
 
 class PoolBloqueante {
   public:
+    static constexpr const char* NOME_THREAD = "bloqueante";
+
     explicit PoolBloqueante(std::chrono::milliseconds ocioso_maximo = std::chrono::seconds(10));
     PoolBloqueante(const PoolBloqueante&) = delete;
     PoolBloqueante& operator=(const PoolBloqueante&) = delete;

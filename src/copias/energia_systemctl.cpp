@@ -1,17 +1,11 @@
 // Built into the program only (see src/CMakeLists.txt): the tests must never
 // hold a launcher that can switch the machine off.
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <array>
-#include <cerrno>
 #include <system_error>
 #include <thread>
 
 #include "copias/energia.h"
 #include "motor/win/erros.h"
-
-extern char** environ;
+#include "motor/win/sistema.h"
 
 namespace velkora {
 
@@ -21,19 +15,12 @@ class LancadorSystemctl final : public LancadorEnergia {
   public:
     std::optional<std::string> lancar(AcaoEnergia acao) override {
         // A fixed program and argument list: nothing from outside reaches them.
-        std::array<char*, 3> argumentos = {
-            const_cast<char*>("systemctl"),
-            const_cast<char*>(acao == AcaoEnergia::suspender ? "suspend" : "poweroff"), nullptr};
-        pid_t filho = 0;
-        const int erro =
-            posix_spawn(&filho, "/usr/bin/systemctl", nullptr, nullptr, argumentos.data(), environ);
-        if (erro != 0) return motor::mensagem_sistema(erro);
+        const auto filho = motor::iniciar_programa(
+            {"/usr/bin/systemctl", acao == AcaoEnergia::suspender ? "suspend" : "poweroff"});
+        if (!filho) return motor::mensagem_sistema(filho.erro());
         // Not waited for here; only reaped once it ends.
         try {
-            std::thread([filho] {
-                while (waitpid(filho, nullptr, 0) < 0 && errno == EINTR) {
-                }
-            }).detach();
+            std::thread([processo = *filho] { (void)motor::aguardar_programa(processo); }).detach();
         } catch (const std::system_error&) {
             // Unreaped, the child stays a zombie until the program ends.
         }

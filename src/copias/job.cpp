@@ -65,7 +65,7 @@ motor::Resultado executar_motor(const motor::PedidoMotor& pedido_motor, const Co
 
 std::optional<std::string> iniciar_job(const App& app, std::uint64_t id, const PedidoCopia& pedido,
                                        bool persistir) {
-    if (pedido.origens.empty()) return "nenhuma origem escolhida";
+    if (auto erro = recusa_dos_caminhos(pedido)) return erro;
     const auto copias = app->estado<Copias>();
     if (!copias) return "estado não registrado";
     motor::PedidoMotor pedido_motor{opcoes_do_pedido(pedido), pedido.origens, pedido.destino};

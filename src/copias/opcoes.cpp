@@ -1,6 +1,7 @@
 #include "copias/opcoes.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "motor/unidade.h"
 #include "motor/win/caminhos.h"
@@ -30,6 +31,23 @@ motor::SeJaExistir interpretar_se_ja_existir(std::string_view texto) {
     if (texto == "pular") return motor::SeJaExistir::pular;
     if (texto == "manterAmbos") return motor::SeJaExistir::manterAmbos;
     return motor::SeJaExistir::perguntar;
+}
+
+std::optional<std::string> recusa_dos_caminhos(const PedidoCopia& pedido) {
+    const auto absoluto = [](const std::string& caminho) {
+        return std::filesystem::path(caminho).is_absolute();
+    };
+    if (pedido.origens.empty()) return SEM_ORIGEM;
+    if (std::any_of(pedido.origens.begin(), pedido.origens.end(),
+                    [](const std::string& origem) { return origem.empty(); })) {
+        return ORIGEM_VAZIA;
+    }
+    if (!std::all_of(pedido.origens.begin(), pedido.origens.end(), absoluto)) {
+        return ORIGEM_RELATIVA;
+    }
+    if (pedido.destino.empty()) return SEM_DESTINO;
+    if (!absoluto(pedido.destino)) return DESTINO_RELATIVO;
+    return std::nullopt;
 }
 
 motor::Opcoes opcoes_do_pedido(const PedidoCopia& p) {

@@ -33,6 +33,20 @@ void corrigir(motor::Resultado& guardado, motor::Resultado parcial, const std::s
     }
 }
 
+// The report shows paths in display form, in which a name that is not valid
+// UTF-8 no longer names the file: the failure shown so gives its real paths.
+// Texts that show no failure are taken as the paths themselves.
+motor::ParCopia par_da_falha(const motor::Resultado& resultado, const std::string& origem,
+                             const std::string& destino) {
+    for (const auto& e : resultado.erros) {
+        if (e.destino && motor::caminho_exibicao(e.caminho) == origem &&
+            motor::caminho_exibicao(*e.destino) == destino) {
+            return {e.caminho, *e.destino};
+        }
+    }
+    return {origem, destino};
+}
+
 }  // namespace
 
 Resposta tentar_de_novo(const App& app, Copias& copias, const vjson::Valor& argumentos) {
@@ -45,16 +59,18 @@ Resposta tentar_de_novo(const App& app, Copias& copias, const vjson::Valor& argu
     auto encontrada = buscar_copia(copias, id);
     if (!encontrada) return Recusa{encontrada.erro()};
     const std::shared_ptr<Copia> copia = *encontrada;
+    motor::ParCopia par;
     {
         // A running job has no result to correct yet: copying now would only
         // lose what the copy did.
         std::lock_guard trava(copia->mutex_resultado);
         if (!copia->resultado) return Recusa{RELATORIO_INDISPONIVEL};
+        par = par_da_falha(*copia->resultado, origem, destino);
     }
 
     motor::Opcoes opcoes = copia->opcoes;
     opcoes.seJaExistir = motor::SeJaExistir::substituir;
-    auto tarefa = app->pool().executar([copia, opcoes, par = motor::ParCopia{origem, destino}] {
+    auto tarefa = app->pool().executar([copia, opcoes, par] {
         return motor::executar_lista({par}, opcoes, std::make_shared<motor::Progresso>(),
                                      copia->controle);
     });

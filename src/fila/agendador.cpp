@@ -11,6 +11,7 @@
 #include "escrita_atomica.h"
 #include "fila/arquivo_fila.h"
 #include "fila/fila.h"
+#include "guardar_a_parte.h"
 #include "limpeza_temporarios.h"
 #include "motor/win/win.h"
 #include "pasta_dados.h"
@@ -75,16 +76,6 @@ std::optional<std::vector<ItemSalvo>> ler_fila(const std::string& caminho) {
     auto itens = ler_itens(texto);
     if (!itens) return std::nullopt;
     return std::move(*itens);
-}
-
-// Renames an unreadable queue file to a free name beside it.
-void guardar_a_parte(const std::string& caminho) {
-    const auto ms = ms_unix(filetime_agora());
-    for (std::int64_t n = 0; n < 100; ++n) {
-        const auto destino = caminho + ".ilegivel-" + std::to_string(ms + n);
-        const auto renomeado = motor::renomear_sem_substituir(caminho, destino);
-        if (renomeado || !renomeado.erro().ja_existe()) return;
-    }
 }
 
 // The job's end, as the job thread tells the queue.
@@ -172,7 +163,7 @@ void restaurar_fila(const App& app) {
     if (!presente && presente.erro().nao_encontrado()) return;
     const auto itens = ler_fila(*caminho);
     if (!itens) {
-        guardar_a_parte(*caminho);
+        (void)guardar_a_parte(*caminho);
         return;
     }
     std::lock_guard trava(fila->mutex);

@@ -10,8 +10,6 @@ namespace velkora {
 
 namespace {
 
-constexpr const char* SEM_ORIGEM = "nenhuma origem escolhida";
-
 // The job of a copying task, when it is still registered.
 std::shared_ptr<Copia> job_de(Copias& copias, const TarefaFila& tarefa) {
     if (tarefa.estado != EstadoTarefa::copiando) return nullptr;
@@ -86,7 +84,7 @@ Resposta adicionar_a_fila(const App& app, Copias& copias, Fila& fila,
     if (auto recusa = ler_chave(argumentos, COMANDO, "arquivosTotal", tarefa.arquivosTotal)) {
         return *recusa;
     }
-    if (tarefa.pedido.origens.empty()) return Recusa{SEM_ORIGEM};
+    if (auto erro = recusa_dos_caminhos(tarefa.pedido)) return Recusa{*erro};
     tarefa.id = copias.novo_id();
     const auto id = tarefa.id;
     {

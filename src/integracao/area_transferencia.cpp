@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "hex.h"
+
 namespace velkora::integracao {
 
 namespace {
@@ -19,13 +21,6 @@ bool igual_sem_caixa(std::string_view a, std::string_view b) {
         }
     }
     return true;
-}
-
-int valor_hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // The answers of both formats, shared with deliveries that may outlive the wait.

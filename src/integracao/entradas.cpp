@@ -1,9 +1,7 @@
 #include "integracao/entradas.h"
 
-#include <cstdlib>
-
 #include "entrada_desktop.h"
-#include "pasta_dados.h"
+#include "motor/win/sistema.h"
 
 namespace velkora::integracao {
 
@@ -21,13 +19,6 @@ constexpr Verbo VERBOS[] = {
     {"copiar", "--copiar", &Textos::copiar},
     {"mover", "--mover", &Textos::mover},
 };
-
-std::optional<std::string> pasta_xdg(const char* variavel, const char* padrao) {
-    const char* v = std::getenv(variavel);
-    if (v != nullptr && *v == '/') return std::string(v);
-    if (auto casa = pasta_pessoal()) return *casa + padrao;
-    return std::nullopt;
-}
 
 // A word for sh that stays one word whatever it holds.
 std::string citado_sh(std::string_view texto) {
@@ -126,8 +117,8 @@ std::string arquivo_kde(const PastasUsuario& pastas, const Verbo& verbo) {
 }  // namespace
 
 std::optional<std::string> pastas_usuario(PastasUsuario& pastas) {
-    auto dados = pasta_xdg("XDG_DATA_HOME", "/.local/share");
-    auto config = pasta_xdg("XDG_CONFIG_HOME", "/.config");
+    auto dados = motor::pasta_usuario(motor::PastaUsuario::dados);
+    auto config = motor::pasta_usuario(motor::PastaUsuario::configuracao);
     if (!dados || !config) return "pasta pessoal não encontrada";
     pastas = {std::move(*dados), std::move(*config)};
     return std::nullopt;

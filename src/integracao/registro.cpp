@@ -1,54 +1,47 @@
 #include "integracao/registro.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "criar_pastas.h"
 #include "escrita_atomica.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/erros.h"
+#include "motor/win/win.h"
 
 namespace velkora::integracao {
 
 namespace {
 
-std::string pasta_de(const std::string& caminho) {
-    return caminho.substr(0, caminho.rfind('/'));
-}
-
 // A regular file (never followed through a link) that begins with `marca`.
 bool comeca_com(const std::string& caminho, std::string_view marca) {
-    const int fd = open(caminho.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    std::string inicio(marca.size(), '\0');
-    std::size_t lidos = 0;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        while (lidos < inicio.size()) {
-            const ssize_t n = read(fd, inicio.data() + lidos, inicio.size() - lidos);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            lidos += static_cast<std::size_t>(n);
-        }
+    const auto antes = motor::ler_informacao(caminho, motor::Links::nao_seguir);
+    if (!antes || antes->tipo != motor::TipoEntrada::arquivo) return false;
+    auto arquivo = motor::Arquivo::abrir(caminho, {.nao_bloquear = true});
+    if (!arquivo) return false;
+    // Looked at again once open, in case it was swapped for a link meanwhile.
+    const auto aberto = arquivo->informacao();
+    if (!aberto || aberto->tipo != motor::TipoEntrada::arquivo || aberto->inode != antes->inode ||
+        aberto->dispositivo != antes->dispositivo) {
+        return false;
     }
-    close(fd);
-    return lidos == marca.size() && inicio == marca;
+    std::string inicio(marca.size(), '\0');
+    const auto lidos = arquivo->ler(reinterpret_cast<std::uint8_t*>(inicio.data()), inicio.size());
+    return lidos && *lidos == marca.size() && inicio == marca;
 }
 
 }  // namespace
 
 std::optional<std::string> gravar_entrada(const Entrada& entrada) {
-    if (auto erro = criar_pastas(pasta_de(entrada.caminho), 0777)) return erro;
+    if (auto r = motor::criar_pastas(motor::pasta_pai(entrada.caminho)); !r) {
+        return motor::mensagem_sistema(r.erro());
+    }
     if (auto erro = escrever_atomico(entrada.caminho, entrada.conteudo)) return erro;
-    if (chmod(entrada.caminho.c_str(), entrada.modo) < 0) return motor::mensagem_sistema(errno);
+    auto escrita = motor::Arquivo::abrir(entrada.caminho, {});
+    if (!escrita) return motor::mensagem_sistema(escrita.erro());
+    if (auto r = escrita->definir_modo(entrada.modo); !r) return motor::mensagem_sistema(r.erro());
     return std::nullopt;
 }
 
 void remover_entrada(const Remocao& remocao) {
     if (!remocao.marca.empty() && !comeca_com(remocao.caminho, remocao.marca)) return;
-    unlink(remocao.caminho.c_str());
+    (void)motor::apagar(remocao.caminho);
 }
 
 }  // namespace velkora::integracao

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "hex.h"
 #include "json/descricao.h"
 #include "json/fontes.h"
 #include "json/utf8.h"
@@ -46,13 +47,6 @@ bool espaco(unsigned char c) {
 // Bytes at which a string's plain run stops.
 bool especial_em_string(unsigned char c) {
     return c == '"' || c == '\\' || c < 0x20;
-}
-
-int valor_hex(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // For a number text that a double cannot hold: too large (rather than too small).
@@ -340,7 +334,7 @@ Falha LeitorTexto::hex4(std::uint16_t& n) {
     bool valido = true;
     n = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-        const int d = valor_hex(static_cast<unsigned char>(s_[i_ + k]));
+        const int d = velkora::valor_hex(s_[i_ + k]);
         valido = valido && d >= 0;
         n = static_cast<std::uint16_t>(n * 16 + (d < 0 ? 0 : d));
     }

@@ -1,6 +1,10 @@
 #include "lib/despachante.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <stdexcept>
 
 #include "json/escrita.h"
@@ -26,24 +30,47 @@ const Comando* Despachante::buscar(std::string_view nome) const {
     return &*it;
 }
 
+namespace {
+
+// A command that throws, as a bad argument read by hand may make it, answers
+// with the failure's text instead of ending the program.
+Resposta executar_guardado(const FuncaoComando& executar, const App& app,
+                           const vjson::Valor& argumentos) {
+    try {
+        return executar(app, argumentos);
+    } catch (...) {
+        return Recusa{texto_falha_tarefa(std::current_exception())};
+    }
+}
+
+}  // namespace
+
 bool Despachante::despachar(const App& app, std::string_view nome, vjson::Valor argumentos,
                             Responder responder) const {
     const Comando* comando = buscar(nome);
     if (comando == nullptr) return false;
     if (comando->execucao == Execucao::sincrona) {
-        responder(comando->executar(app, argumentos));
+        auto resposta = executar_guardado(comando->executar, app, argumentos);
+        responder(std::move(resposta));
         return true;
     }
-    app->pool().executar([app, executar = comando->executar, argumentos = std::move(argumentos),
-                          responder = std::move(responder)] {
-        Resposta resposta = Recusa{};
+    auto resposta = std::make_shared<Responder>(std::move(responder));
+    auto comecou = std::make_shared<std::atomic<bool>>(false);
+    auto tarefa = app->pool().executar(
+        [app, executar = comando->executar, argumentos = std::move(argumentos), resposta, comecou] {
+            comecou->store(true);
+            (*resposta)(executar_guardado(executar, app, argumentos));
+        });
+    // A task the pool could not start has already failed, without running:
+    // its failure is the call's one answer. (A task that ran has set
+    // `comecou` before its end made the future ready.)
+    if (tarefa.wait_for(std::chrono::seconds(0)) == std::future_status::ready && !comecou->load()) {
         try {
-            resposta = executar(app, argumentos);
+            tarefa.get();
         } catch (...) {
-            resposta = Recusa{texto_falha_tarefa(std::current_exception())};
+            (*resposta)(Recusa{texto_falha_tarefa(std::current_exception())});
         }
-        responder(std::move(resposta));
-    });
+    }
     return true;
 }
 

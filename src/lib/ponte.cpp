@@ -1,5 +1,8 @@
 #include "lib/ponte.h"
 
+#include <atomic>
+#include <memory>
+
 #include "lib/permissoes.h"
 
 namespace velkora {
@@ -12,22 +15,55 @@ std::optional<Resposta> servico_app(const Contexto& contexto, std::string_view n
     return std::nullopt;
 }
 
+namespace {
+
+// One call's reply: the first goes out, later ones are dropped, and a call
+// whose every holder went away without replying is answered `SEM_RESPOSTA`.
+class RespostaUnica {
+  public:
+    explicit RespostaUnica(std::function<void(std::string)> entregar)
+        : entregar_(std::move(entregar)) {}
+    RespostaUnica(const RespostaUnica&) = delete;
+    RespostaUnica& operator=(const RespostaUnica&) = delete;
+    ~RespostaUnica() {
+        try {
+            responder(Recusa{SEM_RESPOSTA});
+        } catch (...) {
+            // The transport failed to take the reply; nothing more can be sent.
+        }
+    }
+
+    void responder(const Resposta& resposta) {
+        if (!respondida_.exchange(true)) entregar_(escrever_resposta(resposta));
+    }
+
+  private:
+    std::function<void(std::string)> entregar_;
+    std::atomic<bool> respondida_{false};
+};
+
+}  // namespace
+
 void atender_chamada(const App& app, const Despachante& despachante, Servicos& servicos,
                      const Chamador& chamador, std::string_view nome, vjson::Valor argumentos,
                      const std::function<void(std::string)>& responder) {
-    auto responder_resposta = [responder](Resposta resposta) {
-        responder(escrever_resposta(resposta));
-    };
-    if (nome.starts_with(PREFIXO_SERVICO)) {
-        if (auto recusa = verificar_permissao(nome, chamador.janela, chamador.conteudo_local)) {
-            responder_resposta(Recusa{std::move(*recusa)});
+    const auto unica = std::make_shared<RespostaUnica>(responder);
+    Responder responder_resposta = [unica](Resposta resposta) { unica->responder(resposta); };
+    // Nothing a call does may end the program: what it throws is its answer.
+    try {
+        if (nome.starts_with(PREFIXO_SERVICO)) {
+            if (auto recusa = verificar_permissao(nome, chamador.janela, chamador.conteudo_local)) {
+                responder_resposta(Recusa{std::move(*recusa)});
+                return;
+            }
+            servicos.chamar(nome, argumentos, responder_resposta);
             return;
         }
-        servicos.chamar(nome, argumentos, responder_resposta);
-        return;
-    }
-    if (!despachante.despachar(app, nome, std::move(argumentos), responder_resposta)) {
-        responder_resposta(Recusa{comando_desconhecido(nome)});
+        if (!despachante.despachar(app, nome, std::move(argumentos), responder_resposta)) {
+            responder_resposta(Recusa{comando_desconhecido(nome)});
+        }
+    } catch (...) {
+        unica->responder(Recusa{texto_falha_tarefa(std::current_exception())});
     }
 }
 

@@ -30,7 +30,11 @@ struct Chamador {
     bool conteudo_local;      // the program's own page
 };
 
-// `responder` gets the reply text, {"ok":…} or {"erro":…}.
+// The answer to a call that ended without replying.
+inline constexpr const char* SEM_RESPOSTA = "o comando terminou sem resposta";
+
+// `responder` gets the reply text, {"ok":…} or {"erro":…}, exactly once: what
+// the call throws becomes its error reply.
 void atender_chamada(const App& app, const Despachante& despachante, Servicos& servicos,
                      const Chamador& chamador, std::string_view nome, vjson::Valor argumentos,
                      const std::function<void(std::string)>& responder);

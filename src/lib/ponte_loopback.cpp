@@ -1,23 +1,17 @@
 #include "lib/ponte_loopback.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <stdexcept>
+
+#include "hex.h"
+#include "motor/win/sistema.h"
 
 namespace velkora {
 
 namespace {
 
 constexpr std::string_view HOST_PONTE = "127.0.0.1";
-
-int valor_hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string endereco(std::uint16_t porta) {
     return std::string(HOST_PONTE) + ":" + std::to_string(porta);
@@ -38,21 +32,9 @@ std::optional<std::uint16_t> ler_endereco_ponte(std::string_view valor) {
 }
 
 std::string gerar_token() {
-    unsigned char bytes[16];
-    std::size_t lidos = 0;
-    while (lidos < sizeof bytes) {
-        ssize_t n = getrandom(bytes + lidos, sizeof bytes - lidos, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw std::runtime_error("getrandom");
-        lidos += static_cast<std::size_t>(n);
-    }
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string token;
-    for (unsigned char b : bytes) {
-        token.push_back(HEX[b >> 4]);
-        token.push_back(HEX[b & 0xF]);
-    }
-    return token;
+    std::uint8_t bytes[16];
+    if (!motor::bytes_aleatorios(bytes, sizeof bytes)) throw std::runtime_error("getrandom");
+    return em_hex(bytes, sizeof bytes);
 }
 
 std::string linha_ponte(std::uint16_t porta, std::string_view token) {

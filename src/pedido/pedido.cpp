@@ -72,7 +72,12 @@ vjson::Falha ler_pedido_json(vjson::Fonte& fonte, PedidoCopia& pedido) {
 
 std::optional<Recusa> ler_pedido_argumento(const vjson::Valor& argumentos, std::string_view comando,
                                            PedidoCopia& pedido) {
-    return ler_chave(argumentos, comando, "pedido", pedido);
+    constexpr std::string_view chave = "pedido";
+    // Unlike every other argument, a missing request is worded as an invalid one.
+    if (!argumentos.is_object() || !argumentos.contains(chave)) {
+        return Recusa{argumento_invalido(comando, chave, chave_ausente(comando, chave))};
+    }
+    return ler_chave(argumentos, comando, chave, pedido);
 }
 
 vjson::Documento pedido_como_json(const PedidoCopia& pedido) {

@@ -1,13 +1,11 @@
 #include "projetos/operacoes.h"
 
 #include <unicode/uchar.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include "arquivo_texto.h"
 #include "json/utf8.h"
 #include "motor/win/erros.h"
+#include "motor/win/win.h"
 #include "projetos/loja.h"
 #include "tempo.h"
 
@@ -48,7 +46,7 @@ Resultado<Projeto> salvar_projeto(Projeto projeto) {
 Resultado<void> excluir_projeto(std::string_view id) {
     auto caminho = caminho_projeto(id);
     if (!caminho) return caminho.erro();
-    if (unlink(caminho->c_str()) < 0) return ErroProjeto{motor::mensagem_sistema(errno)};
+    if (auto r = motor::apagar(*caminho); !r) return ErroProjeto{motor::mensagem_sistema(r.erro())};
     return {};
 }
 

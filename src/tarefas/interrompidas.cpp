@@ -40,12 +40,16 @@ std::vector<Diario> diarios_em(const std::string& pasta) {
     return diarios;
 }
 
-// The journal named by the argument `id` of `comando`.
+// The journal named by the argument `id` of `comando`, unless a copy of this
+// process owns it: a second job on its destination, or its journal gone,
+// would spoil that copy.
 motor::Resposta<std::string, Recusa> diario_do_argumento(const vjson::Valor& argumentos,
                                                          std::string_view comando) {
     std::string id;
     if (auto recusa = ler_chave(argumentos, comando, "id", id)) return *recusa;
-    return caminho_diario(id);
+    auto caminho = caminho_diario(id);
+    if (caminho && DIARIOS_ATIVOS.contem(*caminho)) return Recusa{TAREFA_RODANDO};
+    return caminho;
 }
 
 }  // namespace

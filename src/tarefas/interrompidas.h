@@ -16,6 +16,7 @@ namespace velkora {
 
 inline constexpr const char* ID_INVALIDO = "id inválido";
 inline constexpr const char* TAREFAS_INDISPONIVEIS = "pasta de tarefas indisponível";
+inline constexpr const char* TAREFA_RODANDO = "essa cópia ainda está rodando";
 
 // The journal named `id`. Only ASCII letters and digits are taken, before the
 // folder is touched, so no separator or dot reaches the file name.
@@ -30,7 +31,7 @@ motor::Resposta<Diario, Recusa> ler_diario(std::string_view texto);
 // first; anything that does not read as a journal is skipped and left alone.
 Resposta tarefas_interrompidas(const App& app, const vjson::Valor& argumentos);
 // `id`: a new copy from the journal's request, resuming from its first start;
-// replies the new job's id.
+// replies the new job's id. Both refuse the journal of a copy running here.
 Resposta retomar_tarefa(const App& app, Copias& copias, const vjson::Valor& argumentos);
 // `id`: the journal goes (after a clean-up of its copy's leftovers when it
 // reads as one).

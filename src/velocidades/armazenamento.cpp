@@ -4,8 +4,10 @@
 
 #include "arquivo_texto.h"
 #include "escrita_atomica.h"
+#include "guardar_a_parte.h"
 #include "json/escrita.h"
 #include "json/utf8.h"
+#include "motor/win/win.h"
 #include "pasta_dados.h"
 
 namespace velkora {
@@ -55,19 +57,37 @@ std::optional<std::string> caminho_velocidades() {
     return *pasta.caminho + "/unidades.json";
 }
 
+namespace {
+
+// The store in the file; none when it cannot be read or parsed.
+std::optional<MapaVelocidades> ler_arquivo_velocidades(const std::string& caminho) {
+    std::string texto;
+    if (ler_arquivo_utf8(caminho, texto)) return std::nullopt;
+    return ler_velocidades(texto);
+}
+
+}  // namespace
+
 MapaVelocidades carregar_velocidades() {
     const auto caminho = caminho_velocidades();
     if (!caminho) return {};
-    std::string texto;
-    if (ler_arquivo_utf8(*caminho, texto)) return {};
-    return ler_velocidades(texto).value_or(MapaVelocidades{});
+    return ler_arquivo_velocidades(*caminho).value_or(MapaVelocidades{});
 }
 
 void registrar_velocidade(const std::string& serie, const VelocidadeDto& velocidade) {
-    MapaVelocidades mapa = carregar_velocidades();
-    mapa[serie] = velocidade;
     const auto caminho = caminho_velocidades();
     if (!caminho) return;
+    MapaVelocidades mapa;
+    const auto presente = motor::ler_informacao(*caminho, motor::Links::nao_seguir);
+    if (presente || !presente.erro().nao_encontrado()) {
+        if (auto lido = ler_arquivo_velocidades(*caminho)) {
+            mapa = std::move(*lido);
+        } else if (!guardar_a_parte(*caminho)) {
+            // The other drives' results stay where they are; this one is not kept.
+            return;
+        }
+    }
+    mapa[serie] = velocidade;
     // Whether the write took is not the test's concern: its reply stands.
     static_cast<void>(escrever_atomico(
         *caminho, vjson::escrever(velocidades_como_json(mapa), vjson::Forma::bonita)));

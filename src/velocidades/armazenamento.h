@@ -38,8 +38,9 @@ std::optional<std::string> caminho_velocidades();
 // Never fails: a store that cannot be found, read as UTF-8 or parsed is empty.
 MapaVelocidades carregar_velocidades();
 
-// Replaces the serial's entry and rewrites the store atomically. A failure to
-// write is silent: the result is then not kept.
+// Replaces the serial's entry and rewrites the store atomically. A store that
+// cannot be read is first set aside (`guardar_a_parte`) and a fresh one begun.
+// A failure to write is silent: the result is then not kept.
 void registrar_velocidade(const std::string& serie, const VelocidadeDto& velocidade);
 
 }  // namespace velkora

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/aplicacao.h"
@@ -97,5 +98,24 @@ class AplicacaoFalsa final : public Aplicacao {
     std::vector<Evento> eventos_;
     std::vector<int> saidas_;
 };
+
+// Waits until no thread but the test's holds the application: every job with
+// its monitor and extra runs, and every task of the pool, has ended. `parar`
+// runs before each look (it cancels what is still running), so that work that
+// starts meanwhile is stopped too. A test calls it before it puts back the
+// environment or removes the folders that background work writes into.
+inline void aguardar_segundo_plano(const std::shared_ptr<AplicacaoFalsa>& app,
+                                   const std::function<void()>& parar) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (;;) {
+        parar();
+        if (app.use_count() == 1) return;
+        if (std::chrono::steady_clock::now() > limite) {
+            ADD_FAILURE() << "background work never ended";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 }  // namespace velkora

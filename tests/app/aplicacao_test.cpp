@@ -109,15 +109,9 @@ TEST(ArgumentosDeComando, TextosDeChaveAusenteEValorInvalido) {
         const char* args;
         const char* esperado;
     } casos_id[] = {
-        {"{}",
-         "invalid args `id` for command `pausar_copia`: command pausar_copia missing "
-         "required key id"},
-        {R"({"Id":1})",
-         "invalid args `id` for command `pausar_copia`: command pausar_copia "
-         "missing required key id"},
-        {"[1]",
-         "invalid args `id` for command `pausar_copia`: command pausar_copia missing "
-         "required key id"},
+        {"{}", "command pausar_copia missing required key id"},
+        {R"({"Id":1})", "command pausar_copia missing required key id"},
+        {"[1]", "command pausar_copia missing required key id"},
         {R"({"id":"1"})",
          "invalid args `id` for command `pausar_copia`: invalid type: string \"1\", expected u64"},
         {R"({"id":-1})",

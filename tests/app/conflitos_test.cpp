@@ -66,8 +66,7 @@ TEST_F(Conflitos, ResolvidosDepoisDoFim) {
         EXPECT_GT(c["escritaDestino"].get<std::int64_t>(), 0);
     }
     EXPECT_EQ(recusa(comando(resolver_conflitos, id_json(id))),
-              "invalid args `destinos` for command `resolver_conflitos`: command "
-              "resolver_conflitos missing required key destinos");
+              "command resolver_conflitos missing required key destinos");
     EXPECT_EQ(recusa(resolver(99, "[]", "substituir")), "cópia não encontrada");
 
     // A misspelt action drops the conflict like "pular"; nothing is copied.
@@ -189,6 +188,24 @@ TEST_F(Tentativas, FalhaQueSeRepeteEDepoisDaCerto) {
     EXPECT_EQ(r["substituidos"], vjson::Documento::array({caminho("d/o/x.txt")}));
     EXPECT_EQ(ler("d/o").at("x.txt"), "y");
     EXPECT_EQ(recusa(tentar(77, "o/x.txt", "d/o/x.txt")), "cópia não encontrada");
+}
+
+TEST_F(Tentativas, NomeQueNaoEhUtf8PeloQueORelatorioMostra) {
+    const std::string nome = "x\xff.txt";
+    const std::string exibido = "x\uFFFD.txt";
+    arvore("o", {{nome, "x"}});
+    motor::injecao::falhar({"abrir", EACCES, 1, false, "/o/" + nome});
+    const auto id = iniciar(pedido());
+    const auto fim = concluida(id);
+    ASSERT_EQ(fim["totalErros"], 1);
+    EXPECT_EQ(fim["erros"][0]["caminho"], caminho("o/" + exibido));
+    EXPECT_EQ(fim["erros"][0]["destino"], caminho("d/o/" + exibido));
+
+    // The page sends back what the report showed.
+    const auto r = valor(tentar(id, "o/" + exibido, "d/o/" + exibido));
+    EXPECT_EQ(r["totalErros"], 0);
+    EXPECT_EQ(r["arquivosCopiados"], 1);
+    EXPECT_EQ(ler("d/o"), (std::map<std::string, std::string>{{nome, "x"}}));
 }
 
 TEST_F(Tentativas, JobRodandoOuCanceladoNaoGanhaNemPerdeResultados) {

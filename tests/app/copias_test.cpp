@@ -170,8 +170,7 @@ TEST_F(Jobs, ComandosDoRegistro) {
               "invalid args `id` for command `pausar_copia`: invalid type: string \"1\", expected "
               "u64");
     EXPECT_EQ(recusa(comando(descartar_copia, "{}")),
-              "invalid args `id` for command `descartar_copia`: command descartar_copia missing "
-              "required key id");
+              "command descartar_copia missing required key id");
     EXPECT_EQ(valor(comando(descartar_copia, id_json(42))), vjson::Documento(nullptr));
     EXPECT_EQ(valor(comando(copias_rodando, "{}")), vjson::Documento(0));
 

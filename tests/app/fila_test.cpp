@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "copias/comandos.h"
 #include "copias/relatorio_csv.h"
 #include "fila_teste.h"
 #include "tarefas/interrompidas.h"
@@ -22,8 +23,7 @@ TEST_F(FilaTeste, AdicionarRecusasEIdsDoContadorComum) {
               "nenhuma origem escolhida");
     const std::string bom = pedido({"A/o"}, "A/d");
     EXPECT_EQ(com(R"({"pedido":)" + bom + R"(,"bytesTotal":1,"arquivosTotal":1})"),
-              "invalid args `nome` for command `adicionar_a_fila`: command adicionar_a_fila "
-              "missing required key nome");
+              "command adicionar_a_fila missing required key nome");
     EXPECT_EQ(com(R"({"pedido":)" + bom + R"(,"nome":"x","bytesTotal":-1,"arquivosTotal":1})"),
               "invalid args `bytesTotal` for command `adicionar_a_fila`: invalid value: integer "
               "`-1`, expected u64");
@@ -38,6 +38,56 @@ TEST_F(FilaTeste, AdicionarRecusasEIdsDoContadorComum) {
     EXPECT_EQ(adicionar(bom), 1u);
     EXPECT_EQ(p().copias->novo_id(), 2u);
     EXPECT_EQ(adicionar(bom), 3u);
+}
+
+// A relative path would be taken from the program's working folder, which no
+// one chose; an empty one names nothing. Neither a direct copy nor a queued one
+// starts or creates anything.
+TEST_F(FilaTeste, CaminhosVaziosOuRelativosSaoRecusados) {
+    const std::string origem = caminho("A/o");
+    const std::string destino = caminho("A/d");
+    const struct {
+        std::vector<std::string> origens;
+        std::string destino, recusa;
+    } casos[] = {
+        {{}, destino, "nenhuma origem escolhida"},
+        {{""}, "", "uma das origens está vazia"},
+        {{origem, ""}, destino, "uma das origens está vazia"},
+        {{"o"}, destino, "as origens precisam ser caminhos absolutos"},
+        {{origem, "./o"}, destino, "as origens precisam ser caminhos absolutos"},
+        {{origem}, "", "nenhum destino escolhido"},
+        {{origem}, "d", "o destino precisa ser um caminho absoluto"},
+        {{origem}, "../d", "o destino precisa ser um caminho absoluto"},
+    };
+    motor::teste::construir(origem, {{"a.txt", "a"}});
+    for (const auto& c : casos) {
+        auto lista = vjson::Documento::array();
+        for (const auto& o : c.origens)
+            lista.push_back(o);
+        vjson::Documento d = vjson::Documento::object();
+        d["origens"] = lista;
+        d["destino"] = c.destino;
+        d["modo"] = "copiar";
+        d["seJaExistir"] = "substituir";
+        d["verificar"] = false;
+        d["manterDatas"] = false;
+        d["ignorarOcultos"] = false;
+        const auto pedido_json = vjson::escrever(d, vjson::Forma::compacta);
+        SCOPED_TRACE(pedido_json);
+        EXPECT_EQ(recusa(iniciar_copia(p().app, *p().copias,
+                                       argumentos(R"({"pedido":)" + pedido_json + "}"))),
+                  c.recusa);
+        EXPECT_EQ(recusa(adicionar_a_fila(
+                      p().app, *p().copias, *p().fila,
+                      argumentos(R"({"pedido":)" + pedido_json +
+                                 R"(,"nome":"x","bytesTotal":1,"arquivosTotal":1})"))),
+                  c.recusa);
+    }
+    // A refused direct copy spends its id, as an empty one always has; the queue takes none.
+    EXPECT_EQ(p().copias->proximo_id.load(), std::size(casos));
+    EXPECT_TRUE(p().app->eventos().empty());
+    EXPECT_EQ(listar(), vjson::Documento::array());
+    EXPECT_FALSE(std::filesystem::exists(destino));
 }
 
 TEST_F(FilaTeste, LinhasDaListagem) {
@@ -149,8 +199,7 @@ TEST_F(FilaTeste, PausarTarefaEPausarTudo) {
     EXPECT_EQ(pausar(espera, false), "(aceito)");
     EXPECT_EQ(estados()[0], (std::pair<std::uint64_t, std::string>{espera, "naFila"}));
     EXPECT_EQ(recusa(pausar_tarefa(p().app, *p().copias, *p().fila, argumentos(R"({"id":1})"))),
-              "invalid args `pausar` for command `pausar_tarefa`: command pausar_tarefa missing "
-              "required key pausar");
+              "command pausar_tarefa missing required key pausar");
 }
 
 TEST_F(FilaTeste, RemoverCancelaOJobELimparDeixaOsAtivos) {

@@ -42,13 +42,14 @@ struct Programa {
         registrar_fila(*app, fila);
     }
 
-    // Quits: nothing starts any more, and every job ends.
+    // Quits: nothing starts any more, and every job ends, the one a pass
+    // under way still starts included.
     void encerrar() const {
         app->bandeiras().encerrando = true;
-        for (const auto& copia : copias_em_execucao(*copias))
-            copia->controle->cancelar();
-        while (!copias_em_execucao(*copias).empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        aguardar_segundo_plano(app, [this] {
+            for (const auto& copia : copias_em_execucao(*copias))
+                copia->controle->cancelar();
+        });
     }
 };
 

@@ -27,27 +27,26 @@ class ComandoAplicar : public AmbienteIntegracao {
 };
 
 TEST_F(ComandoAplicar, ArgumentoErradoNaoMudaNada) {
-    const std::string prefixo = "invalid args `";
+    const auto invalido = [](const std::string& chave) {
+        return "invalid args `" + chave + "` for command `aplicar_integracao`: ";
+    };
     const struct {
         const char* argumentos;
-        std::string chave;
+        std::string inicio;
     } casos[] = {
-        {R"({})", "menu"},
-        {R"({"menu":1,"bandeja":true,"iniciarWindows":true})", "menu"},
-        {R"({"menu":true,"bandeja":true})", "iniciarWindows"},
-        {R"({"menu":true,"bandeja":"sim","iniciarWindows":true})", "bandeja"},
-        {R"({"menu":true,"bandeja":true,"iniciarWindows":true,"idioma":5})", "idioma"},
+        {R"({})", chave_ausente("aplicar_integracao", "menu")},
+        {R"({"menu":1,"bandeja":true,"iniciarWindows":true})", invalido("menu")},
+        {R"({"menu":true,"bandeja":true})", chave_ausente("aplicar_integracao", "iniciarWindows")},
+        {R"({"menu":true,"bandeja":"sim","iniciarWindows":true})", invalido("bandeja")},
+        {R"({"menu":true,"bandeja":true,"iniciarWindows":true,"idioma":5})", invalido("idioma")},
     };
     for (const auto& c : casos) {
         auto r = chamar(c.argumentos);
         ASSERT_FALSE(r) << c.argumentos;
-        EXPECT_TRUE(
-            r.erro().texto.starts_with(prefixo + c.chave + "` for command `aplicar_integracao`: "))
-            << r.erro().texto;
+        EXPECT_TRUE(r.erro().texto.starts_with(c.inicio)) << r.erro().texto;
     }
     EXPECT_EQ(chamar(R"({"bandeja":true,"iniciarWindows":true})").erro().texto,
-              argumento_invalido("aplicar_integracao", "menu",
-                                 chave_ausente("aplicar_integracao", "menu")));
+              "command aplicar_integracao missing required key menu");
     EXPECT_FALSE(estado_->bandeja.load());
     EXPECT_EQ(bandeja_.abrir.texto, "Abrir o Velkora Copy");
     EXPECT_TRUE(bandeja_.icone.pedidos.empty());

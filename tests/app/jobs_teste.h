@@ -29,13 +29,10 @@ class Jobs : public ::testing::Test {
     }
 
     void TearDown() override {
-        {
-            std::lock_guard trava(copias_->mutex);
-            for (auto& [id, copia] : copias_->mapa)
+        aguardar_segundo_plano(app_, [this] {
+            for (const auto& copia : copias_em_execucao(*copias_))
                 copia->controle->cancelar();
-        }
-        while (contar_copias_rodando(*copias_) != 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
         motor::injecao::limpar();
         unsetenv("APPDATA");
     }

@@ -96,9 +96,7 @@ TEST_F(Comandos, RecusasDosArgumentosEDoCorpo) {
     const struct {
         std::string comando, argumentos, resposta;
     } casos[] = {
-        {"salvar_projeto", "{}",
-         "recusa: invalid args `projeto` for command `salvar_projeto`: command salvar_projeto "
-         "missing required key projeto"},
+        {"salvar_projeto", "{}", "recusa: command salvar_projeto missing required key projeto"},
         {"salvar_projeto", com("projeto", R"({"nome":"x"})"),
          "recusa: invalid args `projeto` for command `salvar_projeto`: missing field `origens`"},
         {"salvar_projeto", com("projeto", "[]"),
@@ -117,23 +115,19 @@ TEST_F(Comandos, RecusasDosArgumentosEDoCorpo) {
          "recusa: No such file or directory (os error 2)"},
         {"duplicar_projeto", com("id", "\"a-b\""), "recusa: id de projeto inválido"},
         {"registrar_execucao", com("execucao", EXECUCAO),
-         "recusa: invalid args `id` for command `registrar_execucao`: command registrar_execucao "
-         "missing required key id"},
+         "recusa: command registrar_execucao missing required key id"},
         {"registrar_execucao", R"({"id":")" + a.id + R"(","execucao":{"quandoMs":1}})",
          "recusa: invalid args `execucao` for command `registrar_execucao`: missing field `bytes`"},
         {"registrar_execucao", R"({"id":"nada","execucao":)" + std::string(EXECUCAO) + "}",
          "recusa: No such file or directory (os error 2)"},
         {"exportar_projeto", com("id", "\"" + a.id + "\""),
-         "recusa: invalid args `caminho` for command `exportar_projeto`: command "
-         "exportar_projeto missing required key caminho"},
+         "recusa: command exportar_projeto missing required key caminho"},
         {"importar_projeto", com("caminho", "null"),
          "recusa: invalid args `caminho` for command `importar_projeto`: invalid type: null, "
          "expected a string"},
         {"importar_projeto", com("caminho", "\"" + arquivo("nada.velkora") + "\""),
          "recusa: No such file or directory (os error 2)"},
-        {"criar_atalho", "{}",
-         "recusa: invalid args `id` for command `criar_atalho`: command criar_atalho missing "
-         "required key id"},
+        {"criar_atalho", "{}", "recusa: command criar_atalho missing required key id"},
         {"criar_atalho", com("id", "\"nada\""), "recusa: No such file or directory (os error 2)"},
     };
     for (const auto& c : casos)

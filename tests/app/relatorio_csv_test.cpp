@@ -110,8 +110,7 @@ TEST_F(ExportarRelatorio, EscreveSubstituiERecusa) {
 
     vjson::Valor sem_caminho = {{"id", 1}};
     EXPECT_EQ(exportar_relatorio(app_, copias_, sem_caminho).erro().texto,
-              "invalid args `caminho` for command `exportar_relatorio`: command exportar_relatorio "
-              "missing required key caminho");
+              "command exportar_relatorio missing required key caminho");
 }
 
 }  // namespace

@@ -124,9 +124,7 @@ TEST_F(Tarefas, IdsQueNaoSaoLetrasEDigitos) {
         EXPECT_EQ(recusa(descartar(args)), "id inválido") << id;
     }
     EXPECT_FALSE(fs::exists(caminho("appdata")));  // the disk was not touched
-    EXPECT_EQ(recusa(retomar("{}")),
-              "invalid args `id` for command `retomar_tarefa`: command retomar_tarefa missing "
-              "required key id");
+    EXPECT_EQ(recusa(retomar("{}")), "command retomar_tarefa missing required key id");
     EXPECT_EQ(recusa(descartar(R"({"id":7})")),
               "invalid args `id` for command `descartar_tarefa`: invalid type: integer `7`, "
               "expected a string");
@@ -214,8 +212,15 @@ TEST_F(Tarefas, OJornalAntigoSoSaiDepoisQueACopiaNovaComeca) {
     EXPECT_EQ(novo->inicio, inicio);
     EXPECT_EQ(novo->inicioMs, 1234);
     EXPECT_EQ(novo->pedido.retomarDesde, inicio);
-    // A copy running here is not offered as interrupted.
+    // A copy running here is not offered as interrupted, and its own journal
+    // can be neither resumed (a second job on its destination) nor discarded.
     EXPECT_EQ(valor(listar_tarefas()), vjson::Documento::array());
+    const std::string proprio = R"({"id":")" + novo->id + R"("})";
+    EXPECT_EQ(recusa(retomar(proprio)), "essa cópia ainda está rodando");
+    EXPECT_EQ(recusa(descartar(proprio)), "essa cópia ainda está rodando");
+    EXPECT_EQ(nomes_em_tarefas(), nomes);
+    EXPECT_EQ(copias_em_execucao(*p().copias).size(), 1u);
+    EXPECT_EQ(p().copias->proximo_id.load(), 2u);
 }
 
 }  // namespace

@@ -112,8 +112,7 @@ TEST_F(ComandosUnidades, FalhaNaoGuardaNadaELiberaOTeste) {
 
 TEST_F(ComandosUnidades, ArgumentosDoTeste) {
     EXPECT_EQ(texto(testar({{"serie", "X"}})),
-              "recusa: invalid args `raiz` for command `testar_unidade`: command testar_unidade "
-              "missing required key raiz");
+              "recusa: command testar_unidade missing required key raiz");
     EXPECT_EQ(texto(testar({{"raiz", raiz()}, {"serie", 5}})),
               "recusa: invalid args `serie` for command `testar_unidade`: invalid type: integer "
               "`5`, expected a string");

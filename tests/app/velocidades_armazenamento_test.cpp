@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "json/escrita.h"
 #include "temporario.h"
@@ -104,11 +105,22 @@ TEST_F(ArmazenamentoVelocidades, LeitorEstrito) {
     EXPECT_EQ(lido->at("A").gravacao, 2.0);
     EXPECT_EQ(lido->at("A").quandoMs, -3);
 
-    escrever("{\"A\": " + valido + "} x");
+    // A store that does not read is set aside whole before a fresh one starts.
+    const std::string ilegivel = "{\"A\": " + valido + "} x";
+    escrever(ilegivel);
     registrar_velocidade("B", {1, 1, 1});
     const MapaVelocidades depois = carregar_velocidades();
     ASSERT_EQ(depois.size(), 1u);
     EXPECT_EQ(depois.count("B"), 1u);
+    std::vector<std::string> a_parte;
+    for (const auto& item : fs::directory_iterator(pasta_ / "VelkoraCopy")) {
+        if (item.path().filename().string().starts_with("unidades.json.ilegivel-")) {
+            std::ifstream entrada(item.path(), std::ios::binary);
+            a_parte.emplace_back(std::istreambuf_iterator<char>(entrada),
+                                 std::istreambuf_iterator<char>());
+        }
+    }
+    EXPECT_EQ(a_parte, std::vector<std::string>{ilegivel});
 }
 
 }  // namespace

@@ -298,6 +298,60 @@ TEST_F(CopiaArquivo, AcimaDeUmMiBETodaSubstituicaoPassamPorTemporario) {
     }
 }
 
+TEST_F(CopiaArquivo, NadaApareceNoNomeFinalAntesDeCompletoEVerificado) {
+    // A new small file, where the file system makes files without a name and
+    // where it cannot (a temporary name stands in).
+    for (const bool sem_nome : {true, false}) {
+        SCOPED_TRACE(sem_nome ? "sem nome" : "nome temporário");
+        fs::remove_all(caminho("d"));
+        fs::create_directories(caminho("d"));
+        opcoes_.limiteVelocidade = 1;
+        opcoes_.algoritmo = Algoritmo::xxh3;
+        controle_ = std::make_shared<Controle>();
+        progresso_->bytes_copiados = 0;
+        contexto_.reset();
+        injecao::limpar();
+        if (!sem_nome) injecao::falhar({"abrir_sem_nome", EOPNOTSUPP, 1, true});
+        const std::string dados = bytes(100 * 1024);
+        const ItemCopia i = preparar(dados);
+        ContextoCopia& c = contexto();
+
+        // At 1 byte per second the writer sleeps after its first piece: what
+        // a crash now would leave.
+        ResultadoArquivo r;
+        std::thread copia([&] { r = copiar_arquivo(i, c, buffer_, std::nullopt); });
+        esperar_que([&] { return progresso_->bytes_copiados.load() > 0; });
+        EXPECT_FALSE(existe(i.destino));
+        EXPECT_EQ(temporarios_em(caminho("d")).size(), sem_nome ? 0u : 1u);
+        // A small file is finished once begun, so the cancel only ends the wait.
+        controle_->cancelar();
+        copia.join();
+
+        ASSERT_TRUE(std::holds_alternative<ra::Copiado>(r)) << erro_de(r);
+        EXPECT_TRUE(tem_conteudo(i.destino, dados));
+        sem_temporarios();
+    }
+}
+
+TEST_F(CopiaArquivo, FalhaAoDarONomeFinalNaoDeixaNadaNele) {
+    for (const bool sem_nome : {true, false}) {
+        SCOPED_TRACE(sem_nome ? "sem nome" : "nome temporário");
+        fs::remove_all(caminho("d"));
+        fs::create_directories(caminho("d"));
+        opcoes_.modo = Modo::mover;
+        contexto_.reset();
+        injecao::limpar();
+        if (!sem_nome) injecao::falhar({"abrir_sem_nome", EOPNOTSUPP, 1, true});
+        injecao::falhar({"renomear", EIO, 1, true, "d/a.bin"});
+        const ItemCopia i = preparar(bytes(5000));
+
+        EXPECT_EQ(erro_de(copiar(i)), texto_erro_windows({EIO}));
+        EXPECT_FALSE(existe(i.destino));
+        EXPECT_TRUE(tem_conteudo(i.origem, bytes(5000)));
+        sem_temporarios();
+    }
+}
+
 TEST_F(CopiaArquivo, EspacoReservadoAPartirDe64KiBEDestinoCheio) {
     const struct {
         std::uint64_t tamanho;

@@ -299,6 +299,8 @@ TEST_F(Execucao, DestinoDentroDaOrigemRecusadoSoParaEla) {
         {"dentro por um link", "atalho/sub/por_link", MENSAGEM_DESTINO_NA_ORIGEM},
         {"a própria", "origem", MENSAGEM_DESTINO_E_ORIGEM},
         {"a pasta de cima", "", MENSAGEM_DESTINO_E_ORIGEM},
+        // Only once "nao_ha" is made does "nao_ha/.." lead anywhere.
+        {"a pasta de cima depois de uma que não há", "nao_ha/..", MENSAGEM_DESTINO_E_ORIGEM},
     };
     for (const Modo modo : {Modo::copiar, Modo::mover}) {
         for (const auto& c : casos) {
@@ -383,9 +385,12 @@ TEST_F(Execucao, OrigemTerminadaEmPontoEAPastaQueElaNomeia) {
 TEST_F(Execucao, LinkNoLugarDeUmaPastaDoDestinoNuncaEPercorrido) {
     struct Caso {
         const char* nome;
-        const char* link;  // below raiz/dst, leading to raiz/fora
+        const char* link;  // below raiz/dst
+        const char* alvo;
     };
-    const Caso casos[] = {{"a pasta da origem", "src"}, {"uma subpasta", "src/dirx"}};
+    const Caso casos[] = {{"a pasta da origem", "src", "fora"},
+                          {"uma subpasta", "src/dirx", "fora"},
+                          {"um link que não leva a nada", "src/dirx", "fora/nao_ha"}};
     for (const auto& c : casos) {
         for (const SeJaExistir politica :
              {SeJaExistir::substituir, SeJaExistir::manterAmbos, SeJaExistir::perguntar}) {
@@ -395,7 +400,7 @@ TEST_F(Execucao, LinkNoLugarDeUmaPastaDoDestinoNuncaEPercorrido) {
             teste::construir(caminho("fora"), {{"f", "antigo"}, {"a.txt", "antigo"}});
             const Arvore fora = teste::ler_arvore(caminho("fora"));
             fs::create_directories(pasta_pai(caminho("dst/" + std::string(c.link))));
-            fs::create_directory_symlink(caminho("fora"), caminho("dst/" + std::string(c.link)));
+            fs::create_directory_symlink(caminho(c.alvo), caminho("dst/" + std::string(c.link)));
             const Resultado r = executar({caminho("src")}, caminho("dst"),
                                          com([&](Opcoes& o) { o.seJaExistir = politica; }));
             EXPECT_EQ(teste::ler_arvore(caminho("fora")), fora);

@@ -214,5 +214,77 @@ TEST_F(Driver, ParesSemMarcaDeOrdemNemCr) {
               (std::map<std::string, std::string>{{"one.txt", "one.txt"}, {"two.txt", "two.txt"}}));
 }
 
+// Whether the process holds a file open inside `pasta`, named or not.
+bool escrevendo_em(pid_t pid, const std::string& pasta) {
+    std::error_code erro;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", erro)) {
+        const auto alvo = fs::read_symlink(e.path(), erro).string();
+        if (alvo.rfind(pasta + "/", 0) == 0) return true;
+    }
+    return false;
+}
+
+// The names of `copia` whose content is not that of `origem`, and with
+// `completa` those `copia` lacks: trees of megabytes are not printed.
+std::vector<std::string> diferentes(const std::map<std::string, std::string>& origem,
+                                    const std::map<std::string, std::string>& copia,
+                                    bool completa) {
+    std::vector<std::string> nomes;
+    for (const auto& [nome, dados] : copia) {
+        const auto it = origem.find(nome);
+        if (it == origem.end() || it->second != dados) nomes.push_back(nome);
+    }
+    if (completa) {
+        for (const auto& par : origem) {
+            if (!copia.contains(par.first)) nomes.push_back(par.first + " (falta)");
+        }
+    }
+    return nomes;
+}
+
+TEST_F(Driver, MortoNoMeioNaoDeixaArquivoIncompletoEORepetirCompleta) {
+    std::vector<teste::Entrada> arvore;
+    for (int n = 0; n < 6; ++n) {
+        // Above the size from which space is reserved up front, below 1 MiB.
+        arvore.push_back(
+            {"f" + std::to_string(n), std::string(100 * 1024, static_cast<char>('a' + n))});
+    }
+    arvore.push_back({"vazio"});
+    teste::construir(caminho("origem"), arvore);
+    const auto origem = teste::ler_arvore(caminho("origem"));
+    const struct {
+        const char* nome;
+        std::vector<std::string> opcoes;
+    } casos[] = {
+        {"pular", {"--se-ja-existir", "pular"}},
+        {"sincronizar", {"--modo", "sincronizar", "--manter-datas"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(caminho("destino"));
+        fs::create_directories(caminho("destino"));
+        auto args = c.opcoes;
+        args.insert(args.end(), {"--paralelos", "2", caminho("origem"), caminho("destino")});
+        auto lento = args;
+        lento.insert(lento.begin(), {"--limite-velocidade", "65536"});
+
+        const Saida morto = rodar(lento, [&](pid_t pid) {
+            while (!escrevendo_em(pid, caminho("destino"))) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ::kill(pid, SIGKILL);
+        });
+        EXPECT_EQ(morto.codigo, -1);
+        // Whatever holds a name is whole.
+        EXPECT_EQ(diferentes(origem, teste::ler_arvore(caminho("destino/origem")), false),
+                  std::vector<std::string>{});
+
+        const Saida repetido = rodar(args);
+        EXPECT_EQ(repetido.codigo, 0) << repetido.erros;
+        EXPECT_EQ(diferentes(origem, teste::ler_arvore(caminho("destino/origem")), true),
+                  std::vector<std::string>{});
+    }
+}
+
 }  // namespace
 }  // namespace motor

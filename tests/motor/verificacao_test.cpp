@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "cache_teste.h"
 #include "motor/verificador.h"
@@ -152,11 +153,16 @@ TEST_F(Verificacao, EmLoteComoUmAUmPelosDoisCaminhos) {
         {"ausente.bin", 10, 0, "verificação: arquivo não encontrado"},
     };
     std::vector<std::vector<std::uint8_t>> digests;
+    std::vector<Arquivo> copias;
     for (const auto& c : casos) {
         const std::string dados = bytes(c.no_disco);
-        if (c.esperado.find("não encontrado") == std::string::npos) criar(c.nome, dados);
+        auto copia = Arquivo::abrir(criar(c.nome, dados), {});
+        ASSERT_TRUE(copia);
+        copias.push_back(std::move(*copia));
         digests.push_back(digest(Algoritmo::xxh3, dados));
     }
+    // Gone since the copy: the re-read finds no file by its name.
+    std::filesystem::remove(caminho("ausente.bin"));
     for (const bool com_io_uring : {true, false}) {
         SCOPED_TRACE(com_io_uring ? "io_uring" : "um a um");
         injecao::limpar();
@@ -165,7 +171,7 @@ TEST_F(Verificacao, EmLoteComoUmAUmPelosDoisCaminhos) {
         injecao::falhar({.operacao = "ler", .erro = EIO, .sufixo = "/falha.bin"});
         std::vector<Releitura> releituras;
         for (std::size_t i = 0; i < std::size(casos); ++i)
-            releituras.push_back({caminho(casos[i].nome), casos[i].tamanho, &digests[i]});
+            releituras.push_back({&copias[i], casos[i].tamanho, &digests[i]});
 
         verificar_em_lote(releituras, Algoritmo::xxh3, true, buffer_);
 

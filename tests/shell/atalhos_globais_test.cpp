@@ -219,8 +219,7 @@ TEST(ServicoAtalhos, RegistraPeloTeclado) {
     auto sem_chave = registrar(vjson::Valor::object());
     ASSERT_TRUE(sem_chave.has_value() && !*sem_chave);
     EXPECT_EQ(sem_chave->erro().texto,
-              "invalid args `shortcut` for command `plugin:global-shortcut|register`: command "
-              "plugin:global-shortcut|register missing required key shortcut");
+              "command plugin:global-shortcut|register missing required key shortcut");
 
     auto sim = servico_atalhos(&m.atalhos, ATALHOS_SEM_X11, "is_registered",
                                vjson::Valor{{"shortcut", "Ctrl+Alt+P"}});

@@ -14,6 +14,7 @@
 #include "json/escrita.h"
 #include "lib/comandos_shell.h"
 #include "lib/despachante.h"
+#include "motor/win/injecao.h"
 #include "projetos/pendente.h"
 #include "shell/janela_falsa.h"
 
@@ -143,9 +144,8 @@ TEST_F(Despacho, JanelaProntaMostraUmaVezEResponderNulo) {
 }
 
 TEST_F(Despacho, ErrosDeArgumentoNaoExecutamNada) {
-    EXPECT_EQ(
-        chamar("criar_pasta", "{}").texto,
-        R"({"erro":"invalid args `caminho` for command `criar_pasta`: command criar_pasta missing required key caminho"})");
+    EXPECT_EQ(chamar("criar_pasta", "{}").texto,
+              R"({"erro":"command criar_pasta missing required key caminho"})");
     EXPECT_EQ(
         chamar("criar_pasta", R"({"caminho":3})").texto,
         R"({"erro":"invalid args `caminho` for command `criar_pasta`: invalid type: integer `3`, expected a string"})");
@@ -212,6 +212,48 @@ TEST(DespachoAssincrono, UmaRespostaPorChamadaSobConcorrencia) {
             EXPECT_EQ(respostas[n][0], R"({"ok":)" + std::to_string(n) + "}");
         }
     }
+}
+
+// Whatever goes wrong, synchronous or not, a call gets one answer and the
+// program goes on: a command that throws, as a page argument read with the
+// wrong type makes it, and an asynchronous one whose pool thread cannot start.
+TEST(DespachoAssincrono, FalhaDoComandoOuDoPoolEhUmaResposta) {
+    auto le_texto = [](const App&, const vjson::Valor& a) -> Resposta {
+        return vjson::Documento(a.value("nome", std::string()));
+    };
+    const Despachante d({{"sincrono", Execucao::sincrona, le_texto},
+                         {"assincrono", Execucao::assincrona, le_texto}});
+    const auto chamar = [&d](const App& app, std::string_view nome,
+                             const vjson::Valor& argumentos) {
+        std::mutex mutex;
+        std::condition_variable cv;
+        std::vector<std::string> respostas;
+        EXPECT_TRUE(d.despachar(app, nome, argumentos, [&](Resposta r) {
+            std::lock_guard trava(mutex);
+            respostas.push_back(escrever_resposta(r));
+            cv.notify_all();
+        }));
+        std::unique_lock trava(mutex);
+        EXPECT_TRUE(
+            cv.wait_for(trava, std::chrono::minutes(1), [&] { return !respostas.empty(); }));
+        return respostas;
+    };
+    const App app = std::make_shared<AplicacaoFalsa>();
+    const std::string tipo_errado =
+        R"({"erro":"a tarefa falhou: [json.exception.type_error.302] type must be string, but is number"})";
+    EXPECT_EQ(chamar(app, "sincrono", {{"nome", 5}}), std::vector<std::string>{tipo_errado});
+    EXPECT_EQ(chamar(app, "assincrono", {{"nome", 5}}), std::vector<std::string>{tipo_errado});
+
+    // A program whose pool has no thread yet, and cannot start one.
+    const App sem_threads = std::make_shared<AplicacaoFalsa>();
+    motor::injecao::falhar({"criar_thread", EAGAIN, 1, false, PoolBloqueante::NOME_THREAD});
+    EXPECT_EQ(
+        chamar(sem_threads, "assincrono", {{"nome", "a"}}),
+        std::vector<std::string>{
+            R"x({"erro":"a tarefa falhou: Resource temporarily unavailable (os error 11)"})x"});
+    motor::injecao::limpar();
+    EXPECT_EQ(chamar(sem_threads, "assincrono", {{"nome", "a"}}),
+              std::vector<std::string>{R"({"ok":"a"})"});
 }
 
 }  // namespace

@@ -76,5 +76,41 @@ TEST(Ponte, ServicoDoAplicativo) {
     EXPECT_EQ(servico_app(*contexto, "plugin:app|bundle_type"), std::nullopt);
 }
 
+// Services the shell carries out: one that throws, one that answers twice and
+// one that lets the call go without answering each give the call one reply.
+class ServicosFalhos final : public Servicos {
+  public:
+    void chamar(std::string_view nome, const vjson::Valor& argumentos,
+                Responder responder) override {
+        if (nome == "plugin:window|close") {
+            // A page argument of the wrong type, read as a service may read it.
+            responder(vjson::Documento(argumentos.value("titulo", std::string())));
+        } else if (nome == "plugin:window|minimize") {
+            responder(vjson::Documento(1));
+            responder(vjson::Documento(2));
+        }
+    }
+};
+
+TEST(Ponte, ServicoQueFalhaRespondeUmaVez) {
+    App app = std::make_shared<AplicacaoFalsa>();
+    ServicosFalhos servicos;
+    const Despachante despachante{{}};
+    const auto chamar = [&](std::string_view nome) {
+        std::vector<std::string> respostas;
+        atender_chamada(app, despachante, servicos, {"main", true}, nome,
+                        vjson::Valor{{"titulo", 5}},
+                        [&](std::string r) { respostas.push_back(std::move(r)); });
+        return respostas;
+    };
+    EXPECT_EQ(
+        chamar("plugin:window|close"),
+        std::vector<std::string>{
+            R"({"erro":"a tarefa falhou: [json.exception.type_error.302] type must be string, but is number"})"});
+    EXPECT_EQ(chamar("plugin:window|minimize"), std::vector<std::string>{R"({"ok":1})"});
+    EXPECT_EQ(chamar("plugin:window|maximize"),
+              std::vector<std::string>{R"({"erro":"o comando terminou sem resposta"})"});
+}
+
 }  // namespace
 }  // namespace velkora

@@ -18,6 +18,12 @@ const mensagensAcrescidas = [
   'o destino está dentro da origem',
   'origem e destino são o mesmo arquivo',
   'sem memória para o buffer de cópia',
+  'o comando terminou sem resposta',
+  'essa cópia ainda está rodando',
+  'uma das origens está vazia',
+  'as origens precisam ser caminhos absolutos',
+  'nenhum destino escolhido',
+  'o destino precisa ser um caminho absoluto',
   'o destino tem um link no lugar desta pasta',
 ];
 

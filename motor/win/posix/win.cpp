@@ -132,6 +132,24 @@ std::string caminho_do_fd(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+int flags_de_acesso(const Abertura& abertura) {
+    if (abertura.ler && abertura.escrever) return O_RDWR | O_CLOEXEC;
+    return (abertura.escrever ? O_WRONLY : O_RDONLY) | O_CLOEXEC;
+}
+
+// open(2) of `alvo`, injected as `operacao` on `caminho`. O_NOATIME is only
+// for the file's owner; anyone else opens with access-time updates.
+int abrir_descritor(std::string_view operacao, const Caminho& caminho, const Caminho& alvo,
+                    int flags, const Abertura& abertura) {
+    auto abrir_com = [&](int f) {
+        return chamar(operacao, caminho,
+                      [&] { return ::open(alvo.c_str(), f, abertura.permissoes); });
+    };
+    const int fd = abrir_com(abertura.sem_atime ? flags | O_NOATIME : flags);
+    if (fd < 0 && errno == EPERM && abertura.sem_atime) return abrir_com(flags);
+    return fd;
+}
+
 }  // namespace
 
 FileTime para_filetime(std::timespec t) {
@@ -212,6 +230,7 @@ Arquivo::Arquivo(Arquivo&& outro) noexcept
     : descritor_(std::exchange(outro.descritor_, -1)),
       caminho_(std::move(outro.caminho_)),
       sem_cache_(outro.sem_cache_),
+      sem_nome_(std::exchange(outro.sem_nome_, false)),
       excluir_ao_fechar_(std::exchange(outro.excluir_ao_fechar_, false)) {}
 
 Arquivo& Arquivo::operator=(Arquivo&& outro) noexcept {
@@ -220,6 +239,7 @@ Arquivo& Arquivo::operator=(Arquivo&& outro) noexcept {
         descritor_ = std::exchange(outro.descritor_, -1);
         caminho_ = std::move(outro.caminho_);
         sem_cache_ = outro.sem_cache_;
+        sem_nome_ = std::exchange(outro.sem_nome_, false);
         excluir_ao_fechar_ = std::exchange(outro.excluir_ao_fechar_, false);
     }
     return *this;
@@ -230,32 +250,54 @@ Arquivo::~Arquivo() {
 }
 
 Resposta<Arquivo> Arquivo::abrir(const Caminho& caminho, const Abertura& abertura) {
-    int flags = O_CLOEXEC;
-    if (abertura.ler && abertura.escrever) {
-        flags |= O_RDWR;
-    } else {
-        flags |= abertura.escrever ? O_WRONLY : O_RDONLY;
-    }
+    int flags = flags_de_acesso(abertura);
     if (abertura.criacao == Criacao::novo) flags |= O_CREAT | O_EXCL;
     if (abertura.criacao == Criacao::truncar) flags |= O_CREAT | O_TRUNC;
     if (abertura.pasta) flags |= O_DIRECTORY;
     if (abertura.nao_bloquear) flags |= O_NONBLOCK;
 
-    auto abrir_com = [&](int f) {
-        return chamar("abrir", caminho,
-                      [&] { return ::open(caminho.c_str(), f, abertura.permissoes); });
-    };
-    int fd = abrir_com(abertura.sem_atime ? flags | O_NOATIME : flags);
-    // O_NOATIME is only for the owner; anyone else reads with atime updates.
-    if (fd < 0 && errno == EPERM && abertura.sem_atime) fd = abrir_com(flags);
-    if (fd < 0) return falha(errno, caminho);
+    const int descritor = abrir_descritor("abrir", caminho, caminho, flags, abertura);
+    if (descritor < 0) return falha(errno, caminho);
+    Arquivo arquivo(descritor, caminho, false);
+    arquivo.aplicar(abertura);
+    return arquivo;
+}
 
-    Arquivo arquivo(fd, caminho, false);
+Resposta<Arquivo> Arquivo::criar_sem_nome(const Caminho& destino, const Abertura& abertura) {
+    // Linking it in later goes through /proc: without it, it could never get
+    // a name.
+    static const bool com_proc = ::access("/proc/self/fd", X_OK) == 0;
+    if (!com_proc) return falha(EOPNOTSUPP, destino);
+    if (auto e = injetado("abrir_sem_nome", destino)) return falha(*e, destino);
+    const Caminho pasta = pasta_pai(destino);
+    const int flags = flags_de_acesso({.ler = abertura.ler, .escrever = true}) | O_TMPFILE;
+    const int descritor = abrir_descritor("abrir", destino, pasta, flags, abertura);
+    if (descritor < 0) {
+        // EISDIR: a kernel that reads O_TMPFILE as O_DIRECTORY alone.
+        const bool sem_suporte = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+        return falha(sem_suporte ? EOPNOTSUPP : errno, destino);
+    }
+    Arquivo arquivo(descritor, destino, false);
+    arquivo.sem_nome_ = true;
+    arquivo.aplicar(abertura);
+    return arquivo;
+}
+
+Resposta<Arquivo> Arquivo::reabrir(const Abertura& abertura) const {
+    const Caminho alvo = sem_nome_ ? caminho_do_fd(fd(descritor_)) : caminho_;
+    const int descritor =
+        abrir_descritor("abrir", caminho_, alvo, flags_de_acesso(abertura), abertura);
+    if (descritor < 0) return falha(errno, caminho_);
+    Arquivo arquivo(descritor, caminho_, false);
+    arquivo.aplicar(abertura);
+    return arquivo;
+}
+
+void Arquivo::aplicar(const Abertura& abertura) {
     // O_DIRECT is switched on after the open: a file system that refuses it
     // would otherwise fail an O_CREAT|O_EXCL open after creating the file.
-    if (abertura.sem_cache) arquivo.sem_cache_ = arquivo.pedir_sem_cache();
-    if (abertura.sequencial) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return arquivo;
+    if (abertura.sem_cache) sem_cache_ = pedir_sem_cache();
+    if (abertura.sequencial) ::posix_fadvise(fd(descritor_), 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 Resposta<Arquivo> Arquivo::criar_efemero(const Caminho& caminho) {
@@ -668,12 +710,24 @@ Resposta<void> Arquivo::bloquear_exclusivo() {
 }
 
 Resposta<void> Arquivo::renomear_sem_substituir(const Caminho& novo) {
+    if (sem_nome_) {
+        if (chamar("renomear", novo, [&] {
+                return ::linkat(AT_FDCWD, caminho_do_fd(fd(descritor_)).c_str(), AT_FDCWD,
+                                novo.c_str(), AT_SYMLINK_FOLLOW);
+            }) != 0) {
+            return falha(errno, novo);
+        }
+        sem_nome_ = false;
+        caminho_ = novo;
+        return {};
+    }
     auto r = motor::renomear_sem_substituir(caminho_, novo);
     if (r) caminho_ = novo;
     return r;
 }
 
 Resposta<void> Arquivo::renomear_substituindo(const Caminho& novo) {
+    if (sem_nome_) return falha(EINVAL, novo);
     auto r = motor::renomear_substituindo(caminho_, novo);
     if (r) caminho_ = novo;
     return r;
@@ -681,7 +735,8 @@ Resposta<void> Arquivo::renomear_substituindo(const Caminho& novo) {
 
 void Arquivo::fechar() {
     if (descritor_ == -1) return;
-    if (excluir_ao_fechar_) {
+    // A file without a name goes with its last descriptor.
+    if (excluir_ao_fechar_ && !sem_nome_) {
         struct stat aberto {};
         struct stat nome {};
         if (::fstat(fd(descritor_), &aberto) == 0 && ::lstat(caminho_.c_str(), &nome) == 0 &&
@@ -692,7 +747,20 @@ void Arquivo::fechar() {
     // Never retried: Linux releases the descriptor even when close fails.
     ::close(fd(descritor_));
     descritor_ = -1;
+    sem_nome_ = false;
     excluir_ao_fechar_ = false;
+}
+
+Resposta<void> Arquivo::fechar_verificando() {
+    if (descritor_ == -1 || excluir_ao_fechar_) {
+        fechar();
+        return {};
+    }
+    const int r = ::close(fd(descritor_));
+    descritor_ = -1;
+    // Linux releases the descriptor even when close is interrupted.
+    if (r != 0 && errno != EINTR) return falha(errno, caminho_);
+    return {};
 }
 
 // -------------------------------------------------------------- ListagemPasta
@@ -898,6 +966,7 @@ Resposta<bool> criar_pasta(const Caminho& caminho, std::uint32_t permissoes) {
 Resposta<void> criar_pastas(const Caminho& caminho, std::uint32_t permissoes) {
     auto r = criar_pasta(caminho, permissoes);
     if (r) return {};
+    if (r.erro().codigo == EEXIST) return falha(ENOTDIR, caminho);
     if (r.erro().codigo != ENOENT) return r.erro();
     const Caminho pai = pasta_pai(caminho);
     if (pai.empty() || pai == caminho) return r.erro();
