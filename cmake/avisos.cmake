@@ -1,5 +1,12 @@
-# Warnings are errors in our own code only.
+# Warnings in our own code only. They are errors in the project's own builds
+# (scripts/compilar.sh, and so the CI), not in a user's: another compiler's new
+# warnings, or its false positives, must not stop a build of a release.
+option(VELKORA_AVISOS_COMO_ERROS "Treat warnings in the project's code as errors" OFF)
+
 function(velkora_avisos alvo)
   target_compile_options(${alvo} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-    -Wno-sign-conversion -Werror)
+    -Wno-sign-conversion)
+  if(VELKORA_AVISOS_COMO_ERROS)
+    target_compile_options(${alvo} PRIVATE -Werror)
+  endif()
 endfunction()

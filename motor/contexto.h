@@ -45,6 +45,15 @@ struct ResultadoCompartilhado {
     Resultado resultado;
 };
 
+// Where a new run's temporary-file numbers begin: each run of the process
+// counts from a multiple of 2^32 of its own, so two runs writing into one
+// folder (a job's conflict copies beside its main run, two jobs) never draw
+// the same name.
+inline std::uint64_t base_temporarios() {
+    static std::atomic<std::uint64_t> execucoes{0};
+    return execucoes.fetch_add(1) << 32;
+}
+
 struct ContextoCopia {
     ContextoCopia(const Opcoes& opcoes_run, std::uint64_t bloco,
                   std::shared_ptr<Progresso> progresso_job, std::shared_ptr<Controle> controle_job)
@@ -56,7 +65,7 @@ struct ContextoCopia {
         if (opcoes.limiteVelocidade) limitador.emplace(*opcoes.limiteVelocidade);
     }
 
-    std::atomic<std::uint64_t> contador_temporarios{0};
+    std::atomic<std::uint64_t> contador_temporarios{base_temporarios()};
     std::mutex mutex_temporarios;
     std::set<Caminho> temporarios;
     const Opcoes& opcoes;

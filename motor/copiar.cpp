@@ -180,10 +180,10 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
     //    temporary name, registered before it exists so the run's end removes
     //    any leftover, and renamed when done. A temporary file is locked while
     //    it is written, so the orphan clean-up of another process leaves it
-    //    alone. Every attempt that gets here draws a number. Other runs of this
-    //    process (a job's conflict copies beside its main run) count from 0
-    //    too: a name found taken is theirs, so it leaves this run's set, which
-    //    the run's end deletes, and the next number is drawn.
+    //    and the run's end clean-up alike. Every attempt that gets here draws
+    //    a number; other runs of this process draw from ranges of their own,
+    //    so a name found taken is a stranger's: it leaves this run's set,
+    //    which the run's end deletes, and the next number is drawn.
     bool usa_temporario = modo_substituicao || em_blocos;
     // A file read in one go and not re-read from the drive is verified
     // through the handle that wrote it, with no second open. Its reads leave
@@ -418,6 +418,12 @@ ResultadoArquivo responder(DesfechoTentativa desfecho, const ItemCopia& item,
         // Move mode: the source goes only after a complete, verified and
         // flushed copy holds the final name.
         if (opcoes.modo == Modo::mover) {
+            // The copy's data was flushed before its final name; the name
+            // itself is on the drive only once its folder is, and a crash
+            // before that would leave the copy under a temporary name or none.
+            if (auto r = sincronizar_pasta(pasta_pai(plano.destino)); !r) {
+                return ra::Erro{PREFIXO_ORIGEM_NAO_APAGADA + texto_erro_windows(r.erro())};
+            }
             if (auto r = apagar(item.origem); !r) {
                 return ra::Erro{PREFIXO_ORIGEM_NAO_APAGADA + texto_erro_windows(r.erro())};
             }

@@ -1,7 +1,6 @@
 #include "motor/executar.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <mutex>
@@ -100,7 +99,7 @@ PastasDoDestino pastas_do_destino(const Caminho& destino) {
     PastasDoDestino pastas;
     Caminho atual = destino;
     auto info = ler_informacao(atual, Links::seguir);
-    for (Caminho pai = pasta_pai(atual); !info && info.erro().codigo == ENOENT && !pai.empty();
+    for (Caminho pai = pasta_pai(atual); !info && info.erro().nao_encontrado() && !pai.empty();
          pai = pasta_pai(atual)) {
         atual = std::move(pai);
         info = ler_informacao(atual, Links::seguir);
@@ -312,7 +311,7 @@ std::vector<Lote> cortar_em_lotes(std::vector<ItemCopia> itens, std::uint64_t ta
 void apagar_temporarios(ContextoCopia& contexto) {
     std::lock_guard trava(contexto.mutex_temporarios);
     for (const auto& caminho : contexto.temporarios)
-        (void)apagar(caminho);
+        (void)apagar_temporario_livre(caminho);
     contexto.temporarios.clear();
 }
 

@@ -30,7 +30,8 @@ Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> 
 Resultado executar_lista(const std::vector<ParCopia>& pares, const Opcoes& opcoes,
                          std::shared_ptr<Progresso> progresso, std::shared_ptr<Controle> controle);
 
-// Deletes every temporary file the run still has in its set, ignoring failures.
+// Deletes every temporary file the run still has in its set, ignoring failures;
+// one that another copy has locked (its name was taken by then) stays.
 void apagar_temporarios(ContextoCopia& contexto);
 
 // After a move: removes the emptied folders of the source tree `pasta`,

@@ -21,6 +21,16 @@ std::string erro_permissoes(const char* acao, const ErroWindows& erro) {
            std::to_string(erro.codigo) + ")";
 }
 
+// Opened, so that its lock can be asked for: for reading, or for writing when
+// the file only lets its owner write.
+std::optional<Arquivo> abrir_para_travar(const Caminho& caminho) {
+    auto leitura = Arquivo::abrir(caminho, {.nao_bloquear = true});
+    if (leitura) return std::move(*leitura);
+    auto escrita = Arquivo::abrir(caminho, {.ler = false, .escrever = true, .nao_bloquear = true});
+    if (escrita) return std::move(*escrita);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<AtributosDestino> atributos_destino(const Caminho& caminho) {
@@ -59,6 +69,20 @@ Resposta<void> aplicar_datas_e_atributos(Arquivo& arquivo, FileTime acesso, File
 Resposta<void> dar_nome_final(Arquivo& temporario, const Caminho& destino, bool substituir) {
     return substituir ? temporario.renomear_substituindo(destino)
                       : temporario.renomear_sem_substituir(destino);
+}
+
+bool apagar_temporario_livre(const Caminho& caminho) {
+    auto arquivo = abrir_para_travar(caminho);
+    if (!arquivo) return false;
+    const auto aberto = arquivo->informacao();
+    if (!aberto || aberto->tipo != TipoEntrada::arquivo) return false;
+    if (!arquivo->bloquear_exclusivo()) return false;
+    const auto no_nome = ler_informacao(caminho, Links::nao_seguir);
+    if (!no_nome || no_nome->dispositivo != aberto->dispositivo ||
+        no_nome->inode != aberto->inode) {
+        return false;
+    }
+    return apagar(caminho).ok();
 }
 
 }  // namespace motor

@@ -47,4 +47,11 @@ Resposta<void> aplicar_datas_e_atributos(Arquivo& arquivo, FileTime acesso, File
 // With it, an existing file is replaced atomically, read-only or not.
 Resposta<void> dar_nome_final(Arquivo& temporario, const Caminho& destino, bool substituir);
 
+// Deletes the temporary file at `caminho` unless a copy still holds its lock
+// (the engine locks its temporary files while it writes them), whoever wrote
+// it. The lock is taken on what was opened and the name is removed only while
+// it still names that same file, so a link, a folder or a file swapped in
+// meanwhile is never touched. True when the file was deleted.
+bool apagar_temporario_livre(const Caminho& caminho);
+
 }  // namespace motor

@@ -17,16 +17,12 @@ inline constexpr std::array<std::string_view, 6> NOMES_TIPO_UNIDADE = {
 
 std::string_view nome_tipo_unidade(TipoUnidade tipo);
 
-// Whether a file-system type is a network share's (nfs, cifs, sshfs...).
-bool sistema_de_rede(std::string_view sistema);
-
-// The mount point holding the path, in the one root text every module compares
-// (no trailing "/" except on "/", case kept); none when the mount table cannot
-// be read.
+// The root of the volume holding the path, in the one root text every module
+// compares (no trailing "/" except on "/", case kept); none when the system
+// cannot tell.
 std::optional<Caminho> raiz_volume(const Caminho& caminho);
 
-// Network file systems give Rede; otherwise the block device behind the mount
-// decides: NVMe or USB by where it sits, then HDD or SSD by its rotational flag.
+// The kind of drive holding the path (descrever_volume, win/volumes.h).
 TipoUnidade tipo_unidade(const Caminho& caminho);
 
 }  // namespace motor

@@ -13,7 +13,11 @@ fi
 
 gerador=()
 command -v ninja >/dev/null && gerador=(-G Ninja)
+# The project's own build treats warnings as errors (a user's plain CMake build does not).
 if [ ! -f "$raiz/build/CMakeCache.txt" ]; then
-  cmake -S "$raiz" -B "$raiz/build" "${gerador[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S "$raiz" -B "$raiz/build" "${gerador[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELKORA_AVISOS_COMO_ERROS=ON
+elif ! grep -q '^VELKORA_AVISOS_COMO_ERROS:BOOL=ON$' "$raiz/build/CMakeCache.txt"; then
+  cmake -S "$raiz" -B "$raiz/build" -DVELKORA_AVISOS_COMO_ERROS=ON
 fi
 cmake --build "$raiz/build" -j "$(nproc)"

@@ -4,6 +4,7 @@
 
 #include "app/thread.h"
 #include "hex.h"
+#include "motor/metadados.h"
 #include "motor/win/caminhos.h"
 #include "motor/win/win.h"
 #include "nome_caminho.h"
@@ -34,34 +35,6 @@ std::optional<std::uint32_t> processo_de(std::string_view digitos) {
         valor = valor * 16 + static_cast<std::uint32_t>(d);
     }
     return valor;
-}
-
-// Opened, so that its lock can be asked for: for reading, or for writing when
-// the file only lets its owner write.
-std::optional<motor::Arquivo> abrir_para_travar(const motor::Caminho& caminho) {
-    auto leitura = motor::Arquivo::abrir(caminho, {.nao_bloquear = true});
-    if (leitura) return std::move(*leitura);
-    auto escrita =
-        motor::Arquivo::abrir(caminho, {.ler = false, .escrever = true, .nao_bloquear = true});
-    if (escrita) return std::move(*escrita);
-    return std::nullopt;
-}
-
-// Deletes the file unless a copy still holds its lock. The lock is taken on
-// what was opened and the name is removed only while it still names that same
-// file, so a link or a file swapped in meanwhile is never touched.
-void apagar_se_livre(const motor::Caminho& caminho) {
-    auto arquivo = abrir_para_travar(caminho);
-    if (!arquivo) return;
-    const auto aberto = arquivo->informacao();
-    if (!aberto || aberto->tipo != motor::TipoEntrada::arquivo) return;
-    if (!arquivo->bloquear_exclusivo()) return;
-    const auto no_nome = motor::ler_informacao(caminho, motor::Links::nao_seguir);
-    if (!no_nome || no_nome->dispositivo != aberto->dispositivo ||
-        no_nome->inode != aberto->inode) {
-        return;
-    }
-    (void)motor::apagar(caminho);
 }
 
 }  // namespace
@@ -104,7 +77,7 @@ void varrer_temporarios(const std::string& pasta, bool recursivo) {
                 }
             } else if (entrada->tipo == motor::TipoEntrada::arquivo &&
                        classificar_temporario(entrada->nome, processo) == NomeTemporario::orfao) {
-                apagar_se_livre(caminho);
+                (void)motor::apagar_temporario_livre(caminho);
             }
         }
     }

@@ -1,11 +1,14 @@
-// The system's view of volumes: which mount holds a path, which device backs it,
-// and whether a drive that held a path is still there.
+// The system's view of volumes: the volume that holds a path by its root, the
+// kind of drive and the bus behind it, the volumes a user would call drives,
+// and whether a drive that held a path is still there. Every other module asks
+// its volume questions through here.
 //
 // Linux: the mount table comes from mountinfo (libmount) and device facts from
-// sysfs. Both locations can be pointed at fixture trees; every other module asks
-// its volume questions through here, so a Win32 version can sit beside this one.
-// Paths are matched lexically (never resolved through links), so a path reached
-// through a symbolic link to another volume counts as lying on the link's volume.
+// sysfs (posix/volumes_linux.h); both locations can be pointed at fixture
+// trees. Windows: GetVolumePathNameW, GetDriveTypeW, GetVolumeInformationW and
+// the storage property queries. Paths are matched lexically (never resolved
+// through links), so a path reached through a symbolic link to another volume
+// counts as lying on the link's volume.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +20,42 @@
 
 namespace motor {
 
-// Device number of a mounted file system as the mount table gives it
-// (major 0: no block device, as for tmpfs, overlay or network mounts).
+// The bus a drive hangs on, as far as it decides the drive's kind.
+enum class Barramento : std::uint8_t { desconhecido, nvme, usb, outro };
+
+// One volume in the terms every platform answers.
+struct DescricaoVolume {
+    // The one root text every module compares: the mount point as is, no
+    // trailing "/" except on "/" (a drive's or share's root on Windows).
+    Caminho raiz;
+    std::string sistema;  // the file system's type: "ext4", "nfs4", "NTFS"...
+    TipoUnidade tipo = TipoUnidade::Desconhecido;
+    Barramento barramento = Barramento::desconhecido;
+    bool rede = false;        // a network share or network drive
+    bool removivel = false;   // media that can leave the drive
+    bool do_sistema = false;  // the volume the system runs from ("/"; the Windows folder's)
+    // What identidade_volume (unidades.h) reads: the block device
+    // ("/dev/sda1"), the volume's own name on Windows; a share's source.
+    Caminho dispositivo;
+};
+
+// The volume holding a path, which need not exist yet. The kind: a network
+// share gives Rede; otherwise the bus decides NVMe or USB, then a seek penalty
+// (a rotating disk) HDD and none SSD; undecided, Desconhecido. None when the
+// system cannot tell (the volume table unreadable, nothing holding the path).
+std::optional<DescricaoVolume> descrever_volume(const Caminho& caminho);
+
+// The volumes a user would call drives, block devices' file systems and
+// network shares, one entry each, in no set order. Linux leaves out pseudo
+// file systems, loop devices and squashfs images, optical drives, bind mounts,
+// a mount hidden under a later one on the same point, and further mounts of a
+// volume already listed. Empty when the volume table cannot be read.
+std::vector<DescricaoVolume> listar_volumes();
+
+// What is mounted at a root, to tell that the same volume is still there.
+// Linux: the device number as the mount table gives it (major 0: no block
+// device, as for tmpfs, overlay or network mounts); Windows: the volume's
+// serial number in `menor`.
 struct Dispositivo {
     std::uint32_t maior = 0;
     std::uint32_t menor = 0;
@@ -39,8 +76,9 @@ struct Montagem {
     std::string subvolume = {};
 };
 
-// One reading of the mount table, in the table's order (a later entry on the
-// same mount point sits on top of the earlier one).
+// One reading of the volume table, in the table's order (a later entry on the
+// same mount point sits on top of the earlier one). A run takes one at its
+// start, while its drives are there.
 using TabelaMontagens = std::vector<Montagem>;
 
 // None when the mount table cannot be read.
@@ -75,30 +113,13 @@ std::optional<RaizSondagem> raiz_sondagem(const Caminho& caminho);
 // so a real failure is reported rather than waited on.
 bool unidade_presente(const RaizSondagem& raiz);
 
-// What sysfs tells about a block device.
-struct InfoBloco {
-    // The device's folder relative to the sysfs root, e.g.
-    // "devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1/nvme0n1p2".
-    std::string caminho;
-    // queue/rotational of the disk (a partition's parent); none when absent.
-    std::optional<bool> rotacional;
-    // The disk's removable flag (media that can leave the drive); none when absent.
-    std::optional<bool> removivel;
-};
-
-// None when sysfs lists no block device under that number.
-std::optional<InfoBloco> info_bloco(Dispositivo dispositivo);
-// The block device behind a mount: the one under its number, else the one its
-// source names (btrfs mounts carry an anonymous number of their own).
-std::optional<InfoBloco> info_bloco(const Montagem& montagem);
-
 struct RaizesSistema {
     std::string mountinfo = "/proc/self/mountinfo";
     std::string sysfs = "/sys";
 };
 
 // Points every later reading at other locations; RaizesSistema{} restores the
-// system's. For tests only. Safe against concurrent readers.
+// system's. For tests only, and only on Linux. Safe against concurrent readers.
 void definir_raizes_sistema(RaizesSistema raizes);
 
 }  // namespace motor

@@ -347,6 +347,13 @@ Resposta<bool> criar_pasta(const Caminho& caminho, std::uint32_t permissoes = 07
 Resposta<void> criar_pastas(const Caminho& caminho, std::uint32_t permissoes = 0777);
 // rmdir: only an empty folder goes.
 Resposta<void> remover_pasta(const Caminho& caminho);
+// The file, or the folder with everything inside it; links inside are removed,
+// never followed. Nothing there is no failure; the first failure stops it.
+Resposta<void> apagar_arvore(const Caminho& caminho);
+// A symbolic link at `caminho` holding `alvo` as it is (symlink;
+// CreateSymbolicLinkW with a relative target allowed). Fails when anything is
+// at `caminho`.
+Resposta<void> criar_link(const Caminho& alvo, const Caminho& caminho);
 // Makes the folder's entries durable (fsync of the folder), so that a file
 // renamed into it survives a crash. Success where the file system cannot
 // flush a folder (Linux EINVAL) or where the platform needs no such step.

@@ -1,15 +1,11 @@
 #include "atualizador/atualizador.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-
 #include "atualizador/instalacao.h"
 #include "atualizador/minisign.h"
 #include "atualizador/versao.h"
 #include "json/leitura.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/win.h"
 
 namespace velkora::atualizador {
 
@@ -115,7 +111,7 @@ motor::Resposta<std::optional<Encontrada>, std::string> Atualizador::verificar(
 }
 
 void Atualizador::esquecer() {
-    if (pendente_ && pendente_->pacote) std::remove(pendente_->pacote->c_str());
+    if (pendente_ && pendente_->pacote) (void)motor::apagar(*pendente_->pacote);
     pendente_.reset();
 }
 
@@ -142,39 +138,40 @@ motor::Resposta<void, std::string> Atualizador::baixar(const Progresso& progress
     if (c_.pasta_downloads.empty()) return std::string("sem pasta para baixar a atualização");
     Pendente& p = *pendente_;
     if (p.pacote) {
-        std::remove(p.pacote->c_str());
+        (void)motor::apagar(*p.pacote);
         p.pacote.reset();
     }
     // Packages a run that ended mid-way left behind.
-    std::error_code e;
-    for (const auto& antigo : std::filesystem::directory_iterator(c_.pasta_downloads, e)) {
-        const std::string nome = antigo.path().filename().string();
-        if (nome.starts_with("velkora-copy-") && nome.ends_with(".tar.gz"))
-            std::filesystem::remove(antigo.path(), e);
+    if (auto pasta = motor::ListagemPasta::abrir(c_.pasta_downloads)) {
+        while (const auto antigo = pasta->proxima()) {
+            if (antigo->nome.starts_with("velkora-copy-") && antigo->nome.ends_with(".tar.gz")) {
+                (void)motor::apagar(motor::juntar(c_.pasta_downloads, antigo->nome));
+            }
+        }
     }
     const std::string arquivo = c_.pasta_downloads + "/velkora-copy-" + p.versao + "-" +
-                                std::to_string(getpid()) + ".tar.gz";
-    const int fd = open(arquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return "o pacote da atualização não pôde ser gravado em " + arquivo;
+                                std::to_string(motor::id_processo()) + ".tar.gz";
+    auto destino = motor::Arquivo::abrir(
+        arquivo,
+        {.ler = false, .escrever = true, .criacao = motor::Criacao::truncar, .permissoes = 0600});
+    if (!destino) return "o pacote da atualização não pôde ser gravado em " + arquivo;
     bool gravou = true;
-    Receptor receptor{[&](std::optional<std::uint64_t> total) {
-                          if (progresso.inicio) progresso.inicio(total);
-                      },
-                      [&](std::span<const char> bloco) {
-                          for (std::size_t feito = 0; feito < bloco.size();) {
-                              const ssize_t n =
-                                  write(fd, bloco.data() + feito, bloco.size() - feito);
-                              if (n < 0 && errno == EINTR) continue;
-                              if (n <= 0) return gravou = false;
-                              feito += static_cast<std::size_t>(n);
-                          }
-                          if (progresso.bloco) progresso.bloco(bloco.size());
-                          return true;
-                      }};
+    Receptor receptor{
+        [&](std::optional<std::uint64_t> total) {
+            if (progresso.inicio) progresso.inicio(total);
+        },
+        [&](std::span<const char> bloco) {
+            if (!destino->escrever_tudo(reinterpret_cast<const std::uint8_t*>(bloco.data()),
+                                        bloco.size())) {
+                return gravou = false;
+            }
+            if (progresso.bloco) progresso.bloco(bloco.size());
+            return true;
+        }};
     auto status = obter(p.url, OpcoesHttps{c_.ca, {}, c_.limite_pacote}, receptor);
-    const bool fechou = fsync(fd) == 0 && close(fd) == 0;
+    const bool fechou = destino->sincronizar() && destino->fechar_verificando();
     auto falhar = [&](std::string texto) -> motor::Resposta<void, std::string> {
-        std::remove(arquivo.c_str());
+        (void)motor::apagar(arquivo);
         return texto;
     };
     if (!status) return falhar(status.erro());
@@ -196,13 +193,13 @@ motor::Resposta<ProgramaNovo, std::string> Atualizador::instalar(const std::stri
     const std::string pacote = *pendente_->pacote;
     // Checked again: the file has sat on disk since it was downloaded.
     if (auto certo = conferir(*pendente_, pacote); !certo) {
-        std::remove(pacote.c_str());
+        (void)motor::apagar(pacote);
         pendente_->pacote.reset();
         return certo.erro();
     }
     auto programa = instalar_pacote(pacote, raiz, pendente_->versao);
     if (!programa) return programa.erro();
-    std::remove(pacote.c_str());
+    (void)motor::apagar(pacote);
     pendente_.reset();
     return *programa;
 }

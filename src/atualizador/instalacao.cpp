@@ -2,32 +2,27 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "atualizador/versao.h"
+#include "motor/win/caminhos.h"
+#include "motor/win/erros.h"
+#include "motor/win/win.h"
 
 namespace velkora::atualizador {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::string erro_sistema(int e) {
-    return std::string(std::strerror(e)) + " (os error " + std::to_string(e) + ")";
+std::string erro_sistema(const motor::ErroWindows& e) {
+    return motor::mensagem_sistema(e);
 }
 
-void sincronizar_pasta(const std::string& pasta) {
-    const int fd = open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
+// The same file or folder, both followed through links.
+bool mesmo(const std::string& a, const std::string& b) {
+    const auto x = motor::ler_informacao(a, motor::Links::seguir);
+    const auto y = motor::ler_informacao(b, motor::Links::seguir);
+    return x && y && x->dispositivo == y->dispositivo && x->inode == y->inode;
 }
 
 motor::Resposta<void, std::string> desempacotar(const std::string& pacote,
@@ -64,9 +59,8 @@ motor::Resposta<void, std::string> desempacotar(const std::string& pacote,
             return std::string("o pacote da atualização traz um nome inválido: ") + nome;
         }
         archive_entry_set_pathname(entrada, (destino + "/" + nome).c_str());
-        // The package's owners mean nothing here.
-        archive_entry_set_uid(entrada, getuid());
-        archive_entry_set_gid(entrada, getgid());
+        // The package's owners mean nothing here: they are never restored
+        // (no ARCHIVE_EXTRACT_OWNER), and no special bit travels.
         archive_entry_set_perm(entrada, archive_entry_perm(entrada) & 0755);
         if (archive_write_header(escritor.get(), entrada) != ARCHIVE_OK)
             return falha(escritor.get());
@@ -89,24 +83,27 @@ motor::Resposta<void, std::string> desempacotar(const std::string& pacote,
 }  // namespace
 
 std::optional<std::string> raiz_do_programa(const std::string& programa) {
-    const fs::path versao = fs::path(programa).parent_path();
-    const fs::path versoes = versao.parent_path();
-    if (versoes.filename() != "versoes") return std::nullopt;
-    const fs::path raiz = versoes.parent_path();
-    std::error_code e;
-    if (!fs::is_symlink(raiz / "atual", e)) return std::nullopt;
-    if (fs::canonical(raiz / "atual", e) != fs::canonical(versao, e) || e) return std::nullopt;
-    return raiz.string();
+    const std::string versao = motor::pasta_pai(programa);
+    const std::string versoes = motor::pasta_pai(versao);
+    if (motor::nome_final(versoes) != "versoes") return std::nullopt;
+    const std::string raiz = motor::pasta_pai(versoes);
+    const std::string atual = motor::juntar(raiz, "atual");
+    const auto link = motor::ler_informacao(atual, motor::Links::nao_seguir);
+    if (!link || link->tipo != motor::TipoEntrada::link) return std::nullopt;
+    if (!mesmo(atual, versao)) return std::nullopt;
+    return raiz;
 }
 
 motor::Resposta<void, std::string> verificar_escrita(const std::string& raiz) {
-    const std::string prova = raiz + "/.velkora-escrita-" + std::to_string(getpid());
-    const int fd = open(prova.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return "a pasta de instalação " + raiz + " não permite gravar: " + erro_sistema(errno);
+    const std::string prova = raiz + "/.velkora-escrita-" + std::to_string(motor::id_processo());
+    auto arquivo = motor::Arquivo::abrir(
+        prova,
+        {.ler = false, .escrever = true, .criacao = motor::Criacao::novo, .permissoes = 0600});
+    if (!arquivo) {
+        return "a pasta de instalação " + raiz +
+               " não permite gravar: " + erro_sistema(arquivo.erro());
     }
-    close(fd);
-    unlink(prova.c_str());
+    arquivo->marcar_exclusao();
     return {};
 }
 
@@ -119,50 +116,47 @@ motor::Resposta<ProgramaNovo, std::string> instalar_pacote(const std::string& pa
     }
     if (auto escrita = verificar_escrita(raiz); !escrita) return escrita.erro();
     const std::string versoes = raiz + "/versoes";
-    if (mkdir(versoes.c_str(), 0755) != 0 && errno != EEXIST) {
-        return "a pasta " + versoes + " não pôde ser criada: " + erro_sistema(errno);
+    if (auto r = motor::criar_pasta(versoes, 0755); !r) {
+        return "a pasta " + versoes + " não pôde ser criada: " + erro_sistema(r.erro());
     }
     const std::string final = versoes + "/" + versao;
     // The release that `atual` names is never taken apart underneath it.
-    std::error_code vinculo;
-    if (fs::exists(final, vinculo) && fs::equivalent(raiz + "/atual", final, vinculo) && !vinculo) {
-        return "a versão " + versao + " já é a instalada";
+    if (mesmo(raiz + "/atual", final)) return "a versão " + versao + " já é a instalada";
+    const std::string parcial =
+        versoes + "/." + versao + ".parcial-" + std::to_string(motor::id_processo());
+    (void)motor::apagar_arvore(parcial);
+    if (auto r = motor::criar_pasta(parcial, 0755); !r) {
+        return "a pasta " + parcial + " não pôde ser criada: " + erro_sistema(r.erro());
     }
-    const std::string parcial = versoes + "/." + versao + ".parcial-" + std::to_string(getpid());
-    std::error_code e;
-    fs::remove_all(parcial, e);
-    if (mkdir(parcial.c_str(), 0755) != 0) {
-        return "a pasta " + parcial + " não pôde ser criada: " + erro_sistema(errno);
-    }
-    auto apagar_parcial = [&] { fs::remove_all(parcial, e); };
+    auto apagar_parcial = [&] { (void)motor::apagar_arvore(parcial); };
     if (auto r = desempacotar(pacote, parcial); !r) {
         apagar_parcial();
         return r.erro();
     }
-    struct stat st {};
     const std::string novo = parcial + "/" + NOME_PROGRAMA;
-    if (lstat(novo.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IXUSR) == 0) {
+    const auto programa = motor::ler_informacao(novo, motor::Links::nao_seguir);
+    if (!programa || programa->tipo != motor::TipoEntrada::arquivo ||
+        (programa->modo & 0100) == 0) {
         apagar_parcial();
         return std::string("o pacote da atualização não traz o programa ") + NOME_PROGRAMA;
     }
-    sincronizar_pasta(parcial);
+    (void)motor::sincronizar_pasta(parcial);
     // A folder of this release left by an earlier attempt that never switched.
-    fs::remove_all(final, e);
-    if (rename(parcial.c_str(), final.c_str()) != 0) {
-        const int erro = errno;
+    (void)motor::apagar_arvore(final);
+    if (auto r = motor::renomear_substituindo(parcial, final); !r) {
         apagar_parcial();
-        return "a versão nova não pôde tomar seu lugar: " + erro_sistema(erro);
+        return "a versão nova não pôde tomar seu lugar: " + erro_sistema(r.erro());
     }
-    sincronizar_pasta(versoes);
+    (void)motor::sincronizar_pasta(versoes);
     const std::string link_novo = raiz + "/.atual.novo";
-    unlink(link_novo.c_str());
-    if (symlink(("versoes/" + versao).c_str(), link_novo.c_str()) != 0 ||
-        rename(link_novo.c_str(), (raiz + "/atual").c_str()) != 0) {
-        const int erro = errno;
-        unlink(link_novo.c_str());
-        return "a troca para a versão nova falhou: " + erro_sistema(erro);
+    (void)motor::apagar(link_novo);
+    auto trocado = motor::criar_link("versoes/" + versao, link_novo);
+    if (trocado) trocado = motor::renomear_substituindo(link_novo, raiz + "/atual");
+    if (!trocado) {
+        (void)motor::apagar(link_novo);
+        return "a troca para a versão nova falhou: " + erro_sistema(trocado.erro());
     }
-    sincronizar_pasta(raiz);
+    (void)motor::sincronizar_pasta(raiz);
     return ProgramaNovo{raiz + "/atual/" + NOME_PROGRAMA};
 }
 

@@ -5,13 +5,13 @@
 
 #include "app/thread.h"
 #include "copias/aviso_fila.h"
+#include "copias/diario.h"
 #include "copias/monitor.h"
 #include "copias/opcoes.h"
 #include "copias/relatorio.h"
 #include "json/escrita.h"
 #include "motor/executar.h"
 #include "motor/win/erros.h"
-#include "tarefas/diario.h"
 
 namespace velkora {
 

@@ -1,13 +1,9 @@
 #include "lib/comandos_shell.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <filesystem>
-
 #include "integracao/origens.h"
 #include "lib/janela.h"
 #include "motor/win/erros.h"
+#include "motor/win/win.h"
 
 namespace velkora {
 
@@ -33,20 +29,13 @@ Resposta tomar_origens_pendentes(const App&, OrigensPendentes& pendentes, const 
     return vjson::Documento::parse(lista);
 }
 
-// The folder and its missing parents; 0, or the errno of the first failure.
-// Something other than a folder already at the path keeps its EEXIST.
-int criar_com_pais(const std::filesystem::path& caminho) {
-    if (caminho.empty()) return ENOENT;
-    if (mkdir(caminho.c_str(), 0777) == 0) return 0;
-    int erro = errno;
-    if (erro == ENOENT && caminho.has_parent_path() && caminho.parent_path() != caminho) {
-        if (int pai = criar_com_pais(caminho.parent_path()); pai != 0) return pai;
-        if (mkdir(caminho.c_str(), 0777) == 0) return 0;
-        erro = errno;
-    }
-    struct stat st {};
-    if (erro == EEXIST && stat(caminho.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
-    return erro;
+// The folder and its missing parents. Something other than a folder already
+// at the path itself is reported as being there.
+motor::Resposta<void> criar_com_pais(const std::string& caminho) {
+    auto uma = motor::criar_pasta(caminho);
+    if (uma) return {};
+    if (!uma.erro().nao_encontrado()) return uma.erro();
+    return motor::criar_pastas(caminho);
 }
 
 }  // namespace
@@ -54,10 +43,10 @@ int criar_com_pais(const std::filesystem::path& caminho) {
 Resposta criar_pasta(const App&, const vjson::Valor& argumentos) {
     std::string caminho;
     if (auto recusa = ler_chave(argumentos, "criar_pasta", "caminho", caminho)) return *recusa;
-    const int erro = criar_com_pais(caminho);
-    if (erro == 0) return nulo();
-    if (erro == EACCES || erro == EPERM) return Recusa{"acesso negado"};
-    return Recusa{motor::mensagem_sistema(erro)};
+    const auto criada = criar_com_pais(caminho);
+    if (criada) return nulo();
+    if (criada.erro().acesso_negado()) return Recusa{"acesso negado"};
+    return Recusa{motor::mensagem_sistema(criada.erro())};
 }
 
 std::vector<Comando> comandos_shell() {

@@ -1,8 +1,7 @@
-// One instance per user session. The first start holds an flock on a lock file
-// and listens on a Unix-domain socket beside it, both named from the program's
-// identifier, in $XDG_RUNTIME_DIR (or a private per-user folder under /tmp). A
-// later start finds the lock taken, sends its argument list and working folder
-// over the socket, waits until the first has handled them, and ends.
+// One instance per user session. The first start holds the instance lock of
+// the system layer, named from the program's identifier; a later start finds it
+// taken, sends its argument list and working folder over the layer's channel,
+// waits until the first has handled them, and ends.
 #pragma once
 
 #include <atomic>
@@ -15,6 +14,8 @@
 #include <thread>
 #include <variant>
 #include <vector>
+
+#include "motor/win/instancia.h"
 
 namespace velkora {
 
@@ -31,23 +32,7 @@ std::string codificar_mensagem(const MensagemInstancia& mensagem);
 // Fails on anything malformed or larger than the limits.
 std::optional<MensagemInstancia> decodificar_mensagem(std::string_view dados);
 
-// The folder of the lock and the socket.
-std::string pasta_instancia();
-
-// Held by the first instance for its lifetime: the lock and the listening socket.
-class TravaInstancia {
-  public:
-    TravaInstancia(int trava, int escuta) : trava_(trava), escuta_(escuta) {}
-    TravaInstancia(TravaInstancia&& outra) noexcept;
-    TravaInstancia& operator=(TravaInstancia&&) = delete;
-    ~TravaInstancia();
-
-    int escuta() const { return escuta_; }
-
-  private:
-    int trava_;
-    int escuta_;
-};
+using TravaInstancia = motor::TravaInstancia;
 
 struct Entregue {};
 
@@ -63,17 +48,9 @@ std::variant<TravaInstancia, Entregue, std::string> ocupar_ou_entregar(
 class ServidorInstancia {
   public:
     ServidorInstancia(TravaInstancia trava, std::function<void(MensagemInstancia)> ao_receber);
-    ServidorInstancia(const ServidorInstancia&) = delete;
-    ServidorInstancia& operator=(const ServidorInstancia&) = delete;
-    ~ServidorInstancia();
 
   private:
-    void atender();
-
-    TravaInstancia trava_;
-    std::function<void(MensagemInstancia)> ao_receber_;
-    int acordar_[2] = {-1, -1};
-    std::thread thread_;
+    motor::ServidorInstancia servidor_;
 };
 
 }  // namespace velkora

@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "atualizador/atualizador.h"
-#include "copias/saida.h"
 #include "lib/contexto.h"
 #include "lib/despachante.h"
+#include "lib/saida.h"
 
 namespace velkora {
 

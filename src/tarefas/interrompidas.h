@@ -9,8 +9,8 @@
 
 #include "app/comando.h"
 #include "copias/copias.h"
+#include "copias/diario.h"
 #include "motor/win/win.h"
-#include "tarefas/diario.h"
 
 namespace velkora {
 

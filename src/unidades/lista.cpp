@@ -14,69 +14,18 @@
 namespace velkora {
 namespace {
 
-constexpr std::uint32_t MAIOR_LOOP = 7;
-constexpr std::uint32_t MAIOR_CDROM = 11;
-
-struct Candidato {
-    const motor::Montagem* montagem;
-    bool rede;
-};
-
 struct Sondado {
     motor::Resposta<motor::EspacoVolume> espaco;
     motor::IdentidadeVolume identidade;
 };
 
-// The whole file system is seen at the mount point, not one of its folders
-// (a btrfs subvolume counts as whole).
-bool inteira(const motor::Montagem& m) {
-    return m.subarvore == "/" || (!m.subvolume.empty() && m.subarvore == m.subvolume);
-}
-
-bool de_bloco(const motor::Montagem& m) {
-    return motor::info_bloco(m).has_value() || m.origem.starts_with("/dev/");
-}
-
-bool imagem_ou_optica(const motor::Montagem& m) {
-    return m.dispositivo.maior == MAIOR_LOOP || m.dispositivo.maior == MAIOR_CDROM ||
-           m.origem.starts_with("/dev/loop") || m.origem.starts_with("/dev/sr") ||
-           m.sistema == "squashfs";
-}
-
-bool escondida(const motor::TabelaMontagens& tabela, std::size_t i) {
-    return std::any_of(tabela.begin() + static_cast<std::ptrdiff_t>(i) + 1, tabela.end(),
-                       [&](const motor::Montagem& m) { return m.ponto == tabela[i].ponto; });
-}
-
-// One entry per volume: a block device's mount that shows the whole of it (a
-// bind mount of one of its folders is no drive), a network share's first mount
-// that shows its whole export, else its first.
-std::vector<Candidato> candidatos(const motor::TabelaMontagens& tabela) {
-    std::vector<Candidato> escolhidos;
-    for (std::size_t i = 0; i < tabela.size(); ++i) {
-        const motor::Montagem& m = tabela[i];
-        if (escondida(tabela, i)) continue;
-        const bool rede = motor::sistema_de_rede(m.sistema);
-        if (!rede && (!de_bloco(m) || imagem_ou_optica(m) || !inteira(m))) continue;
-        const auto mesma = std::find_if(escolhidos.begin(), escolhidos.end(), [&](const auto& c) {
-            return c.montagem->origem == m.origem;
-        });
-        if (mesma == escolhidos.end()) {
-            escolhidos.push_back({&m, rede});
-        } else if (!inteira(*mesma->montagem) && inteira(m)) {
-            mesma->montagem = &m;
-        }
-    }
-    return escolhidos;
-}
-
 // The answers arrive through the future; none when no thread could start.
-std::future<Sondado> sondar(const SondasUnidade& sondas, const Candidato& c) {
+std::future<Sondado> sondar(const SondasUnidade& sondas, const motor::DescricaoVolume& v) {
     auto promessa = std::make_shared<std::promise<Sondado>>();
     auto futuro = promessa->get_future();
     try {
         std::thread([promessa, espaco = sondas.espaco, identidade = sondas.identidade,
-                     ponto = c.montagem->ponto, origem = c.montagem->origem, rede = c.rede] {
+                     ponto = v.raiz, origem = v.dispositivo, rede = v.rede] {
             motor::nomear_thread("sonda-unidade");
             try {
                 auto e = espaco(ponto);
@@ -107,33 +56,27 @@ std::optional<Sondado> resposta(std::future<Sondado>& futuro,
 }  // namespace
 
 std::vector<UnidadeDto> coletar_unidades(const SondasUnidade& sondas) {
-    const std::optional<motor::TabelaMontagens> tabela = motor::ler_montagens();
-    if (!tabela) return {};
-    const std::vector<Candidato> lista = candidatos(*tabela);
-    const motor::Montagem* da_raiz = motor::montagem_de(*tabela, "/");
-
+    const std::vector<motor::DescricaoVolume> lista = motor::listar_volumes();
     const auto limite = std::chrono::steady_clock::now() + sondas.prazo;
     std::vector<std::future<Sondado>> futuros;
-    for (const Candidato& c : lista)
-        futuros.push_back(sondar(sondas, c));
+    for (const motor::DescricaoVolume& v : lista)
+        futuros.push_back(sondar(sondas, v));
 
     std::vector<UnidadeDto> unidades;
     for (std::size_t i = 0; i < lista.size(); ++i) {
         const std::optional<Sondado> s = resposta(futuros[i], limite);
         if (!s || !s->espaco) continue;
-        const motor::Montagem& m = *lista[i].montagem;
-        const std::optional<motor::InfoBloco> bloco =
-            lista[i].rede ? std::nullopt : motor::info_bloco(m);
+        const motor::DescricaoVolume& v = lista[i];
         UnidadeDto u;
-        u.raiz = m.ponto;
+        u.raiz = v.raiz;
         u.rotulo = s->identidade.rotulo;
-        u.sistemaArquivos = s->identidade.sistema.empty() ? m.sistema : s->identidade.sistema;
-        u.tipo = std::string(motor::nome_tipo_unidade(motor::tipo_unidade(m.ponto)));
+        u.sistemaArquivos = s->identidade.sistema.empty() ? v.sistema : s->identidade.sistema;
+        u.tipo = std::string(motor::nome_tipo_unidade(v.tipo));
         u.total = s->espaco->total;
         u.livre = s->espaco->livre;
-        u.removivel = bloco && bloco->removivel.value_or(false);
-        u.rede = lista[i].rede;
-        u.sistema = da_raiz != nullptr && da_raiz->origem == m.origem;
+        u.removivel = v.removivel;
+        u.rede = v.rede;
+        u.sistema = v.do_sistema;
         u.serie = texto_serie(serie_volume(s->identidade.uuid, s->espaco->id));
         unidades.push_back(std::move(u));
     }

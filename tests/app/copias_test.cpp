@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "copias/aviso_fila.h"
+#include "copias/diario.h"
 #include "copias/job.h"
 #include "jobs_teste.h"
-#include "tarefas/diario.h"
 
 namespace velkora {
 namespace {

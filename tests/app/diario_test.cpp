@@ -1,6 +1,6 @@
 // The journal of a directly started copy: its content, its names and the set
 // of journals of running copies.
-#include "tarefas/diario.h"
+#include "copias/diario.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,6 +1,6 @@
 // Quitting while copies run: every job is cancelled and waited for, discarded
 // ones included; journals and queue tasks stay for the next start.
-#include "copias/saida.h"
+#include "lib/saida.h"
 
 #include <gtest/gtest.h>
 

@@ -68,8 +68,17 @@ class CopiaTeste : public PastaTemporaria {
 
     // The run context, made on first use so each test sets its options first.
     ContextoCopia& contexto(std::uint64_t bloco = 4 * MIB) {
-        if (!contexto_) contexto_.emplace(opcoes_, bloco, progresso_, controle_);
+        if (!contexto_) {
+            contexto_.emplace(opcoes_, bloco, progresso_, controle_);
+            primeiro_numero_ = contexto_->contador_temporarios.load();
+        }
         return *contexto_;
+    }
+
+    // Temporary-file numbers the run has drawn: one per attempt that got to
+    // creating its file.
+    std::uint64_t numeros_tirados() {
+        return contexto().contador_temporarios.load() - primeiro_numero_;
     }
 
     // An item as the walk lists a file.
@@ -113,6 +122,8 @@ class CopiaTeste : public PastaTemporaria {
     std::shared_ptr<Progresso> progresso_ = std::make_shared<Progresso>();
     std::shared_ptr<Controle> controle_ = std::make_shared<Controle>();
     std::optional<ContextoCopia> contexto_;
+    // The run's first temporary-file number.
+    std::uint64_t primeiro_numero_ = 0;
 
   private:
     void escrever_mountinfo(bool com_pasta) const {

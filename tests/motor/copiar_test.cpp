@@ -288,7 +288,7 @@ TEST_F(CopiaArquivo, AcimaDeUmMiBETodaSubstituicaoPassamPorTemporario) {
             ASSERT_EQ(contexto().temporarios.size(), 1u);
             const Caminho t = *contexto().temporarios.begin();
             EXPECT_EQ(fs::path(t).parent_path(), caminho("d"));
-            EXPECT_EQ(fs::path(t).filename(), nome_temporario(id_processo(), 0));
+            EXPECT_EQ(fs::path(t).filename(), nome_temporario(id_processo(), primeiro_numero_));
             EXPECT_EQ(conteudo(caminho("d/a.bin")), c.substituindo ? "antigo" : "");
         } else {
             ASSERT_TRUE(std::holds_alternative<ra::Copiado>(r)) << erro_de(r);
@@ -482,7 +482,7 @@ TEST_F(CopiaArquivo, DivergenciaNuncaTomaOLugarDoDestino) {
 
         const ResultadoArquivo r = copiar(i);
 
-        EXPECT_EQ(contexto().contador_temporarios.load(), c.tentativas);
+        EXPECT_EQ(numeros_tirados(), c.tentativas);
         if (c.copia) {
             const auto* copiado = std::get_if<ra::Copiado>(&r);
             ASSERT_NE(copiado, nullptr) << erro_de(r);
@@ -510,7 +510,7 @@ TEST_F(CopiaArquivo, ReleituraQueFalhaDescartaACopia) {
     const ItemCopia i = preparar(bytes(5000), "antigo");
 
     EXPECT_EQ(erro_de(copiar(i)), "verificação: " + texto_erro_windows({EIO}));
-    EXPECT_EQ(contexto().contador_temporarios.load(), 1u);  // not repeated
+    EXPECT_EQ(numeros_tirados(), 1u);  // not repeated
     EXPECT_TRUE(tem_conteudo(caminho("d/a.bin"), "antigo"));
     sem_temporarios();
 }
@@ -603,6 +603,35 @@ TEST_F(CopiaArquivo, MoverApagaAOrigemSoDepoisDaCopia) {
     EXPECT_TRUE(copiado->verificado);
     EXPECT_FALSE(existe(i.origem));
     EXPECT_TRUE(tem_conteudo(i.destino, bytes(2 * MIB)));
+}
+
+TEST_F(CopiaArquivo, MoverGravaAPastaDoDestinoAntesDeApagarAOrigem) {
+    const struct {
+        const char* nome;
+        std::uint64_t tamanho;
+        bool substituindo;
+    } casos[] = {
+        {"pequeno novo", 5000, false},
+        {"grande novo", 2 * MIB, false},
+        {"substituindo", 5000, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(caminho("d"));
+        fs::create_directories(caminho("d"));
+        opcoes_.modo = Modo::mover;
+        opcoes_.seJaExistir = SeJaExistir::substituir;
+        contexto_.reset();
+        injecao::limpar();
+        // Only the folder's flush: the file's own ends in "/d/a.bin".
+        injecao::falhar({"sincronizar", EIO, 1, true, "/d"});
+        const ItemCopia i = preparar(bytes(c.tamanho), c.substituindo ? "antigo" : "");
+
+        EXPECT_EQ(erro_de(copiar(i)), PREFIXO_ORIGEM_NAO_APAGADA + texto_erro_windows({EIO}));
+        EXPECT_TRUE(tem_conteudo(i.destino, bytes(c.tamanho)));
+        EXPECT_TRUE(tem_conteudo(i.origem, bytes(c.tamanho)));
+        sem_temporarios();
+    }
 }
 
 TEST_F(CopiaArquivo, OrigemQueNaoPodeSerApagada) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "motor/win/posix/volumes_linux.h"
 #include "motor/win/volumes.h"
 
 namespace motor {

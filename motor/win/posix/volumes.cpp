@@ -3,13 +3,15 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <string_view>
 
-#include "motor/win/volumes.h"
+#include "motor/win/posix/volumes_linux.h"
 
 namespace motor {
 namespace {
@@ -207,6 +209,116 @@ std::optional<InfoBloco> info_bloco(const Montagem& montagem) {
     const std::string_view nome = origem.substr(origem.rfind('/') + 1);
     if (nome.empty()) return std::nullopt;
     return info_por_elo("class/block", std::string(nome));
+}
+
+namespace {
+
+constexpr std::uint32_t MAIOR_LOOP = 7;
+constexpr std::uint32_t MAIOR_CDROM = 11;
+
+constexpr std::array<std::string_view, 5> SISTEMAS_DE_REDE = {"nfs", "nfs4", "cifs", "smb3",
+                                                              "fuse.sshfs"};
+
+bool sistema_de_rede(std::string_view sistema) {
+    return std::find(SISTEMAS_DE_REDE.begin(), SISTEMAS_DE_REDE.end(), sistema) !=
+           SISTEMAS_DE_REDE.end();
+}
+
+// Whether a component of the sysfs device path names the bus (nvme0, usb2...).
+bool passa_por(std::string_view caminho, std::string_view barramento) {
+    while (!caminho.empty()) {
+        const std::size_t barra = caminho.find('/');
+        if (caminho.substr(0, barra).starts_with(barramento)) return true;
+        if (barra == std::string_view::npos) break;
+        caminho.remove_prefix(barra + 1);
+    }
+    return false;
+}
+
+DescricaoVolume descrever(const TabelaMontagens& tabela, const Montagem& m) {
+    DescricaoVolume v;
+    v.raiz = m.ponto;
+    v.sistema = m.sistema;
+    v.dispositivo = m.origem;
+    const Montagem* da_raiz = montagem_de(tabela, "/");
+    v.do_sistema = da_raiz != nullptr && da_raiz->origem == m.origem;
+    if (sistema_de_rede(m.sistema)) {
+        v.rede = true;
+        v.tipo = TipoUnidade::Rede;
+        return v;
+    }
+    const std::optional<InfoBloco> bloco = info_bloco(m);
+    if (!bloco) return v;
+    v.removivel = bloco->removivel.value_or(false);
+    if (passa_por(bloco->caminho, "nvme")) {
+        v.barramento = Barramento::nvme;
+        v.tipo = TipoUnidade::NVMe;
+    } else if (passa_por(bloco->caminho, "usb")) {
+        v.barramento = Barramento::usb;
+        v.tipo = TipoUnidade::USB;
+    } else {
+        v.barramento = Barramento::outro;
+        if (bloco->rotacional) v.tipo = *bloco->rotacional ? TipoUnidade::HDD : TipoUnidade::SSD;
+    }
+    return v;
+}
+
+// The whole file system is seen at the mount point, not one of its folders
+// (a btrfs subvolume counts as whole).
+bool inteira(const Montagem& m) {
+    return m.subarvore == "/" || (!m.subvolume.empty() && m.subarvore == m.subvolume);
+}
+
+bool de_bloco(const Montagem& m) {
+    return info_bloco(m).has_value() || m.origem.starts_with("/dev/");
+}
+
+bool imagem_ou_optica(const Montagem& m) {
+    return m.dispositivo.maior == MAIOR_LOOP || m.dispositivo.maior == MAIOR_CDROM ||
+           m.origem.starts_with("/dev/loop") || m.origem.starts_with("/dev/sr") ||
+           m.sistema == "squashfs";
+}
+
+bool escondida(const TabelaMontagens& tabela, std::size_t i) {
+    return std::any_of(tabela.begin() + static_cast<std::ptrdiff_t>(i) + 1, tabela.end(),
+                       [&](const Montagem& m) { return m.ponto == tabela[i].ponto; });
+}
+
+}  // namespace
+
+std::optional<DescricaoVolume> descrever_volume(const Caminho& caminho) {
+    const std::optional<TabelaMontagens> tabela = ler_montagens();
+    if (!tabela) return std::nullopt;
+    const Montagem* m = montagem_de(*tabela, caminho);
+    if (m == nullptr) return std::nullopt;
+    return descrever(*tabela, *m);
+}
+
+// One entry per volume: a block device's mount that shows the whole of it (a
+// bind mount of one of its folders is no drive), a network share's first mount
+// that shows its whole export, else its first.
+std::vector<DescricaoVolume> listar_volumes() {
+    const std::optional<TabelaMontagens> tabela = ler_montagens();
+    if (!tabela) return {};
+    std::vector<const Montagem*> escolhidas;
+    for (std::size_t i = 0; i < tabela->size(); ++i) {
+        const Montagem& m = (*tabela)[i];
+        if (escondida(*tabela, i)) continue;
+        if (!sistema_de_rede(m.sistema) && (!de_bloco(m) || imagem_ou_optica(m) || !inteira(m))) {
+            continue;
+        }
+        const auto mesma = std::find_if(escolhidas.begin(), escolhidas.end(),
+                                        [&](const Montagem* c) { return c->origem == m.origem; });
+        if (mesma == escolhidas.end()) {
+            escolhidas.push_back(&m);
+        } else if (!inteira(**mesma) && inteira(m)) {
+            *mesma = &m;
+        }
+    }
+    std::vector<DescricaoVolume> volumes;
+    for (const Montagem* m : escolhidas)
+        volumes.push_back(descrever(*tabela, *m));
+    return volumes;
 }
 
 void definir_raizes_sistema(RaizesSistema novas) {

@@ -982,6 +982,26 @@ Resposta<void> remover_pasta(const Caminho& caminho) {
     return {};
 }
 
+Resposta<void> apagar_arvore(const Caminho& caminho) {
+    auto info = ler_informacao(caminho, Links::nao_seguir);
+    if (!info) return info.erro().nao_encontrado() ? Resposta<void>() : Resposta<void>(info.erro());
+    if (info->tipo != TipoEntrada::pasta) return apagar(caminho);
+    auto listagem = ListagemPasta::abrir(caminho);
+    if (!listagem) return listagem.erro();
+    while (const auto entrada = listagem->proxima()) {
+        if (auto r = apagar_arvore(juntar(caminho, entrada->nome)); !r) return r;
+    }
+    if (listagem->erro()) return *listagem->erro();
+    return remover_pasta(caminho);
+}
+
+Resposta<void> criar_link(const Caminho& alvo, const Caminho& caminho) {
+    if (repetir([&] { return ::symlink(alvo.c_str(), caminho.c_str()); }) != 0) {
+        return falha(errno, caminho);
+    }
+    return {};
+}
+
 Resposta<void> sincronizar_pasta(const Caminho& pasta) {
     auto aberta = Arquivo::abrir(pasta, {.pasta = true});
     if (!aberta) return aberta.erro();

@@ -1,4 +1,4 @@
-#include "tarefas/diario.h"
+#include "copias/diario.h"
 
 #include <atomic>
 

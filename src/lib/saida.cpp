@@ -1,4 +1,4 @@
-#include "copias/saida.h"
+#include "lib/saida.h"
 
 #include <thread>
 
