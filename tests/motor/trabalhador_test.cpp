@@ -180,12 +180,13 @@ TEST_F(Trabalhador, ReleituraAdiadaAindaPegaUmByteTrocado) {
         // Every copy replaces a file, so each is re-read under a temporary
         // name: the 4th of those re-reads is the one of d/3.
         injecao::inverter_byte(".tmp", 4, 5);
+        const std::uint64_t antes = contexto().contador_temporarios.load();
 
         trabalhar({itens});
 
         const Resultado& r = resultado_.resultado;
         EXPECT_EQ(r.verificados, repetir ? 10u : 9u);
-        EXPECT_EQ(contexto().contador_temporarios.load(), repetir ? 11u : 10u);
+        EXPECT_EQ(contexto().contador_temporarios.load() - antes, repetir ? 11u : 10u);
         for (int k = 0; k < 10; ++k) {
             const bool trocado = k == 3 && !repetir;
             EXPECT_TRUE(tem_conteudo(caminho("d/" + std::to_string(k)),
