@@ -18,10 +18,13 @@
 #   CONJUNTOS="pequenos medios cem-mil grande"   the sets to run
 #   FRIO=0                                        no cold runs
 #   FERRAMENTAS="cp velkora ..."                  only these tools
+#   VELKORA_MOTOR_BASE=path/velkora-motor         adds "velkora-base": another build of the
+#                                                 driver (an earlier commit), in the same rounds
 set -euo pipefail
 
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 motor=${VELKORA_MOTOR:-$raiz/build/motor/driver/velkora-motor}
+motor_base=${VELKORA_MOTOR_BASE:-}
 programa=${VELKORA_PROGRAMA:-$raiz/build/src/velkora-copy}
 piso=${VELKORA_PISO:-$raiz/build/bench/piso}
 repeticoes=${REPETICOES:-5}
@@ -64,6 +67,7 @@ comando() {
   nome=$(basename "$origem")
   case $ferramenta in
     velkora) echo "'$motor' --algoritmo xxh3 '$origem' '$destino' >/dev/null" ;;
+    velkora-base) echo "'$motor_base' --algoritmo xxh3 '$origem' '$destino' >/dev/null" ;;
     velkora-sem-verificacao) echo "'$motor' --algoritmo nenhum '$origem' '$destino' >/dev/null" ;;
     velkora-relendo) echo "'$motor' --algoritmo xxh3 --reler-do-disco '$origem' '$destino' >/dev/null" ;;
     cp) echo "cp -r '$origem' '$destino/'" ;;
@@ -111,6 +115,7 @@ conjunto() {
   local ferramentas=() f r
   for f in "$@"; do
     [ "$f" = fpsync ] && ! command -v fpsync >/dev/null && continue
+    [ "$f" = velkora-base ] && [ -z "$motor_base" ] && continue
     [ -n "${FERRAMENTAS:-}" ] && [[ " $FERRAMENTAS " != *" $f "* ]] && continue
     ferramentas+=("$f")
   done
@@ -145,7 +150,8 @@ conjunto() {
 
 estados=(morno)
 [ "$frio" = 1 ] && estados+=(frio)
-pequenos=(cp cp-a rsync tar xargs fpsync piso velkora velkora-sem-verificacao velkora-relendo janela)
+pequenos=(cp cp-a rsync tar xargs fpsync piso velkora velkora-base velkora-sem-verificacao
+  velkora-relendo janela)
 for c in $conjuntos; do
   case $c in
     pequenos)
@@ -153,28 +159,28 @@ for c in $conjuntos; do
       criar_pequenos "$base/pequenos" 100
       conjunto "20000 x 4 KiB" "$base/pequenos" morno "${pequenos[@]}"
       [ "$frio" = 1 ] && conjunto "20000 x 4 KiB" "$base/pequenos" frio \
-        cp xargs fpsync velkora velkora-sem-verificacao janela
+        cp xargs fpsync velkora velkora-base velkora-sem-verificacao janela
       rm -rf "$base/pequenos"
       ;;
     medios)
       criar_medios "$base/medios"
       conjunto "200 x 8 MiB" "$base/medios" morno \
-        cp cp-a rsync tar xargs fpsync velkora velkora-sem-verificacao
+        cp cp-a rsync tar xargs fpsync velkora velkora-base velkora-sem-verificacao
       [ "$frio" = 1 ] && conjunto "200 x 8 MiB" "$base/medios" frio \
-        cp xargs fpsync velkora velkora-sem-verificacao
+        cp xargs fpsync velkora velkora-base velkora-sem-verificacao
       rm -rf "$base/medios"
       ;;
     cem-mil)
       pastas_piso=500
       criar_pequenos "$base/cem-mil" 500
       conjunto "100000 x 4 KiB" "$base/cem-mil" morno \
-        cp rsync xargs fpsync piso velkora velkora-sem-verificacao
+        cp rsync xargs fpsync piso velkora velkora-base velkora-sem-verificacao
       rm -rf "$base/cem-mil"
       ;;
     grande)
       criar_grande "$base/grande"
       conjunto "1 x 2 GiB" "$base/grande" morno \
-        cp rsync tar xargs velkora velkora-sem-verificacao cp+diff
+        cp rsync tar xargs velkora velkora-base velkora-sem-verificacao cp+diff
       rm -rf "$base/grande"
       ;;
     *) echo "unknown set: $c" >&2; exit 2 ;;

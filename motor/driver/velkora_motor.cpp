@@ -5,14 +5,11 @@
 // 2 for arguments it cannot use.
 
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -29,6 +26,7 @@
 #include "motor/tipos.h"
 #include "motor/win/caminhos.h"
 #include "motor/win/sistema.h"
+#include "motor/win/win.h"
 
 namespace {
 
@@ -205,10 +203,23 @@ Argumentos ler_argumentos(int argc, char** argv) {
 // a path. Anything else odd is refused with its line rather than guessed at.
 std::vector<motor::ParCopia> ler_pares(const std::string& arquivo) {
     static constexpr std::string_view BOM = "\xEF\xBB\xBF";
-    std::ifstream entrada(arquivo, std::ios::binary);
-    if (!entrada) {
-        throw ErroArgumentos{"não foi possível ler " + arquivo + ": " + std::strerror(errno)};
+    auto aberto = motor::Arquivo::abrir(arquivo, {.sequencial = true});
+    std::string texto;
+    std::uint8_t bloco[65536];
+    for (bool fim = !aberto; !fim;) {
+        auto lido = aberto->ler(bloco, sizeof bloco);
+        if (!lido) {
+            aberto = lido.erro();
+            break;
+        }
+        texto.append(reinterpret_cast<const char*>(bloco), *lido);
+        fim = *lido < sizeof bloco;
     }
+    if (!aberto) {
+        throw ErroArgumentos{"não foi possível ler " + arquivo + ": " +
+                             motor::mensagem_sistema(aberto.erro())};
+    }
+    std::istringstream entrada(texto);
     std::vector<motor::ParCopia> pares;
     std::string linha;
     for (std::size_t numero_linha = 1; std::getline(entrada, linha); ++numero_linha) {

@@ -24,11 +24,13 @@ namespace motor {
 
 // One conversion between POSIX times and FILETIME, used for reading, writing
 // and comparing: seconds × 10^7 + nanoseconds / 100 + 116444736000000000, in
-// signed arithmetic (times before 1601 wrap, as they would on Windows).
+// signed arithmetic (times before 1601 wrap, as they would on Windows). Every
+// time the layer answers or takes is a FILETIME; Windows has them as they are.
 FileTime para_filetime(std::timespec t);
 std::timespec de_filetime(FileTime t);
 
-// The attribute word, synthesised from what POSIX keeps. "System" never occurs.
+// The attribute word: Windows' own (GetFileInformationByHandleEx); on Linux
+// synthesised from what POSIX keeps, where "system" never occurs.
 inline constexpr std::uint32_t ATRIBUTO_SOMENTE_LEITURA = 0x1;  // a file with no write bit
 inline constexpr std::uint32_t ATRIBUTO_OCULTO = 0x2;           // a name beginning with "."
 inline constexpr std::uint32_t ATRIBUTO_SISTEMA = 0x4;
@@ -40,21 +42,27 @@ enum class TipoEntrada : std::uint8_t { arquivo, pasta, link, outro };
 
 struct Informacao {
     std::uint64_t tamanho = 0;
+    // Together they tell one file from another: the device and inode numbers;
+    // on Windows the volume serial number and the file id.
     std::uint64_t dispositivo = 0;
     std::uint64_t inode = 0;
     FileTime criacao = 0;  // 0 where the file system keeps no birth time
     FileTime acesso = 0;
     FileTime escrita = 0;
-    std::uint32_t modo = 0;  // permission bits, setuid/setgid/sticky included (07777)
+    // Permission bits, setuid/setgid/sticky included (07777); on Windows 0666
+    // or, for a read-only file, 0444 (0777/0555 for a folder).
+    std::uint32_t modo = 0;
     std::uint32_t atributos = 0;
     TipoEntrada tipo = TipoEntrada::outro;
 };
 
 enum class Links : bool { seguir, nao_seguir };
 
-// stat (Links::seguir) or lstat (Links::nao_seguir) of a path, through statx
-// so that the birth time comes along. The attribute word takes 0x2 from the
-// path's last component.
+// The metadata of a path, its last link followed or not: stat or lstat
+// through statx, so that the birth time comes along (the attribute word takes
+// 0x2 from the last component); on Windows the file opened with
+// FILE_FLAG_BACKUP_SEMANTICS (and FILE_FLAG_OPEN_REPARSE_POINT when not
+// following) and GetFileInformationByHandleEx.
 Resposta<Informacao> ler_informacao(const Caminho& caminho, Links links);
 
 enum class Criacao : std::uint8_t {
@@ -170,8 +178,9 @@ class Arquivo {
     // Whether O_DIRECT is in effect (it may have been refused, or dropped).
     bool sem_cache() const { return sem_cache_; }
 
-    // Reads until `n` bytes are in or the file ends (a read of 0). A short read
-    // is not taken as the end, as network file systems return them mid-file.
+    // Reads until `n` bytes are in or the file ends (a read of 0; ReadFile
+    // answering 0 bytes). A short read is not taken as the end, as network
+    // file systems return them mid-file.
     // Answers the count read; less than `n` means the end was reached.
     Resposta<std::size_t> ler(std::uint8_t* dados, std::size_t n);
     // One read of ler_em_lote: up to `n` bytes from the start of `arquivo`.
@@ -192,17 +201,19 @@ class Arquivo {
     // need 4096-aligned memory and lengths; the file is cut to size afterwards.
     Resposta<void> escrever_tudo(const std::uint8_t* dados, std::size_t n);
 
-    // Moves the file position to `posicao` bytes from the start (lseek).
+    // Moves the file position to `posicao` bytes from the start (lseek,
+    // SetFilePointerEx).
     Resposta<void> posicionar(std::uint64_t posicao);
-    // The end of file (ftruncate).
+    // The end of file (ftruncate; SetFileInformationByHandle FileEndOfFileInfo).
     Resposta<void> definir_tamanho(std::uint64_t tamanho);
-    // Reserves the space and sets the end of file (fallocate); where the file
-    // system cannot reserve (NFSv3, sshfs) only the end of file is set.
+    // Reserves the space and sets the end of file (fallocate; on Windows
+    // FileAllocationInfo, then FileEndOfFileInfo); where the file system cannot
+    // reserve (NFSv3, sshfs) only the end of file is set.
     Resposta<void> reservar(std::uint64_t tamanho);
     // Starts writing the range to the drive without waiting for it
     // (sync_file_range), as Windows' write-behind does on its own: a large
     // copy then streams to the drive instead of leaving it all dirty in the
-    // cache. A hint: failures are ignored.
+    // cache. A hint: failures are ignored; nothing to do on Windows.
     void iniciar_gravacao(std::uint64_t inicio, std::uint64_t tamanho);
     // Writes the range to the drive and waits until it is there
     // (sync_file_range): unlike sincronizar_dados it neither writes the
@@ -220,11 +231,12 @@ class Arquivo {
     void descartar_cache(std::uint64_t inicio, std::uint64_t tamanho);
     // How many bytes of the range, cut at the end of the file, the page cache
     // holds (mincore of a mapping of the range); 0 where the file cannot be
-    // mapped.
+    // mapped or the platform cannot tell (Windows).
     std::uint64_t bytes_em_cache(std::uint64_t inicio, std::uint64_t tamanho) const;
-    // fdatasync: the data and the size reach the drive.
+    // The data and the size reach the drive (fdatasync, FlushFileBuffers).
     Resposta<void> sincronizar_dados();
-    // fsync: also every other piece of metadata (and a folder's entries).
+    // Also every other piece of metadata and a folder's entries (fsync,
+    // FlushFileBuffers).
     Resposta<void> sincronizar();
 
     Resposta<Informacao> informacao() const;
@@ -250,16 +262,17 @@ class Arquivo {
     // on Windows). Released at the close.
     Resposta<void> bloquear_exclusivo();
 
-    // Renames the file this handle has open. Windows renames by handle; here
-    // the rename goes by the handle's current path, which then follows it.
-    // A file without a name is linked in at `novo` (linkat), which fails with
-    // EEXIST when anything is there; it cannot replace (EINVAL).
+    // Renames the file this handle has open; its path then follows it.
+    // Windows renames by handle (FileRenameInfoEx, replacing only when asked);
+    // Linux goes by the handle's current path. A file without a name is linked
+    // in at `novo` (linkat), which fails as ja_existe() when anything is
+    // there; it cannot replace (EINVAL).
     Resposta<void> renomear_sem_substituir(const Caminho& novo);
     Resposta<void> renomear_substituindo(const Caminho& novo);
 
-    // Delete-on-close. Windows deletes at the last close whatever the name;
-    // here the close unlinks the handle's current path, and only while that
-    // path still names this same file, then closes.
+    // Delete-on-close. Windows deletes at the last close whatever the name
+    // (FileDispositionInfo); Linux unlinks the handle's current path at the
+    // close, and only while that path still names this same file.
     void marcar_exclusao() { excluir_ao_fechar_ = true; }
     // Closes now (honouring the mark). A failing close is ignored, as the
     // engine ignores a failing CloseHandle.
@@ -292,7 +305,8 @@ struct EntradaPasta {
     TipoEntrada tipo = TipoEntrada::outro;
 };
 
-// The entries of one folder, "." and ".." left out, in the system's order.
+// The entries of one folder, "." and ".." left out, in the system's order
+// (readdir; FindFirstFileExW with FindExInfoBasic and the large fetch).
 class ListagemPasta {
   public:
     ListagemPasta() = default;
@@ -308,7 +322,8 @@ class ListagemPasta {
     // which erro() then tells.
     std::optional<EntradaPasta> proxima();
     const std::optional<ErroWindows>& erro() const { return erro_; }
-    // Metadata of an entry, read relative to the open folder.
+    // Metadata of an entry, read relative to the open folder (statx at the
+    // folder; on Windows what the listing itself returned, or the entry's path).
     Resposta<Informacao> informacao(const EntradaPasta& entrada, Links links) const;
 
   private:
@@ -331,21 +346,25 @@ struct PreLeitura {
 // ignored, and nothing is read that the page cache holds already.
 void pre_ler(const std::vector<PreLeitura>& arquivos);
 
-// Rename that fails with EEXIST when anything is at `para`: renameat2 with
-// RENAME_NOREPLACE, or link + unlink where the file system lacks it. A plain
-// rename(2) would replace silently and is never used for this.
+// Rename that fails, ja_existe(), when anything is at `para`: renameat2 with
+// RENAME_NOREPLACE, or link + unlink where the file system lacks it (a plain
+// rename(2) would replace silently and is never used for this); MoveFileExW
+// without MOVEFILE_REPLACE_EXISTING on Windows. Across volumes it fails.
 Resposta<void> renomear_sem_substituir(const Caminho& de, const Caminho& para);
-// rename(2): replaces a file at `para` atomically, whatever its mode bits.
+// Replaces a file at `para` atomically, whatever its mode bits (rename(2);
+// MoveFileExW with MOVEFILE_REPLACE_EXISTING, the read-only attribute of the
+// old file cleared first).
 Resposta<void> renomear_substituindo(const Caminho& de, const Caminho& para);
-// unlink.
+// Deletes a file or a link, never a folder (unlink, DeleteFileW).
 Resposta<void> apagar(const Caminho& caminho);
-// mkdir of one level: true when made, false when a folder (or a link to one)
-// is already there; anything else at the path fails with EEXIST.
+// One level of folder (mkdir, CreateDirectoryW): true when made, false when a
+// folder (or a link to one) is already there; anything else at the path
+// fails as ja_existe(). `permissoes` before the umask; Windows ignores them.
 Resposta<bool> criar_pasta(const Caminho& caminho, std::uint32_t permissoes = 0777);
-// mkdir of the folder and every missing parent; an existing folder is no
-// failure, anything else in the way fails as "not a folder".
+// The folder and every missing parent; an existing folder is no failure,
+// anything else in the way fails as nao_eh_pasta().
 Resposta<void> criar_pastas(const Caminho& caminho, std::uint32_t permissoes = 0777);
-// rmdir: only an empty folder goes.
+// Removes a folder, only an empty one (rmdir, RemoveDirectoryW).
 Resposta<void> remover_pasta(const Caminho& caminho);
 // The file, or the folder with everything inside it; links inside are removed,
 // never followed. Nothing there is no failure; the first failure stops it.
@@ -358,16 +377,20 @@ Resposta<void> criar_link(const Caminho& alvo, const Caminho& caminho);
 // renamed into it survives a crash. Success where the file system cannot
 // flush a folder (Linux EINVAL) or where the platform needs no such step.
 Resposta<void> sincronizar_pasta(const Caminho& pasta);
-// getcwd.
+// The working folder (getcwd, GetCurrentDirectoryW).
 Resposta<Caminho> pasta_atual();
-// realpath: the path as the system resolves it, every link and ".." gone.
+// The path as the system resolves it, every link and ".." gone (realpath;
+// GetFinalPathNameByHandleW).
 Resposta<Caminho> caminho_real(const Caminho& caminho);
 
+// The running process's id (getpid, GetCurrentProcessId).
 std::uint32_t id_processo();
 // Background mode for the calling thread: lowest CPU priority and idle I/O
-// class. Failures are ignored: a thread that stays normal still works.
+// class (setpriority and ioprio_set; THREAD_MODE_BACKGROUND_BEGIN). Failures
+// are ignored: a thread that stays normal still works.
 void modo_segundo_plano();
-// Names the calling thread, cut to the 15 bytes the system keeps.
+// Names the calling thread (pthread_setname_np, cut to the 15 bytes Linux
+// keeps; SetThreadDescription).
 void nomear_thread(std::string_view nome);
 
 }  // namespace motor

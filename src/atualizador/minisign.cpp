@@ -3,7 +3,6 @@
 #include <sodium.h>
 
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace velkora::atualizador {
@@ -149,28 +148,35 @@ motor::Resposta<ComentarioConfiavel, std::string> verificar_arquivo(const ChaveP
                                                                     const Assinatura& assinatura,
                                                                     const std::string& caminho) {
     if (!iniciar_sodium()) return std::string("libsodium não pôde iniciar");
-    std::ifstream arquivo(caminho, std::ios::binary);
+    auto arquivo = motor::Arquivo::abrir(caminho, {.sequencial = true});
     if (!arquivo) return std::string("o pacote da atualização não pôde ser lido");
     std::vector<std::uint8_t> bloco(1 << 16);
+    // Each block in turn to `usar`; false when the file could not be read.
+    const auto percorrer = [&](const auto& usar) {
+        for (;;) {
+            const auto lido = arquivo->ler(bloco.data(), bloco.size());
+            if (!lido) return false;
+            usar(*lido);
+            if (*lido < bloco.size()) return true;
+        }
+    };
     if (!assinatura.pre_resumo) {
         std::vector<std::uint8_t> tudo;
-        while (arquivo.read(reinterpret_cast<char*>(bloco.data()),
-                            static_cast<std::streamsize>(bloco.size())) ||
-               arquivo.gcount() > 0) {
-            tudo.insert(tudo.end(), bloco.begin(), bloco.begin() + arquivo.gcount());
+        if (!percorrer([&](std::size_t n) {
+                tudo.insert(tudo.end(), bloco.begin(),
+                            bloco.begin() + static_cast<std::ptrdiff_t>(n));
+            })) {
+            return std::string("o pacote da atualização não pôde ser lido");
         }
-        if (arquivo.bad()) return std::string("o pacote da atualização não pôde ser lido");
         return conferir(chave, assinatura, tudo);
     }
     crypto_generichash_state estado;
     crypto_generichash_init(&estado, nullptr, 0, crypto_generichash_BYTES_MAX);
-    while (arquivo.read(reinterpret_cast<char*>(bloco.data()),
-                        static_cast<std::streamsize>(bloco.size())) ||
-           arquivo.gcount() > 0) {
-        crypto_generichash_update(&estado, bloco.data(),
-                                  static_cast<unsigned long long>(arquivo.gcount()));
+    if (!percorrer([&](std::size_t n) {
+            crypto_generichash_update(&estado, bloco.data(), static_cast<unsigned long long>(n));
+        })) {
+        return std::string("o pacote da atualização não pôde ser lido");
     }
-    if (arquivo.bad()) return std::string("o pacote da atualização não pôde ser lido");
     std::array<std::uint8_t, crypto_generichash_BYTES_MAX> resumo{};
     crypto_generichash_final(&estado, resumo.data(), resumo.size());
     return conferir(chave, assinatura, resumo);

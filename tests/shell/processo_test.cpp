@@ -27,9 +27,10 @@ TEST(Processo, ServePaginaComandosEUmaSoInstancia) {
     EXPECT_NE(pagina.corpo.find("<title>Velkora Copy</title>"), std::string::npos);
     EXPECT_EQ(pedir(programa.porta(), "GET", "/nada.js", {}).status, 404);
 
-    // The program's own command line waits for the page, exactly as written.
+    // The program's own command line waits for the page, a relative source
+    // made whole against the folder the program was started in.
     EXPECT_EQ(invocar(programa, "tomar_origens_pendentes").corpo,
-              R"({"ok":[{"modo":"copiar","caminhos":["origem.txt"]}]})");
+              R"({"ok":[{"modo":"copiar","caminhos":[")" + raiz.caminho() + R"(/origem.txt"]}]})");
     EXPECT_EQ(invocar(programa, "tomar_origens_pendentes").corpo, R"({"ok":[]})");
     EXPECT_EQ(invocar(programa, "janela_pronta").corpo, R"({"ok":null})");
     EXPECT_EQ(invocar(programa, "Janela_pronta").corpo,
