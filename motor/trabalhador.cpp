@@ -103,10 +103,17 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
 
     std::uint64_t iniciados = 0;
     while (auto lote = receptor.receber()) {
+        // A batch whose first file the cache holds is taken as read before:
+        // reading it ahead would only cost the opens.
+        const bool ler_antes =
+            !lote->empty() &&
+            !Arquivo::em_cache(lote->front().origem,
+                               std::min(lote->front().tamanho, LIMITE_ARQUIVO_PEQUENO));
         std::size_t adiante = 0;
         for (std::size_t i = 0; i < lote->size(); ++i) {
             const ItemCopia& item = (*lote)[i];
-            if (i + PRE_LEITURA_ARQUIVOS / 2 >= adiante && !contexto.controle->cancelado) {
+            if (ler_antes && i + PRE_LEITURA_ARQUIVOS / 2 >= adiante &&
+                !contexto.controle->cancelado) {
                 ler_adiante(*lote, i, adiante);
             }
             // A pause holds no written file back from its end.

@@ -233,6 +233,10 @@ class Arquivo {
     // holds (mincore of a mapping of the range); 0 where the file cannot be
     // mapped or the platform cannot tell (Windows).
     std::uint64_t bytes_em_cache(std::uint64_t inicio, std::uint64_t tamanho) const;
+    // Whether the page cache holds the first `tamanho` bytes of the file at
+    // `caminho` (cut at its end); false where it cannot be opened or mapped.
+    // A look, not an open the engine works with: no injected fault applies.
+    static bool em_cache(const Caminho& caminho, std::uint64_t tamanho);
     // The data and the size reach the drive (fdatasync, FlushFileBuffers).
     Resposta<void> sincronizar_dados();
     // Also every other piece of metadata and a folder's entries (fsync,

@@ -590,6 +590,17 @@ std::uint64_t Arquivo::bytes_em_cache(std::uint64_t inicio, std::uint64_t tamanh
     return bytes;
 }
 
+bool Arquivo::em_cache(const Caminho& caminho, std::uint64_t tamanho) {
+    const int d =
+        repetir([&] { return ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
+    if (d < 0) return false;
+    const Arquivo arquivo(d, caminho, false);
+    struct stat st {};
+    if (::fstat(d, &st) != 0) return false;
+    return arquivo.bytes_em_cache(0, tamanho) ==
+           std::min(tamanho, static_cast<std::uint64_t>(st.st_size));
+}
+
 Resposta<void> Arquivo::sincronizar_dados() {
     if (chamar("sincronizar", caminho_, [&] { return ::fdatasync(fd(descritor_)); }) != 0) {
         return falha(errno, caminho_);
