@@ -317,6 +317,17 @@ Resposta<std::size_t> Arquivo::ler(std::uint8_t* dados, std::size_t n) {
     return total;
 }
 
+// One after another: each from its file's start, as ler reads.
+void Arquivo::ler_em_lote(std::vector<Leitura>& leituras) {
+    for (Leitura& l : leituras) {
+        if (auto p = l.arquivo->posicionar(0); !p) {
+            l.resposta = p.erro();
+            continue;
+        }
+        l.resposta = l.arquivo->ler(l.dados, l.n);
+    }
+}
+
 Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) {
     if (auto e = injetado("escrever", caminho_)) return *e;
     std::size_t total = 0;
@@ -373,6 +384,10 @@ void Arquivo::descartar_cache(std::uint64_t, std::uint64_t) {}
 
 std::uint64_t Arquivo::bytes_em_cache(std::uint64_t, std::uint64_t) const {
     return 0;
+}
+
+bool Arquivo::em_cache(const Caminho&, std::uint64_t) {
+    return false;
 }
 
 Resposta<void> Arquivo::sincronizar_dados() {
@@ -599,6 +614,10 @@ std::optional<EntradaPasta> ListagemPasta::proxima() {
 Resposta<Informacao> ListagemPasta::informacao(const EntradaPasta& entrada, Links links) const {
     return ler_informacao(juntar(pasta_, entrada.nome), links);
 }
+
+// The cache manager reads ahead of a sequential scan by itself; there is no
+// hint for a file not yet open.
+void pre_ler(const std::vector<PreLeitura>&) {}
 
 // ------------------------------------------------------------ path operations
 
