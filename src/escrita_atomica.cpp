@@ -16,6 +16,19 @@ std::string pasta_de(const std::string& caminho) {
     return pasta.empty() ? std::string(".") : pasta;
 }
 
+// ".<name>.<pid>-<n>.tmp", its name part cut so that the whole fits in one
+// name of the file system (255 bytes), at a character's boundary.
+std::string nome_temporario(std::string_view nome, unsigned n) {
+    constexpr std::size_t MAXIMO = 255;
+    const std::string sufixo =
+        "." + std::to_string(motor::id_processo()) + "-" + std::to_string(n) + ".tmp";
+    std::size_t tamanho = std::min(nome.size(), MAXIMO - 1 - sufixo.size());
+    while (tamanho > 0 && tamanho < nome.size() &&
+           (static_cast<unsigned char>(nome[tamanho]) & 0xC0) == 0x80)
+        --tamanho;
+    return "." + std::string(nome.substr(0, tamanho)) + sufixo;
+}
+
 // A flushed file beside `caminho` holding `conteudo`; its path goes to
 // `temporario`. Nothing is left behind on failure.
 std::optional<motor::ErroWindows> gravar_temporario(const std::string& caminho,
@@ -26,8 +39,7 @@ std::optional<motor::ErroWindows> gravar_temporario(const std::string& caminho,
     // A hidden name of our own beside the target; creating it new makes it
     // ours alone, and a leftover of an earlier process only costs another try.
     for (int tentativa = 0;; ++tentativa) {
-        temporario = motor::juntar(pasta, "." + nome + "." + std::to_string(motor::id_processo()) +
-                                              "-" + std::to_string(contador.fetch_add(1)) + ".tmp");
+        temporario = motor::juntar(pasta, nome_temporario(nome, contador.fetch_add(1)));
         auto arquivo = motor::Arquivo::abrir(
             temporario,
             {.ler = false, .escrever = true, .criacao = motor::Criacao::novo, .permissoes = 0600});

@@ -22,8 +22,7 @@ PastaDados pasta_dados(std::string_view subpasta) {
     const auto raiz = base();
     if (!raiz) return {std::nullopt, "APPDATA não definido", {}};
     auto caminho = *raiz + "/VelkoraCopy";
-    // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "/" + string.
-    if (!subpasta.empty()) caminho.append("/").append(subpasta);
+    if (!subpasta.empty()) caminho += "/" + std::string(subpasta);
     if (auto r = motor::criar_pastas(caminho, 0700); !r) {
         return {std::nullopt, motor::mensagem_sistema(r.erro()), caminho};
     }

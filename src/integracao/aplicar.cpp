@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "integracao/entradas.h"
+#include "integracao/icone.h"
 #include "integracao/registro.h"
 
 namespace velkora::integracao {
@@ -57,6 +58,9 @@ std::optional<std::string> aplicar(EstadoIntegracao& estado, const Integracao& p
         if (pedido.menu) return sem_pastas;
     } else if (auto erro = aplicar_menu(pastas, pedido, exe)) {
         return erro;
+    } else if (pedido.menu) {
+        // The entries just written name it; without it they show no picture.
+        (void)gravar_entrada(entrada_icone(pastas));
     }
 
     if (!pedido.iniciar_com_sessao) {
@@ -65,7 +69,9 @@ std::optional<std::string> aplicar(EstadoIntegracao& estado, const Integracao& p
     }
     if (auto erro = ler_caminho_exe(exe)) return erro;
     if (sem_pastas) return sem_pastas;
-    return gravar_entrada(entrada_inicio(pastas, exe));
+    if (auto erro = gravar_entrada(entrada_inicio(pastas, exe))) return erro;
+    if (!pedido.menu) (void)gravar_entrada(entrada_icone(pastas));
+    return std::nullopt;
 }
 
 }  // namespace velkora::integracao

@@ -27,7 +27,9 @@ using LerCaminhoExe = std::function<std::optional<std::string>(std::string& cami
 // then the entries, added (the first failure ends the call: nothing after it
 // is written, the start with the session included) or removed (failures
 // ignored); then the start with the session, added (its failure is the result)
-// or removed (ignored). Gives the error text; whatever ran before it stays.
+// or removed (ignored). The program's icon, which the entries name, is
+// installed once they are written. Gives the error text; whatever ran before it
+// stays.
 // Runs on the event loop, where the tray is touched.
 std::optional<std::string> aplicar(EstadoIntegracao& estado, const Integracao& pedido,
                                    const LerCaminhoExe& ler_caminho_exe = caminho_exe);

@@ -46,15 +46,24 @@ std::string script_nautilus(std::string_view exe, const Verbo& verbo) {
            "    esac\n"
            "done\n"
            "exec " +
-           citado_sh(exe) + " " + std::string(verbo.opcao) + " \"$@\"\n";
+           citado_sh(exe) + " " + std::string(verbo.opcao) + " -- \"$@\"\n";
 }
 
-std::string exec(std::string_view exe, const Verbo& verbo) {
-    return argumento_exec(exe) + " " + std::string(verbo.opcao) + " %F";
+// A service menu's Exec follows the desktop entries' rules: %F becomes one
+// argument per file, quoted by the file manager.
+std::string exec_kde(std::string_view exe, const Verbo& verbo) {
+    return argumento_exec(exe) + " " + std::string(verbo.opcao) + " -- %F";
 }
 
-// Nemo writes the paths into the command line it splits; with EscapeSpaces it
-// escapes them so that each comes back whole.
+// Nemo pastes the selection into the command line as text and splits that
+// with GLib's shell rules, which tabs, new lines, quotes and backslashes in a
+// name survive under no quoting it offers. Their file addresses hold none of
+// those (each such byte is a %XX escape), so each comes back whole between
+// double quotes; the program takes them for the paths they name.
+std::string exec_nemo(std::string_view exe, const Verbo& verbo) {
+    return valor_texto(citado_sh(exe) + " --uris " + std::string(verbo.opcao) + " -- %U");
+}
+
 std::string acao_nemo(std::string_view rotulo, std::string_view exe, const Verbo& verbo) {
     const auto nome = valor_texto(rotulo);
     return "[Nemo Action]\n"
@@ -65,14 +74,14 @@ std::string acao_nemo(std::string_view rotulo, std::string_view exe, const Verbo
            nome +
            "\n"
            "Exec=" +
-           exec(exe, verbo) +
+           exec_nemo(exe, verbo) +
            "\n"
            "Icon-Name=" +
            std::string(ID) +
            "\n"
            "Selection=notnone\n"
            "Extensions=any;\n"
-           "EscapeSpaces=true\n";
+           "Quote=double\n";
 }
 
 // all/all takes folders as well as files.
@@ -97,7 +106,7 @@ std::string menu_kde(std::string_view rotulo, std::string_view exe, const Verbo&
            std::string(ID) +
            "\n"
            "Exec=" +
-           exec(exe, verbo) + "\n";
+           exec_kde(exe, verbo) + "\n";
 }
 
 std::string pasta_nautilus(const PastasUsuario& pastas) {
@@ -129,7 +138,7 @@ std::vector<Entrada> entradas_menu(const PastasUsuario& pastas, const Textos& te
     std::vector<Entrada> entradas;
     for (const auto& verbo : VERBOS) {
         entradas.push_back({pasta_nautilus(pastas) + std::string(textos.*verbo.rotulo),
-                            script_nautilus(exe, verbo), 0755});
+                            script_nautilus(exe, verbo), 0755, MARCA_SCRIPT});
     }
     for (const auto& verbo : VERBOS)
         entradas.push_back(

@@ -1,8 +1,9 @@
 // The files through which the desktop offers the program: the file managers'
 // entries for copying and moving the selected items (a Nautilus script, a Nemo
 // action, a KDE service menu) and the entry that starts it with the session.
-// Each starts the program by its absolute path with the selection as separate
-// arguments; no selected name is ever put into a command line of ours.
+// Each starts the program by its absolute path with the selection after the
+// end of the options ("--"), one argument per item (Nemo's as file addresses);
+// no selected name is ever put into a command line of ours.
 #pragma once
 
 #include <optional>
@@ -29,6 +30,9 @@ struct Entrada {
     std::string caminho;
     std::string conteudo;
     unsigned modo;
+    // When not empty, a file already at `caminho` is replaced only when it
+    // begins with this: one that does not is someone else's and stays.
+    std::string_view marca{};
 };
 
 // The first two lines of every script of ours. Nautilus names a script by its

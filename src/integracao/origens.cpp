@@ -1,8 +1,10 @@
 #include "integracao/origens.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "json/escrita.h"
+#include "linha_comando.h"
 
 namespace velkora {
 
@@ -15,14 +17,24 @@ bool eh_opcao(std::string_view argumento) {
 }  // namespace
 
 std::optional<LoteOrigens> ler_origens_linha_comando(const std::vector<std::string>& argumentos) {
-    auto it = argumentos.begin();
-    for (; it != argumentos.end(); ++it) {
-        if (*it == "--copiar" || *it == "--mover") break;
+    const auto opcoes = opcoes_linha_comando(argumentos);
+    const auto opcao = std::find_if(opcoes.begin(), opcoes.end(), [](const std::string& a) {
+        return a == "--copiar" || a == "--mover";
+    });
+    if (opcao == opcoes.end()) return std::nullopt;
+    const bool uris = std::find(opcoes.begin(), opcoes.end(), "--uris") != opcoes.end();
+    LoteOrigens lote{*opcao == "--copiar" ? "copiar" : "mover", {}};
+    bool fim_opcoes = false;
+    for (auto it = argumentos.begin() + (opcao - opcoes.begin()) + 1; it != argumentos.end();
+         ++it) {
+        if (!fim_opcoes && *it == FIM_OPCOES) {
+            fim_opcoes = true;
+            continue;
+        }
+        if (!fim_opcoes && eh_opcao(*it)) break;
+        const auto caminho = uris ? caminho_de_uri(*it) : std::nullopt;
+        lote.caminhos.push_back(caminho ? *caminho : *it);
     }
-    if (it == argumentos.end()) return std::nullopt;
-    LoteOrigens lote{*it == "--copiar" ? "copiar" : "mover", {}};
-    for (++it; it != argumentos.end() && !eh_opcao(*it); ++it)
-        lote.caminhos.push_back(*it);
     if (lote.caminhos.empty()) return std::nullopt;
     return lote;
 }

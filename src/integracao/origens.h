@@ -17,9 +17,13 @@ struct LoteOrigens {
     bool operator==(const LoteOrigens&) const = default;
 };
 
-// The batch of the first "--copiar" or "--mover": its paths run to the next
-// argument of two or more characters that starts with "--". An option with no
-// path after it gives no batch, and no later option is tried.
+// The batch of the first "--copiar" or "--mover" among the options: its paths
+// run to the next argument of two or more characters that starts with "--",
+// except that after "--" every argument is one of its paths. With "--uris"
+// among the options its paths come as local "file:" addresses (the form the
+// Nemo action hands over) and are taken as the paths they name; an argument
+// that is no such address stays as written. An option with no path after it
+// gives no batch, and no later option is tried.
 std::optional<LoteOrigens> ler_origens_linha_comando(const std::vector<std::string>& argumentos);
 
 // Appends the compact JSON form {"modo":…,"caminhos":[…]}.

@@ -29,6 +29,12 @@ bool comeca_com(const std::string& caminho, std::string_view marca) {
 }  // namespace
 
 std::optional<std::string> gravar_entrada(const Entrada& entrada) {
+    // Something of that name that the mark does not claim is someone else's: it stays.
+    if (!entrada.marca.empty() &&
+        motor::ler_informacao(entrada.caminho, motor::Links::nao_seguir) &&
+        !comeca_com(entrada.caminho, entrada.marca)) {
+        return std::nullopt;
+    }
     if (auto r = motor::criar_pastas(motor::pasta_pai(entrada.caminho)); !r) {
         return motor::mensagem_sistema(r.erro());
     }

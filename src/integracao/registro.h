@@ -11,7 +11,8 @@ namespace velkora::integracao {
 
 // Creates the entry's missing folders, writes it so that the desktop reads
 // either the old file or the new one, and gives it its mode. The system's error
-// text on failure.
+// text on failure. A file of the same name that the entry's mark does not claim
+// as ours is left as it is, and nothing is written.
 std::optional<std::string> gravar_entrada(const Entrada& entrada);
 
 // Takes the file away. Nothing is reported: a file that is not there is gone

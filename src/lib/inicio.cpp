@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "linha_comando.h"
+
 namespace velkora {
 
 bool iniciar_na_bandeja(const std::vector<std::string>& argumentos) {
-    return std::find(argumentos.begin(), argumentos.end(), "--bandeja") != argumentos.end();
+    const auto opcoes = opcoes_linha_comando(argumentos);
+    return std::find(opcoes.begin(), opcoes.end(), "--bandeja") != opcoes.end();
 }
 
 }  // namespace velkora

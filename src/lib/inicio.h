@@ -6,7 +6,7 @@
 
 namespace velkora {
 
-// "--bandeja" anywhere, exactly: start hidden in the tray.
+// "--bandeja" among the options, exactly: start hidden in the tray.
 bool iniciar_na_bandeja(const std::vector<std::string>& argumentos);
 
 }  // namespace velkora

@@ -17,6 +17,30 @@ std::string endereco(std::uint16_t porta) {
     return std::string(HOST_PONTE) + ":" + std::to_string(porta);
 }
 
+Decisao decidir_rota(const Pedido& pedido, std::uint16_t porta, std::string_view token) {
+    if (!pedido.host || *pedido.host != endereco(porta)) return {403, Rota::pagina, {}};
+    if (pedido.origem && *pedido.origem != "http://" + endereco(porta))
+        return {403, Rota::pagina, {}};
+
+    if (pedido.caminho.starts_with(CAMINHO_INVOCAR)) {
+        if (!pedido.token_cabecalho || !tokens_iguais(*pedido.token_cabecalho, token)) {
+            return {403, Rota::pagina, {}};
+        }
+        if (pedido.metodo != "POST") return {405, Rota::pagina, {}};
+        auto comando = decodificar_percentual(pedido.caminho.substr(CAMINHO_INVOCAR.size()));
+        if (!comando) return {400, Rota::pagina, {}};
+        return {200, Rota::invocar, std::move(*comando)};
+    }
+    if (pedido.caminho == CAMINHO_EVENTOS) {
+        if (!pedido.token_consulta || !tokens_iguais(*pedido.token_consulta, token))
+            return {403, Rota::pagina, {}};
+        if (pedido.metodo != "GET") return {405, Rota::pagina, {}};
+        return {200, Rota::eventos, {}};
+    }
+    if (pedido.metodo != "GET" && pedido.metodo != "HEAD") return {405, Rota::pagina, {}};
+    return {200, Rota::pagina, {}};
+}
+
 }  // namespace
 
 std::optional<std::uint16_t> ler_endereco_ponte(std::string_view valor) {
@@ -82,27 +106,11 @@ std::optional<std::string> valor_consulta(std::string_view consulta, std::string
 }
 
 Decisao decidir(const Pedido& pedido, std::uint16_t porta, std::string_view token) {
-    if (!pedido.host || *pedido.host != endereco(porta)) return {403, Rota::pagina, {}};
-    if (pedido.origem && *pedido.origem != "http://" + endereco(porta))
-        return {403, Rota::pagina, {}};
-
-    if (pedido.caminho.starts_with(CAMINHO_INVOCAR)) {
-        if (!pedido.token_cabecalho || !tokens_iguais(*pedido.token_cabecalho, token)) {
-            return {403, Rota::pagina, {}};
-        }
-        if (pedido.metodo != "POST") return {405, Rota::pagina, {}};
-        auto comando = decodificar_percentual(pedido.caminho.substr(CAMINHO_INVOCAR.size()));
-        if (!comando) return {400, Rota::pagina, {}};
-        return {200, Rota::invocar, std::move(*comando)};
-    }
-    if (pedido.caminho == CAMINHO_EVENTOS) {
-        if (!pedido.token_consulta || !tokens_iguais(*pedido.token_consulta, token))
-            return {403, Rota::pagina, {}};
-        if (pedido.metodo != "GET") return {405, Rota::pagina, {}};
-        return {200, Rota::eventos, {}};
-    }
-    if (pedido.metodo != "GET" && pedido.metodo != "HEAD") return {405, Rota::pagina, {}};
-    return {200, Rota::pagina, {}};
+    Decisao decisao = decidir_rota(pedido, porta, token);
+    if (decisao.status != 200) return decisao;
+    if (pedido.corpo_sem_tamanho) return {411, Rota::pagina, {}};
+    if (pedido.tamanho_corpo > LIMITE_CORPO) return {413, Rota::pagina, {}};
+    return decisao;
 }
 
 std::string mensagem_sse(std::string_view evento, std::string_view carga) {

@@ -2,7 +2,8 @@
 // the per-start token, and which requests it answers. 127.0.0.1 only; every
 // request must name this address as its Host, and an Origin, when present, must
 // be this origin; commands carry the token in a header, the event stream in
-// the query. Anything else is refused with 403 before it runs.
+// the query. Anything else is refused with 403 before it runs. Every rule is
+// judged on the request's headers, before any of its body is read.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@ inline constexpr std::string_view VARIAVEL_PONTE = "VELKORA_PONTE";
 inline constexpr std::string_view CABECALHO_TOKEN = "X-Velkora-Token";
 inline constexpr std::string_view CAMINHO_INVOCAR = "/invocar/";
 inline constexpr std::string_view CAMINHO_EVENTOS = "/eventos";
+// The largest body taken: the biggest real argument, a copy request or a
+// project, stays far below it even with tens of thousands of sources.
+inline constexpr std::uint64_t LIMITE_CORPO = 8u << 20;
 
 // The port of "127.0.0.1:PORT" (0 picks a free one); nothing for any other text.
 std::optional<std::uint16_t> ler_endereco_ponte(std::string_view valor);
@@ -35,10 +39,12 @@ struct Pedido {
     std::optional<std::string_view> origem;
     std::optional<std::string_view> token_cabecalho;
     std::optional<std::string> token_consulta;  // decoded
+    std::uint64_t tamanho_corpo = 0;            // as Content-Length announces it
+    bool corpo_sem_tamanho = false;             // a body sent in chunks, its size unknown
 };
 
 struct Decisao {
-    unsigned status;  // 200 to go on, else the answer to give
+    unsigned status;  // 200 to go on, else the answer to give (411, 413 for the body)
     Rota rota = Rota::pagina;
     std::string comando;  // for Rota::invocar, decoded from the path
 };

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "fila/fila.h"
+#include "integracao/estado.h"
 
 namespace velkora {
 
@@ -21,6 +22,9 @@ void encerrar_copias(Copias& copias, const PrazosSaida& prazos) {
 
 Resposta sair(const App& app, Copias& copias, const PrazosSaida& prazos) {
     app->bandeiras().encerrando.exchange(true);
+    // At once, not after the wait: meanwhile the window's close request must go
+    // through, neither hiding the window nor asking the page again.
+    if (const auto integracao = app->estado<EstadoIntegracao>()) integracao->saindo.exchange(true);
     // Awaited below, so `copias` outlives the task.
     auto tarefa = app->pool().executar([app, &copias, prazos] {
         // A scheduling pass under way finishes its starts before the cancels,

@@ -9,7 +9,7 @@
 
 namespace velkora {
 
-// Relative paths of the batch, joined to the folder the later start ran in; a
+// Relative paths of the batch, joined to the folder the start ran in; a
 // path ending in "." or ".." becomes the folder it names.
 void resolver_relativos(LoteOrigens& lote, std::string_view pasta);
 

@@ -3,6 +3,7 @@
 #include "caminho_exe.h"
 #include "entrada_desktop.h"
 #include "escrita_atomica.h"
+#include "integracao/icone.h"
 #include "motor/win/erros.h"
 #include "motor/win/sistema.h"
 #include "motor/win/win.h"
@@ -86,6 +87,7 @@ Resultado<std::string> criar_atalho(std::string_view id, const MarcarConfiavel& 
     }
     lancador->fechar();
     marcar(caminho);
+    integracao::instalar_icone();
     return caminho;
 }
 

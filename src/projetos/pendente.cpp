@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "linha_comando.h"
+
 namespace velkora::projetos {
 
 std::optional<std::string> ler_projeto_linha_comando(const std::vector<std::string>& argumentos) {
-    const auto opcao = std::find(argumentos.begin(), argumentos.end(), "--projeto");
-    if (opcao == argumentos.end() || opcao + 1 == argumentos.end()) return std::nullopt;
+    const auto opcoes = opcoes_linha_comando(argumentos);
+    const auto opcao = std::find(opcoes.begin(), opcoes.end(), "--projeto");
+    if (opcao == opcoes.end() || opcao + 1 == opcoes.end()) return std::nullopt;
     return *(opcao + 1);
 }
 

@@ -9,7 +9,7 @@
 namespace velkora::projetos {
 
 // The argument after the first "--projeto", as written (it may be empty or look
-// like an option); none when "--projeto" is absent or last.
+// like an option); none when "--projeto" is absent or last among the options.
 std::optional<std::string> ler_projeto_linha_comando(const std::vector<std::string>& argumentos);
 
 class ProjetoPendente {

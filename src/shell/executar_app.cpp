@@ -14,6 +14,7 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "copias/copias.h"
 #include "copias/energia.h"
@@ -168,7 +169,11 @@ void executar_app(int argc, char** argv) {
     principal->iniciar_na_bandeja.exchange(iniciar_na_bandeja(argumentos));
 
     auto integracao = std::make_shared<EstadoIntegracao>();
-    auto origens = std::make_shared<OrigensPendentes>(ler_origens_linha_comando(argumentos));
+    // The copy commands take absolute paths only: a relative source names a
+    // path below the folder this start ran in, as it would for a later start.
+    auto lote_inicial = ler_origens_linha_comando(argumentos);
+    if (lote_inicial) resolver_relativos(*lote_inicial, pasta_atual());
+    auto origens = std::make_shared<OrigensPendentes>(std::move(lote_inicial));
     auto projeto = std::make_shared<projetos::ProjetoPendente>(
         projetos::ler_projeto_linha_comando(argumentos));
     app->registrar(std::make_shared<Copias>());

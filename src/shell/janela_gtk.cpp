@@ -15,6 +15,7 @@
 #include "json/escrita.h"
 #include "lib/arrasto.h"
 #include "lib/atalhos_globais.h"
+#include "lib/chamada_unica.h"
 #include "lib/paginas.h"
 #include "lib/permissoes.h"
 #include "lib/ponte.h"
@@ -60,6 +61,53 @@ std::string texto_erro(GError* erro) {
     return texto;
 }
 
+// A page argument of the right key but the wrong type: the call's rejection,
+// raised from deep inside a service and answered where the call came in.
+struct ArgumentoErrado {
+    std::string chave;
+    std::string mensagem;
+};
+
+// The optional argument `chave` read as a T; absent or null gives `padrao`.
+template <class T>
+T opcional(const vjson::Valor& a, std::string_view chave, T padrao) {
+    const auto it = a.is_object() ? a.find(chave) : a.end();
+    if (it == a.end() || it->is_null()) return padrao;
+    T valor{};
+    if (auto erro = vjson::ler_argumento(*it, [&valor](vjson::Fonte& fonte) {
+            using vjson::ler;
+            return ler(fonte, valor);
+        })) {
+        throw ArgumentoErrado{std::string(chave), *erro};
+    }
+    return valor;
+}
+
+// The optional argument `chave` that must be an object (or an array); absent or
+// null gives an empty one.
+const vjson::Valor& composto(const vjson::Valor& a, std::string_view chave, bool lista) {
+    static const vjson::Valor OBJETO_VAZIO = vjson::Valor::object();
+    static const vjson::Valor LISTA_VAZIA = vjson::Valor::array();
+    const auto& vazio = lista ? LISTA_VAZIA : OBJETO_VAZIO;
+    const auto it = a.is_object() ? a.find(chave) : a.end();
+    if (it == a.end() || it->is_null()) return vazio;
+    // The reader's own type check, each member or element dropped.
+    const auto erro = vjson::ler_argumento(*it, [lista](vjson::Fonte& fonte) {
+        if (lista) return fonte.ler_lista([](vjson::Fonte& e) { return e.ignorar(); });
+        return fonte.ler_mapa([](std::string, vjson::Fonte& m) { return m.ignorar(); });
+    });
+    if (erro) throw ArgumentoErrado{std::string(chave), *erro};
+    return *it;
+}
+
+const vjson::Valor& objeto(const vjson::Valor& a, std::string_view chave) {
+    return composto(a, chave, false);
+}
+
+const vjson::Valor& lista(const vjson::Valor& a, std::string_view chave) {
+    return composto(a, chave, true);
+}
+
 // A folder WebKit keeps the page's storage in: WebKit silently keeps nothing
 // where it cannot write, so it is made here, private, and checked.
 std::optional<std::string> pasta_privada(const std::string& caminho) {
@@ -81,7 +129,7 @@ std::string pasta_cache() {
 class JanelaGtk;
 
 struct HostJanela::Estado {
-    App app;
+    std::shared_ptr<AplicacaoShell> app;
     const Despachante& despachante;
     const Contexto& contexto;
     BandejaAlcancavel bandeja_alcancavel;
@@ -97,7 +145,8 @@ struct HostJanela::Estado {
     bool redimensionavel = true;
     std::optional<std::array<int, 2>> tamanho_minimo;
 
-    Estado(App a, const Despachante& d, const Contexto& c, BandejaAlcancavel b)
+    Estado(std::shared_ptr<AplicacaoShell> a, const Despachante& d, const Contexto& c,
+           BandejaAlcancavel b)
         : app(std::move(a)), despachante(d), contexto(c), bandeja_alcancavel(std::move(b)) {}
 
     bool na_nossa_pagina() const {
@@ -404,7 +453,7 @@ double numero(const vjson::Valor& v, const char* chave) {
 // the window's own (logical) pixels.
 double em_logico(const Estado& estado, const vjson::Valor& v, const char* chave) {
     const double valor = numero(v, chave);
-    const bool fisico = v.is_object() && v.value("unit", std::string()) == "physical";
+    const bool fisico = opcional<std::string>(v, "unit", {}) == "physical";
     return fisico ? valor / estado.escala() : valor;
 }
 
@@ -542,18 +591,18 @@ std::optional<Resposta> servico_janela(Estado& estado, std::string_view comando,
     } else if (comando == "get_all_windows")
         return vjson::Documento::array({"main"});
     else if (comando == "set_size") {
-        const auto& t = a.value("size", vjson::Valor::object());
+        const auto& t = objeto(a, "size");
         const int larg = static_cast<int>(em_logico(estado, t, "width"));
         const int alt = static_cast<int>(em_logico(estado, t, "height"));
         if (!estado.redimensionavel) fixar_tamanho(estado, larg, alt);
         gtk_window_resize(j, larg, alt);
     } else if (comando == "set_position") {
-        const auto& p = a.value("position", vjson::Valor::object());
+        const auto& p = objeto(a, "position");
         gtk_window_move(j, static_cast<int>(em_logico(estado, p, "x")),
                         static_cast<int>(em_logico(estado, p, "y")));
     } else if (comando == "set_min_size") {
-        const auto& t = a.value("size", vjson::Valor());
-        if (t.is_object()) {
+        const auto& t = objeto(a, "size");
+        if (!t.empty()) {
             estado.tamanho_minimo =
                 std::array<int, 2>{static_cast<int>(em_logico(estado, t, "width")),
                                    static_cast<int>(em_logico(estado, t, "height"))};
@@ -562,7 +611,7 @@ std::optional<Resposta> servico_janela(Estado& estado, std::string_view comando,
         }
         aplicar_tamanho_minimo(estado);
     } else if (comando == "set_resizable") {
-        estado.redimensionavel = a.value("value", true);
+        estado.redimensionavel = opcional(a, "value", true);
         if (estado.redimensionavel) {
             aplicar_tamanho_minimo(estado);
         } else {
@@ -572,9 +621,9 @@ std::optional<Resposta> servico_janela(Estado& estado, std::string_view comando,
             fixar_tamanho(estado, larg, alt);
         }
     } else if (comando == "set_always_on_top") {
-        gtk_window_set_keep_above(j, a.value("value", false));
+        gtk_window_set_keep_above(j, opcional(a, "value", false));
     } else if (comando == "set_background_color") {
-        if (auto cor = ler_cor(a.value("color", std::string()))) {
+        if (auto cor = ler_cor(opcional<std::string>(a, "color", {}))) {
             webkit_web_view_set_background_color(estado.vista, &*cor);
         }
     } else if (comando == "start_dragging") {
@@ -584,7 +633,7 @@ std::optional<Resposta> servico_janela(Estado& estado, std::string_view comando,
         gdk_device_get_position(gdk_seat_get_pointer(assento), nullptr, &px, &py);
         gtk_window_begin_move_drag(j, GDK_BUTTON_PRIMARY, px, py, GDK_CURRENT_TIME);
     } else if (comando == "set_drag_regions") {
-        estado.regioes = ler_regioes(a.value("regions", vjson::Valor::array()));
+        estado.regioes = ler_regioes(lista(a, "regions"));
     } else if (comando == "activity_name" || comando == "scene_identifier") {
         return vjson::Documento(nullptr);
     } else {
@@ -596,7 +645,7 @@ std::optional<Resposta> servico_janela(Estado& estado, std::string_view comando,
 std::optional<Resposta> servico_webview(Estado& estado, std::string_view comando,
                                         const vjson::Valor& a) {
     if (comando == "set_webview_background_color") {
-        if (auto cor = ler_cor(a.value("color", std::string()))) {
+        if (auto cor = ler_cor(opcional<std::string>(a, "color", {}))) {
             webkit_web_view_set_background_color(estado.vista, &*cor);
         }
         return nulo();
@@ -613,7 +662,7 @@ std::optional<Resposta> servico_webview(Estado& estado, std::string_view comando
 
 std::optional<Resposta> servico_evento(Estado& estado, std::string_view comando,
                                        const vjson::Valor& a) {
-    const std::string evento = a.value("event", std::string());
+    const auto evento = opcional<std::string>(a, "event", {});
     if (comando == "listen" || comando == "unlisten") {
         if (!a.contains("id") || !a["id"].is_number_unsigned())
             return Recusa{"id de ouvinte inválido"};
@@ -638,7 +687,7 @@ std::optional<Resposta> servico_area_transferencia(std::string_view comando,
                                                    const vjson::Valor& a) {
     GtkClipboard* area = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
     if (comando == "write_text") {
-        const std::string texto = a.value("text", std::string());
+        const auto texto = opcional<std::string>(a, "text", {});
         gtk_clipboard_set_text(area, texto.c_str(), static_cast<gint>(texto.size()));
         return nulo();
     }
@@ -654,7 +703,7 @@ std::optional<Resposta> servico_area_transferencia(std::string_view comando,
 
 std::optional<Resposta> servico_abridor(std::string_view comando, const vjson::Valor& a) {
     if (comando == "open_url") {
-        const std::string url = a.value("url", std::string());
+        const auto url = opcional<std::string>(a, "url", {});
         if (!url_permitida(url)) return Recusa{"endereço não permitido: " + url};
         GError* erro = nullptr;
         if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &erro)) {
@@ -676,8 +725,8 @@ std::optional<Resposta> servico_notificacao(const Estado& estado, std::string_vi
         // The notification service reads markup: names with & or < are shown as
         // they are only when escaped.
         NotifyNotification* n = notify_notification_new(
-            escapar_marcacao(a.value("title", std::string())).c_str(),
-            escapar_marcacao(a.value("body", std::string())).c_str(), nullptr);
+            escapar_marcacao(opcional<std::string>(a, "title", {})).c_str(),
+            escapar_marcacao(opcional<std::string>(a, "body", {})).c_str(), nullptr);
         GError* erro = nullptr;
         const bool ok = notify_notification_show(n, &erro);
         g_object_unref(n);
@@ -727,18 +776,27 @@ void janela_destruida(GtkWidget*, gpointer dados) {
 [[maybe_unused]] void dialogo_arquivo(Estado& estado, std::string_view comando,
                                       const vjson::Valor& a, Responder responder) {
     const bool salvar = comando == "save";
-    const bool pasta = a.value("directory", false);
-    const bool varios = a.value("multiple", false);
+    const bool pasta = opcional(a, "directory", false);
+    const bool varios = opcional(a, "multiple", false);
+    const auto titulo = opcional<std::string>(a, "title", {});
+    const auto inicial = opcional<std::string>(a, "defaultPath", {});
+    // Every argument is read before the dialog exists, so a wrong one leaves nothing behind.
+    std::vector<std::pair<std::string, std::vector<std::string>>> filtros;
+    for (const auto& filtro : lista(a, "filters")) {
+        std::vector<std::string> padroes;
+        for (const auto& ext : lista(filtro, "extensions")) {
+            if (ext.is_string()) padroes.push_back("*." + ext.get<std::string>());
+        }
+        filtros.emplace_back(opcional<std::string>(filtro, "name", {}), std::move(padroes));
+    }
     GtkFileChooserAction acao = salvar  ? GTK_FILE_CHOOSER_ACTION_SAVE
                                 : pasta ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                         : GTK_FILE_CHOOSER_ACTION_OPEN;
-    const std::string titulo = a.value("title", std::string());
     GtkFileChooserNative* dialogo =
         gtk_file_chooser_native_new(titulo.c_str(), estado.janela, acao, nullptr, nullptr);
     GtkFileChooser* escolha = GTK_FILE_CHOOSER(dialogo);
     gtk_file_chooser_set_select_multiple(escolha, varios && !salvar);
     gtk_file_chooser_set_do_overwrite_confirmation(escolha, TRUE);
-    const std::string inicial = a.value("defaultPath", std::string());
     if (!inicial.empty()) {
         if (g_file_test(inicial.c_str(), G_FILE_TEST_IS_DIR)) {
             gtk_file_chooser_set_current_folder(escolha, inicial.c_str());
@@ -754,13 +812,11 @@ void janela_destruida(GtkWidget*, gpointer dados) {
             gtk_file_chooser_set_filename(escolha, inicial.c_str());
         }
     }
-    for (const auto& filtro : a.value("filters", vjson::Valor::array())) {
+    for (const auto& [nome, padroes] : filtros) {
         GtkFileFilter* f = gtk_file_filter_new();
-        gtk_file_filter_set_name(f, filtro.value("name", std::string()).c_str());
-        for (const auto& ext : filtro.value("extensions", vjson::Valor::array())) {
-            if (ext.is_string())
-                gtk_file_filter_add_pattern(f, ("*." + ext.get<std::string>()).c_str());
-        }
+        gtk_file_filter_set_name(f, nome.c_str());
+        for (const auto& padrao : padroes)
+            gtk_file_filter_add_pattern(f, padrao.c_str());
         gtk_file_chooser_add_filter(escolha, f);
     }
     auto* pendente = new DialogoPendente{std::move(responder), varios && !salvar};
@@ -769,10 +825,11 @@ void janela_destruida(GtkWidget*, gpointer dados) {
 }
 
 void dialogo_mensagem(Estado& estado, const vjson::Valor& a, Responder responder) {
-    const std::string texto = a.value("message", std::string());
+    const auto texto = opcional<std::string>(a, "message", {});
+    const auto titulo = opcional(a, "title", estado.contexto.produto);
     GtkWidget* dialogo = gtk_message_dialog_new(estado.janela, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
                                                 GTK_BUTTONS_OK, "%s", texto.c_str());
-    gtk_window_set_title(GTK_WINDOW(dialogo), a.value("title", estado.contexto.produto).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialogo), titulo.c_str());
     g_signal_connect(dialogo, "response", G_CALLBACK(dialogo_mensagem_respondido),
                      new Responder(std::move(responder)));
     gtk_widget_show(dialogo);
@@ -783,6 +840,16 @@ class ServicosJanela final : public Servicos {
     explicit ServicosJanela(Estado& estado) : e_(estado) {}
 
     void chamar(std::string_view nome, const vjson::Valor& a, Responder responder) override {
+        try {
+            servir(nome, a, responder);
+        } catch (const ArgumentoErrado& erro) {
+            responder(Recusa{argumento_invalido(nome, erro.chave, erro.mensagem)});
+        }
+    }
+
+  private:
+    // A wrong argument throws before the call is answered or handed on.
+    void servir(std::string_view nome, const vjson::Valor& a, const Responder& responder) {
         const auto barra = nome.find('|');
         const auto grupo = nome.substr(PREFIXO_SERVICO.size(), barra - PREFIXO_SERVICO.size());
         const auto comando = nome.substr(barra + 1);
@@ -790,17 +857,18 @@ class ServicosJanela final : public Servicos {
 #ifdef VELKORA_GANCHOS_TESTE
             responder(teste::dialogo_da_fila(comando, a));
 #else
-            dialogo_arquivo(e_, comando, a, std::move(responder));
+            dialogo_arquivo(e_, comando, a, responder);
 #endif
             return;
         }
         if (grupo == "dialog" && comando == "message") {
-            dialogo_mensagem(e_, a, std::move(responder));
+            dialogo_mensagem(e_, a, responder);
             return;
         }
         if (grupo == "updater" && atender_atualizador(e_.app, nome, a, responder)) return;
         if (grupo == "opener" && comando == "reveal_item_in_dir") {
-            mostrar_item_na_pasta(a.value("path", std::string()), std::move(responder));
+            auto caminho = opcional<std::string>(a, "path", {});
+            mostrar_item_na_pasta(std::move(caminho), responder);
             return;
         }
         std::optional<Resposta> resposta;
@@ -827,7 +895,6 @@ class ServicosJanela final : public Servicos {
         responder(std::move(*resposta));
     }
 
-  private:
     Estado& e_;
 };
 
@@ -846,29 +913,33 @@ gboolean mensagem_recebida(WebKitUserContentManager*, JSCValue* valor,
     auto chamada = ler_chamada(texto);
     g_free(texto);
     webkit_script_message_reply_ref(resposta);
-    auto responder = [resposta, contexto = JSC_CONTEXT(g_object_ref(jsc_value_get_context(valor)))](
+    estado.app->chamada_aberta();
+    auto responder = [app = estado.app, resposta,
+                      contexto = JSC_CONTEXT(g_object_ref(jsc_value_get_context(valor)))](
                          std::string texto_resposta) {
-        no_laco([resposta, contexto, texto_resposta = std::move(texto_resposta)] {
+        no_laco([app, resposta, contexto, texto_resposta = std::move(texto_resposta)] {
             JSCValue* js = jsc_value_new_string(contexto, texto_resposta.c_str());
             webkit_script_message_reply_return_value(resposta, js);
             g_object_unref(js);
             webkit_script_message_reply_unref(resposta);
             g_object_unref(contexto);
+            app->chamada_fechada();
         });
     };
     if (!chamada) {
         responder(escrever_resposta(Recusa{chamada.erro()}));
         return TRUE;
     }
-    atender_chamada(estado.app, estado.despachante, *estado.servicos, Chamador{"main", true},
+    atender_uma_vez(estado.app, estado.despachante, *estado.servicos, Chamador{"main", true},
                     chamada->nome, std::move(chamada->argumentos), responder);
     return TRUE;
 }
 
 }  // namespace
 
-HostJanela::HostJanela(App app, const Despachante& despachante, const Contexto& contexto,
-                       const ConfiguracaoJanela& c, BandejaAlcancavel bandeja)
+HostJanela::HostJanela(std::shared_ptr<AplicacaoShell> app, const Despachante& despachante,
+                       const Contexto& contexto, const ConfiguracaoJanela& c,
+                       BandejaAlcancavel bandeja)
     : estado_(std::make_unique<Estado>(std::move(app), despachante, contexto, std::move(bandeja))) {
     auto& e = *estado_;
     e.interface = std::make_shared<JanelaGtk>(e);
@@ -920,6 +991,15 @@ HostJanela::HostJanela(App app, const Despachante& despachante, const Contexto& 
 
     e.janela = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(e.janela, c.title.c_str());
+    if (contexto.icone) {
+        const auto& icone = *contexto.icone;
+        // The context, and with it the pixels, lasts as long as the program.
+        GdkPixbuf* imagem =
+            gdk_pixbuf_new_from_data(icone.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icone.largura,
+                                     icone.altura, icone.largura * 4, nullptr, nullptr);
+        gtk_window_set_icon(e.janela, imagem);
+        g_object_unref(imagem);
+    }
     gtk_window_set_decorated(e.janela, c.decorations);
     gtk_window_set_default_size(e.janela, c.width, c.height);
     e.redimensionavel = c.resizable;

@@ -11,6 +11,7 @@
 #include "lib/contexto.h"
 #include "lib/despachante.h"
 #include "lib/janela.h"
+#include "shell/aplicacao_shell.h"
 
 namespace velkora {
 
@@ -19,8 +20,9 @@ class HostJanela {
     // Whether closing may hide the window: a tray icon a user can reach.
     using BandejaAlcancavel = std::function<bool()>;
 
-    HostJanela(App app, const Despachante& despachante, const Contexto& contexto,
-               const ConfiguracaoJanela& configuracao, BandejaAlcancavel bandeja);
+    HostJanela(std::shared_ptr<AplicacaoShell> app, const Despachante& despachante,
+               const Contexto& contexto, const ConfiguracaoJanela& configuracao,
+               BandejaAlcancavel bandeja);
     ~HostJanela();
     HostJanela(const HostJanela&) = delete;
     HostJanela& operator=(const HostJanela&) = delete;

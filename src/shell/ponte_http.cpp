@@ -3,9 +3,11 @@
 #include <libsoup/soup.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "lib/atalhos_globais.h"
+#include "lib/chamada_unica.h"
 #include "lib/paginas.h"
 #include "lib/ponte.h"
 #include "lib/ponte_loopback.h"
@@ -72,7 +74,7 @@ void responder_texto(SoupServerMessage* mensagem, unsigned status, const char* t
 }  // namespace
 
 struct PonteHttp::Estado {
-    App app;
+    std::shared_ptr<AplicacaoShell> app;
     const Despachante& despachante;
     const Contexto& contexto;
     ServicosLoopback servicos;
@@ -81,7 +83,7 @@ struct PonteHttp::Estado {
     std::string token;
     std::vector<SoupServerMessage*> fluxos;  // open event streams, each referenced
 
-    Estado(App a, const Despachante& d, const Contexto& c)
+    Estado(std::shared_ptr<AplicacaoShell> a, const Despachante& d, const Contexto& c)
         : app(a), despachante(d), contexto(c), servicos(std::move(a), c) {}
 };
 
@@ -127,12 +129,21 @@ void abrir_fluxo(PonteHttp::Estado& estado, SoupServerMessage* mensagem) {
     g_signal_connect(mensagem, "finished", G_CALLBACK(fluxo_terminou), &estado);
 }
 
-void pedido_terminou(SoupServerMessage*, gpointer vivo) {
-    **static_cast<std::shared_ptr<bool>*>(vivo) = false;
+// What a held request needs once it ends: whether its client is still there
+// for the answer, and the count of calls under way.
+struct Vigia {
+    std::shared_ptr<bool> vivo;
+    std::shared_ptr<AplicacaoShell> app;
+};
+
+void pedido_terminou(SoupServerMessage*, gpointer dados) {
+    auto& vigia = *static_cast<Vigia*>(dados);
+    *vigia.vivo = false;
+    vigia.app->chamada_fechada();
 }
 
-void soltar_vivo(gpointer vivo, GClosure*) {
-    delete static_cast<std::shared_ptr<bool>*>(vivo);
+void soltar_vigia(gpointer dados, GClosure*) {
+    delete static_cast<Vigia*>(dados);
 }
 
 void invocar(PonteHttp::Estado& estado, SoupServerMessage* mensagem, const std::string& nome) {
@@ -151,9 +162,11 @@ void invocar(PonteHttp::Estado& estado, SoupServerMessage* mensagem, const std::
     auto vivo = std::make_shared<bool>(true);
     g_object_ref(mensagem);
     soup_server_message_pause(mensagem);
+    // Counted until libsoup has written the answer out, or the client has gone.
+    estado.app->chamada_aberta();
     g_signal_connect_data(mensagem, "finished", G_CALLBACK(pedido_terminou),
-                          new std::shared_ptr<bool>(vivo), soltar_vivo, GConnectFlags{});
-    atender_chamada(estado.app, estado.despachante, estado.servicos, Chamador{"main", true}, nome,
+                          new Vigia{vivo, estado.app}, soltar_vigia, GConnectFlags{});
+    atender_uma_vez(estado.app, estado.despachante, estado.servicos, Chamador{"main", true}, nome,
                     vjson::como_argumento(documento), [mensagem, vivo](std::string resposta) {
                         no_laco([mensagem, vivo, resposta = std::move(resposta)] {
                             if (*vivo) {
@@ -165,12 +178,9 @@ void invocar(PonteHttp::Estado& estado, SoupServerMessage* mensagem, const std::
                     });
 }
 
-void atender(SoupServer*, SoupServerMessage* mensagem, const char* caminho, GHashTable*,
-             gpointer dados) {
-    auto& estado = *static_cast<PonteHttp::Estado*>(dados);
+Pedido pedido_de(SoupServerMessage* mensagem, const char* caminho) {
     auto* cabecalhos = soup_server_message_get_request_headers(mensagem);
-    GUri* uri = soup_server_message_get_uri(mensagem);
-    const char* consulta = g_uri_get_query(uri);
+    const char* consulta = g_uri_get_query(soup_server_message_get_uri(mensagem));
     Pedido pedido{
         soup_server_message_get_method(mensagem),
         caminho,
@@ -179,7 +189,68 @@ void atender(SoupServer*, SoupServerMessage* mensagem, const char* caminho, GHas
         cabecalho(cabecalhos, std::string(CABECALHO_TOKEN).c_str()),
         consulta != nullptr ? valor_consulta(consulta, "token") : std::nullopt,
     };
-    const Decisao decisao = decidir(pedido, estado.porta, estado.token);
+    if (soup_message_headers_get_encoding(cabecalhos) == SOUP_ENCODING_CHUNKED) {
+        pedido.corpo_sem_tamanho = true;
+    } else if (soup_message_headers_get_encoding(cabecalhos) == SOUP_ENCODING_CONTENT_LENGTH) {
+        pedido.tamanho_corpo =
+            static_cast<std::uint64_t>(soup_message_headers_get_content_length(cabecalhos));
+    }
+    return pedido;
+}
+
+struct RecusaCrua {
+    GIOStream* conexao;
+    std::string texto;
+};
+
+void recusa_escrita(GObject* saida, GAsyncResult* resultado, gpointer dados) {
+    std::unique_ptr<RecusaCrua> recusa(static_cast<RecusaCrua*>(dados));
+    g_output_stream_write_all_finish(G_OUTPUT_STREAM(saida), resultado, nullptr, nullptr);
+    g_io_stream_close(recusa->conexao, nullptr, nullptr);
+    g_object_unref(recusa->conexao);
+}
+
+// Without "Expect: 100-continue" libsoup reads a body whole before it answers,
+// whatever status is set: the connection is taken over, answered and closed
+// instead, its body never read.
+void recusar_antes_do_corpo(SoupServerMessage* mensagem, unsigned status) {
+    auto* cabecalhos = soup_server_message_get_request_headers(mensagem);
+    const bool corpo_a_caminho =
+        soup_message_headers_get_encoding(cabecalhos) == SOUP_ENCODING_CHUNKED ||
+        soup_message_headers_get_content_length(cabecalhos) > 0;
+    const bool espera =
+        (soup_message_headers_get_expectations(cabecalhos) & SOUP_EXPECTATION_CONTINUE) != 0;
+    static constexpr std::string_view CORPO = "recusado";
+    if (!corpo_a_caminho || espera) {
+        if (corpo_a_caminho) {
+            soup_message_headers_replace(soup_server_message_get_response_headers(mensagem),
+                                         "Connection", "close");
+        }
+        responder_texto(mensagem, status, "text/plain; charset=utf-8", CORPO);
+        return;
+    }
+    auto* recusa = new RecusaCrua{soup_server_message_steal_connection(mensagem), {}};
+    recusa->texto = "HTTP/1.1 " + std::to_string(status) + " " + soup_status_get_phrase(status) +
+                    "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                    std::to_string(CORPO.size()) + "\r\nConnection: close\r\n\r\n" +
+                    std::string(CORPO);
+    g_output_stream_write_all_async(g_io_stream_get_output_stream(recusa->conexao),
+                                    recusa->texto.data(), recusa->texto.size(), G_PRIORITY_DEFAULT,
+                                    nullptr, recusa_escrita, recusa);
+}
+
+// Runs once the headers are in, before any of the body is read.
+void julgar_cabecalhos(SoupServer*, SoupServerMessage* mensagem, const char* caminho, GHashTable*,
+                       gpointer dados) {
+    const auto& estado = *static_cast<PonteHttp::Estado*>(dados);
+    const Decisao decisao = decidir(pedido_de(mensagem, caminho), estado.porta, estado.token);
+    if (decisao.status != 200) recusar_antes_do_corpo(mensagem, decisao.status);
+}
+
+void atender(SoupServer*, SoupServerMessage* mensagem, const char* caminho, GHashTable*,
+             gpointer dados) {
+    auto& estado = *static_cast<PonteHttp::Estado*>(dados);
+    const Decisao decisao = decidir(pedido_de(mensagem, caminho), estado.porta, estado.token);
     if (decisao.status != 200) {
         responder_texto(mensagem, decisao.status, "text/plain; charset=utf-8", "recusado");
         return;
@@ -211,10 +282,13 @@ PonteHttp::~PonteHttp() {
 }
 
 motor::Resposta<std::unique_ptr<PonteHttp>, std::string> PonteHttp::abrir(
-    App app, const Despachante& despachante, const Contexto& contexto, std::uint16_t porta) {
+    std::shared_ptr<AplicacaoShell> app, const Despachante& despachante, const Contexto& contexto,
+    std::uint16_t porta) {
     auto estado = std::make_unique<Estado>(std::move(app), despachante, contexto);
     estado->token = gerar_token();
     estado->servidor = soup_server_new("server-header", "", nullptr);
+    soup_server_add_early_handler(estado->servidor, nullptr, julgar_cabecalhos, estado.get(),
+                                  nullptr);
     soup_server_add_handler(estado->servidor, nullptr, atender, estado.get(), nullptr);
     GError* erro = nullptr;
     if (!soup_server_listen_local(estado->servidor, porta, SOUP_SERVER_LISTEN_IPV4_ONLY, &erro)) {

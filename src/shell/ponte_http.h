@@ -10,6 +10,7 @@
 #include "lib/contexto.h"
 #include "lib/despachante.h"
 #include "motor/win/win.h"
+#include "shell/aplicacao_shell.h"
 
 namespace velkora {
 
@@ -17,7 +18,8 @@ class PonteHttp {
   public:
     // Listens on `porta` (0: a free one). Fails with the server's message.
     static motor::Resposta<std::unique_ptr<PonteHttp>, std::string> abrir(
-        App app, const Despachante& despachante, const Contexto& contexto, std::uint16_t porta);
+        std::shared_ptr<AplicacaoShell> app, const Despachante& despachante,
+        const Contexto& contexto, std::uint16_t porta);
     ~PonteHttp();
 
     std::uint16_t porta() const;

@@ -49,6 +49,26 @@ TEST(EscritaAtomica, CriaESubstitui) {
     EXPECT_EQ(nomes(pasta.caminho()), std::vector<std::string>{"fila.json"});
 }
 
+// The temporary name beside a target whose own name is as long as a name may be
+// still fits in one name.
+TEST(EscritaAtomica, NomesLongosCabem) {
+    std::string cjk;
+    for (int i = 0; i < 80; ++i)
+        cjk += "\xe6\xbc\xa2";  // 漢, three bytes
+    for (const std::string& nome : {std::string(251, 'a') + ".txt", cjk + ".desktop",
+                                    std::string(231, 'b'), "\xc3\xa9" + std::string(250, 'c')}) {
+        PastaTemporaria pasta;
+        const auto alvo = pasta / nome;
+        EXPECT_EQ(escrever_atomico(alvo, "um"), std::nullopt) << nome.size();
+        EXPECT_EQ(escrever_atomico(alvo, "dois"), std::nullopt) << nome.size();
+        EXPECT_EQ(conteudo(alvo), "dois");
+        const auto novo = pasta / ("n" + nome.substr(1));
+        EXPECT_EQ(criar_atomico(novo, "tres"), std::nullopt) << nome.size();
+        EXPECT_EQ(conteudo(novo), "tres");
+        EXPECT_EQ(nomes(pasta.caminho()).size(), 2u) << nome.size();
+    }
+}
+
 TEST(EscritaAtomica, FalhasNaoDeixamTemporarioNemTocamOAntigo) {
     PastaTemporaria pasta;
     EXPECT_EQ(escrever_atomico(pasta / "falta/fila.json", "x"),

@@ -9,6 +9,8 @@
 #include "app/integracao_ambiente.h"
 #include "caminho_exe.h"
 #include "integracao/aplicar.h"
+#include "integracao/entradas.h"
+#include "lib/contexto.h"
 #include "motor/win/erros.h"
 
 namespace velkora::integracao::teste {
@@ -30,8 +32,20 @@ std::string exe_proprio() {
     return exe;
 }
 
+constexpr const char* ICONE = "dados/icons/hicolor/128x128/apps/com.quorvex.velkoracopy.png";
+
 class Aplicar : public AmbienteIntegracao {
   protected:
+    // The entries' files; the icon they name is looked at on its own, and it
+    // stays once written.
+    std::vector<std::string> arquivos() const {
+        auto n = AmbienteIntegracao::arquivos();
+        std::erase_if(n, [](const std::string& a) {
+            return a.ends_with("icons/hicolor/128x128/apps/com.quorvex.velkoracopy.png");
+        });
+        return n;
+    }
+
     void SetUp() override {
         AmbienteIntegracao::SetUp();
         bandeja_.ligar(estado_);
@@ -91,21 +105,22 @@ TEST_F(Aplicar, ArquivosDeCadaCombinacaoETrocaDeIdioma) {
         ASSERT_EQ(arquivos(), esperados(c));
         const auto& t = textos(c.idioma);
         if (c.menu) {
-            for (const auto& [arquivo, rotulo, opcao] :
-                 {std::tuple{NEMO_COPIAR, t.copiar, "--copiar"},
-                  std::tuple{NEMO_MOVER, t.mover, "--mover"},
-                  std::tuple{KDE_COPIAR, t.copiar, "--copiar"},
-                  std::tuple{KDE_MOVER, t.mover, "--mover"}}) {
+            const std::string nemo = "'" + exe + "' --uris ";
+            const std::string kde = "\"" + exe + "\" ";
+            for (const auto& [arquivo, rotulo, exec] :
+                 {std::tuple{NEMO_COPIAR, t.copiar, nemo + "--copiar -- %U"},
+                  std::tuple{NEMO_MOVER, t.mover, nemo + "--mover -- %U"},
+                  std::tuple{KDE_COPIAR, t.copiar, kde + "--copiar -- %F"},
+                  std::tuple{KDE_MOVER, t.mover, kde + "--mover -- %F"}}) {
                 const auto texto = ler(raiz_ / arquivo);
                 EXPECT_EQ(valores(texto, "Name"), std::vector<std::string>{std::string(rotulo)});
-                EXPECT_EQ(valores(texto, "Exec"),
-                          std::vector<std::string>{"\"" + exe + "\" " + opcao + " %F"});
+                EXPECT_EQ(valores(texto, "Exec"), std::vector<std::string>{exec});
             }
             for (const auto& [rotulo, opcao] :
                  {std::pair{t.copiar, "--copiar"}, std::pair{t.mover, "--mover"}}) {
                 const auto texto = ler(raiz_ / script(rotulo));
                 EXPECT_TRUE(texto.starts_with("#!/bin/sh\n")) << texto;
-                EXPECT_TRUE(texto.ends_with("\nexec '" + exe + "' " + opcao + " \"$@\"\n"))
+                EXPECT_TRUE(texto.ends_with("\nexec '" + exe + "' " + opcao + " -- \"$@\"\n"))
                     << texto;
                 EXPECT_EQ(modo(raiz_ / script(rotulo)), 0755u);
             }
@@ -208,7 +223,7 @@ TEST_F(Aplicar, CaminhoDoProgramaIlegivel) {
     EXPECT_EQ(arquivos(), esperados({true, false, false, Idioma::espanhol}));
 }
 
-TEST_F(Aplicar, RemocaoPoupaUmScriptAlheioDeMesmoNome) {
+TEST_F(Aplicar, EscritaERemocaoPoupamUmScriptAlheioDeMesmoNome) {
     const auto alheio = raiz_ / script("Copy with Velkora");
     escrever(alheio, "#!/bin/sh\necho meu\n");
     ASSERT_EQ(aplicar_com({true, false, false, Idioma::portugues}), std::nullopt);
@@ -216,9 +231,35 @@ TEST_F(Aplicar, RemocaoPoupaUmScriptAlheioDeMesmoNome) {
     EXPECT_EQ(arquivos(), std::vector<std::string>{script("Copy with Velkora")});
     EXPECT_EQ(ler(alheio), "#!/bin/sh\necho meu\n");
 
-    // Writing the entries of that language replaces it, as adding always overwrites.
+    // Nor does writing the entries of that language replace it; the others are written.
     ASSERT_EQ(aplicar_com({true, false, false, Idioma::ingles}), std::nullopt);
-    EXPECT_TRUE(ler(alheio).starts_with("#!/bin/sh\n# com.quorvex.velkoracopy\n"));
+    EXPECT_EQ(ler(alheio), "#!/bin/sh\necho meu\n");
+    EXPECT_EQ(arquivos(), esperados({true, false, false, Idioma::ingles}));
+    EXPECT_TRUE(ler(raiz_ / script("Move with Velkora")).starts_with(MARCA_SCRIPT));
+    // Ours of that name is rewritten as usual.
+    escrever(raiz_ / script("Move with Velkora"), std::string(MARCA_SCRIPT) + "exit 1\n");
+    ASSERT_EQ(aplicar_com({true, false, false, Idioma::ingles}), std::nullopt);
+    EXPECT_NE(ler(raiz_ / script("Move with Velkora")).find("--mover"), std::string::npos);
+}
+
+TEST_F(Aplicar, IconeDoProgramaComAsEntradas) {
+    const auto png = icone_padrao_png();
+    const std::string icone(reinterpret_cast<const char*>(png.data()), png.size());
+    ASSERT_EQ(aplicar_com({false, true, false, Idioma::portugues}), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(raiz_ / ICONE));
+    for (const Integracao& c : {Integracao{true, false, false, Idioma::portugues},
+                                Integracao{false, false, true, Idioma::ingles}}) {
+        std::filesystem::remove_all(raiz_ / "dados");
+        ASSERT_EQ(aplicar_com(c), std::nullopt);
+        EXPECT_EQ(ler(raiz_ / ICONE), icone);
+        EXPECT_EQ(modo(raiz_ / ICONE), 0644u);
+    }
+    // Entries that could not be written bring no icon.
+    std::filesystem::remove_all(raiz_ / "dados");
+    escrever(raiz_ / "dados/nautilus", "não é pasta");
+    EXPECT_EQ(aplicar_com({true, false, true, Idioma::portugues}),
+              motor::mensagem_sistema(ENOTDIR));
+    EXPECT_FALSE(std::filesystem::exists(raiz_ / ICONE));
 }
 
 TEST_F(Aplicar, PastasPadraoEVariavelRelativaIgnorada) {

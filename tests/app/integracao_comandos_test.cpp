@@ -59,13 +59,14 @@ TEST_F(ComandoAplicar, IdiomaAusenteNuloOuDado) {
         const char* abrir;
         std::size_t arquivos;
     } casos[] = {
+        // The entries, and from the first on the program's icon, which stays.
         {R"({"menu":true,"bandeja":true,"iniciarWindows":false,"idioma":"es"})",
-         "Abrir Velkora Copy", 6},
+         "Abrir Velkora Copy", 7},
         {R"({"menu":false,"bandeja":false,"iniciarWindows":true,"idioma":null})",
-         "Abrir o Velkora Copy", 1},
+         "Abrir o Velkora Copy", 2},
         {R"({"menu":true,"bandeja":true,"iniciarWindows":true,"idioma":"en"})", "Open Velkora Copy",
-         7},
-        {R"({"menu":false,"bandeja":false,"iniciarWindows":false})", "Abrir o Velkora Copy", 0},
+         8},
+        {R"({"menu":false,"bandeja":false,"iniciarWindows":false})", "Abrir o Velkora Copy", 1},
     };
     for (const auto& c : casos) {
         auto r = chamar(c.argumentos);

@@ -1,5 +1,6 @@
 // The entries' command lines: the program's path quoted whatever it holds, the
 // selection only ever as the file manager's own arguments.
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,10 +114,29 @@ TEST(Entradas, ExecComOProgramaCitadoEOsArquivosComoCampo) {
         SCOPED_TRACE(e.caminho);
         const auto exec = valores(e.conteudo, "Exec");
         ASSERT_EQ(exec.size(), 1u);
-        const std::vector<Argumento> argv = {
-            {exe, true}, {i % 2 == 0 ? "--copiar" : "--mover", false}, {"%F", false}};
-        EXPECT_EQ(argumentos_exec(exec[0]), argv);
+        const std::string opcao = i % 2 == 0 ? "--copiar" : "--mover";
         EXPECT_EQ(linhas(e.conteudo), esperadas[i].second);
+        if (i >= 4) {
+            const std::vector<Argumento> argv = {
+                {exe, true}, {opcao, false}, {"--", false}, {"%F", false}};
+            EXPECT_EQ(argumentos_exec(exec[0]), argv);
+            continue;
+        }
+        // Nemo takes the line apart with GLib's shell rules, after the key
+        // file's own escapes.
+        GKeyFile* chaves = g_key_file_new();
+        ASSERT_TRUE(g_key_file_load_from_data(chaves, e.conteudo.data(), e.conteudo.size(),
+                                              G_KEY_FILE_NONE, nullptr));
+        gchar* linha = g_key_file_get_string(chaves, "Nemo Action", "Exec", nullptr);
+        gchar** argv = nullptr;
+        ASSERT_TRUE(g_shell_parse_argv(linha, nullptr, &argv, nullptr));
+        std::vector<std::string> lidos;
+        for (gchar** a = argv; *a != nullptr; ++a)
+            lidos.emplace_back(*a);
+        EXPECT_EQ(lidos, (std::vector<std::string>{exe, "--uris", opcao, "--", "%U"}));
+        g_strfreev(argv);
+        g_free(linha);
+        g_key_file_free(chaves);
     }
 
     const auto inicio = entrada_inicio(PASTAS, exe);
@@ -204,9 +224,11 @@ TEST_F(ScriptNautilus, CadaItemChegaInteiroComoCaminhoAbsoluto) {
         "`touch canario`", "--copiar",
         " espaço",         "/absoluto/x",
         "sub/y",           "*",
+        "a\t--projeto\tX", "barra\\dupla\\\\",
     };
     const std::vector<std::string> esperados = {
         "--mover",
+        "--",
         pasta + "/a b.txt",
         pasta + "/it's \"q\".txt",
         pasta + "/linha\nnova",
@@ -217,13 +239,15 @@ TEST_F(ScriptNautilus, CadaItemChegaInteiroComoCaminhoAbsoluto) {
         "/absoluto/x",
         pasta + "/sub/y",
         pasta + "/*",
+        pasta + "/a\t--projeto\tX",
+        pasta + "/barra\\dupla\\\\",
     };
     EXPECT_EQ(executar(script, pasta, itens), esperados);
     EXPECT_FALSE(std::filesystem::exists(pasta + "/canario"));
     EXPECT_FALSE(std::filesystem::exists(raiz_ / "canario"));
 
     // From the root folder, no doubled slash.
-    EXPECT_EQ(executar(script, "/", {"tmp"}), (std::vector<std::string>{"--mover", "/tmp"}));
+    EXPECT_EQ(executar(script, "/", {"tmp"}), (std::vector<std::string>{"--mover", "--", "/tmp"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/projetos_ambiente.h"
+#include "lib/contexto.h"
 #include "projetos/atalho.h"
 #include "projetos/loja.h"
 
@@ -113,6 +114,14 @@ TEST_F(Atalho, LancadorDeUmNomeComBarraDoisPontosEQuebra) {
     EXPECT_EQ(marcados_, std::vector<std::string>{esperado});
 }
 
+TEST_F(Atalho, IconeDoProgramaInstalado) {
+    ASSERT_TRUE(gravar_projeto(projeto("Com ícone", "i1")));
+    ASSERT_TRUE(criar("i1"));
+    const auto png = icone_padrao_png();
+    EXPECT_EQ(ler(raiz_ / "dados/icons/hicolor/128x128/apps/com.quorvex.velkoracopy.png"),
+              std::string(reinterpret_cast<const char*>(png.data()), png.size()));
+}
+
 TEST_F(Atalho, MesmoNomeMesmoArquivoEPastaCriada) {
     setenv("XDG_DESKTOP_DIR", (raiz_ / "nova/mesa").c_str(), 1);
     ASSERT_TRUE(gravar_projeto(projeto("Igual", "a1")));
@@ -124,6 +133,20 @@ TEST_F(Atalho, MesmoNomeMesmoArquivoEPastaCriada) {
     EXPECT_EQ(nomes(raiz_ / "nova/mesa"), std::vector<std::string>{"Igual.desktop"});
     EXPECT_EQ(com_chave(ler(*r).value_or(""), "Exec"),
               std::vector<std::string>{"Exec=\"" + executavel() + "\" --projeto a2"});
+}
+
+// The longest names a launcher can carry: the file's own name fills what the file
+// system allows, and the temporary one beside it still fits.
+TEST_F(Atalho, NomesNoLimiteDoSistemaDeArquivos) {
+    std::string cjk;
+    for (int i = 0; i < 80; ++i)
+        cjk += "\xe6\xbc\xa2";
+    for (const auto& nome : {std::string(233, 'n'), std::string(247, 'm'), cjk}) {
+        ASSERT_TRUE(gravar_projeto(projeto(nome, "longo")));
+        auto r = criar("longo");
+        ASSERT_TRUE(r) << nome.size() << ": " << r.erro().texto;
+        EXPECT_EQ(*r, area() + "/" + nome + ".desktop");
+    }
 }
 
 TEST_F(Atalho, Recusas) {

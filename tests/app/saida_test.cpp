@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
 #include "copias/comandos.h"
 #include "escrita_atomica.h"
 #include "fila/arquivo_fila.h"
 #include "fila_teste.h"
+#include "integracao/estado.h"
 
 namespace velkora {
 namespace {
@@ -42,6 +44,23 @@ TEST_F(Saida, SemCopiasSaiDeImediato) {
     ASSERT_EQ(tabela.size(), 1u);
     EXPECT_EQ(tabela[0].nome, "sair_app");
     EXPECT_EQ(tabela[0].execucao, Execucao::assincrona);
+}
+
+TEST_F(Saida, FecharJaPassaDuranteAEspera) {
+    auto integracao = std::make_shared<EstadoIntegracao>();
+    p().app->registrar(integracao);
+    // Registered without a thread: it runs until the test stores its result.
+    const auto copia = std::make_shared<Copia>();
+    p().copias->mapa[9] = copia;
+    auto saida = std::async(std::launch::async, [&] { return sair(p().app, *p().copias, CURTOS); });
+    aguardar_que([&] { return copia->controle->cancelado.load(); }, "the cancel");
+    // The window's close request goes through from the start of the wait.
+    EXPECT_TRUE(integracao->saindo.load());
+    EXPECT_TRUE(p().app->saidas().empty());
+    guardar_resultado(*copia, motor::Resultado{});
+    EXPECT_EQ(valor(saida.get()), vjson::Documento(nullptr));
+    EXPECT_EQ(p().app->saidas(), std::vector<int>{0});
+    p().copias->mapa.clear();
 }
 
 TEST_F(Saida, CopiaPausadaGuardaODiarioEAFilaGuardaAsTarefas) {

@@ -79,16 +79,21 @@ test('os interruptores da integração gravam e removem as entradas', async () =
   assert.equal(existsSync(inicio()), false);
 
   await menu.click();
-  await ate(() => entradas().every(existsSync), 'file-manager entries written');
+  // The entries are written one after another: wait for the last kind too.
+  await ate(
+    () => entradas().every(existsSync) && servicos().length === 2,
+    'file-manager entries written',
+  );
   await retrato('configuracoes-integracao.png');
-  assert.equal(servicos().length, 2);
   assert.equal(existsSync(inicio()), false);
   await iniciar.click();
   await ate(() => existsSync(inicio()), 'autostart entry written');
 
   await menu.click();
-  await ate(() => entradas().every((e) => !existsSync(e)), 'file-manager entries removed');
-  assert.equal(servicos().length, 0);
+  await ate(
+    () => entradas().every((e) => !existsSync(e)) && servicos().length === 0,
+    'file-manager entries removed',
+  );
   assert.equal(existsSync(inicio()), true);
   await iniciar.click();
   await ate(() => !existsSync(inicio()), 'autostart entry removed');

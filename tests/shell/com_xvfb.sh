@@ -19,7 +19,11 @@ export XAUTHORITY="$pasta/Xauthority"
 touch "$XAUTHORITY"
 xauth -q -f "$XAUTHORITY" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" \
+# Made here: the server's own redirection may come after the first read below.
+: >"$pasta/tela"
+# Without -noreset the server starts over each time its last client leaves (the readiness
+# check below is one), and a client that connects meanwhile is refused.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset -auth "$XAUTHORITY" \
   3>"$pasta/tela" 2>"$pasta/erros" &
 servidor=$!
 

@@ -144,6 +144,34 @@ INSTANTIATE_TEST_SUITE_P(
                    ""}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 
+// The body is judged from the headers: a refused caller gets no answer about
+// its body, and a body over the limit or of unknown size is not taken.
+TEST(PonteLoopback, CorpoJulgadoPelosCabecalhos) {
+    struct Caso {
+        const char* nome;
+        std::optional<std::string> token;
+        std::uint64_t tamanho;
+        bool sem_tamanho;
+        unsigned status;
+    };
+    for (const auto& c : {
+             Caso{"no_limite", TOKEN, LIMITE_CORPO, false, 200},
+             Caso{"acima_do_limite", TOKEN, LIMITE_CORPO + 1, false, 413},
+             Caso{"em_pedacos", TOKEN, 0, true, 411},
+             Caso{"grande_sem_token", {}, 500'000'000, false, 403},
+             Caso{"em_pedacos_sem_token", {}, 0, true, 403},
+         }) {
+        Pedido pedido{"POST", "/invocar/criar_pasta", HOST, ORIGEM, {}, {}};
+        if (c.token) pedido.token_cabecalho = *c.token;
+        pedido.tamanho_corpo = c.tamanho;
+        pedido.corpo_sem_tamanho = c.sem_tamanho;
+        EXPECT_EQ(decidir(pedido, PORTA, TOKEN).status, c.status) << c.nome;
+    }
+    Pedido pagina{"GET", "/", HOST, {}, {}, {}};
+    pagina.tamanho_corpo = LIMITE_CORPO + 1;
+    EXPECT_EQ(decidir(pagina, PORTA, TOKEN).status, 413u);
+}
+
 TEST(PonteLoopback, ConsultaESse) {
     EXPECT_EQ(valor_consulta("a=1&token=ab%2Fc&z", "token"), std::optional<std::string>("ab/c"));
     EXPECT_EQ(valor_consulta("tokens=1", "token"), std::nullopt);

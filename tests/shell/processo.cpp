@@ -190,10 +190,9 @@ int executar_ate_o_fim(const std::string& raiz, std::vector<std::string> argumen
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-RespostaHttp pedir(int porta, const std::string& metodo, const std::string& caminho,
-                   const std::vector<std::string>& cabecalhos, const std::string& corpo) {
+RespostaHttp pedir_cru(int porta, const std::string& texto) {
     const int fd = conectar(porta);
-    enviar(fd, pedido_http(porta, metodo, caminho, cabecalhos, corpo, true));
+    enviar(fd, texto);
     std::string dados;
     for (;;) {
         const std::string mais = ler_mais(fd);
@@ -212,6 +211,11 @@ RespostaHttp pedir(int porta, const std::string& metodo, const std::string& cami
         r.corpo = sem_pedacos(r.corpo);
     }
     return r;
+}
+
+RespostaHttp pedir(int porta, const std::string& metodo, const std::string& caminho,
+                   const std::vector<std::string>& cabecalhos, const std::string& corpo) {
+    return pedir_cru(porta, pedido_http(porta, metodo, caminho, cabecalhos, corpo, true));
 }
 
 RespostaHttp invocar(const Programa& programa, const std::string& comando,

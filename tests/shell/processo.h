@@ -53,6 +53,10 @@ struct RespostaHttp {
 RespostaHttp pedir(int porta, const std::string& metodo, const std::string& caminho,
                    const std::vector<std::string>& cabecalhos, const std::string& corpo = "");
 
+// Sends `texto` as it stands (a request's head, perhaps without its body) and
+// reads the answer up to the close.
+RespostaHttp pedir_cru(int porta, const std::string& texto);
+
 // The usual command call: POST /invocar/<comando> with the token.
 RespostaHttp invocar(const Programa& programa, const std::string& comando,
                      const std::string& argumentos = "{}");

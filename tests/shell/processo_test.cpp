@@ -27,9 +27,10 @@ TEST(Processo, ServePaginaComandosEUmaSoInstancia) {
     EXPECT_NE(pagina.corpo.find("<title>Velkora Copy</title>"), std::string::npos);
     EXPECT_EQ(pedir(programa.porta(), "GET", "/nada.js", {}).status, 404);
 
-    // The program's own command line waits for the page, exactly as written.
+    // The program's own command line waits for the page, a relative source
+    // made whole against the folder the program was started in.
     EXPECT_EQ(invocar(programa, "tomar_origens_pendentes").corpo,
-              R"({"ok":[{"modo":"copiar","caminhos":["origem.txt"]}]})");
+              R"({"ok":[{"modo":"copiar","caminhos":[")" + raiz.caminho() + R"(/origem.txt"]}]})");
     EXPECT_EQ(invocar(programa, "tomar_origens_pendentes").corpo, R"({"ok":[]})");
     EXPECT_EQ(invocar(programa, "janela_pronta").corpo, R"({"ok":null})");
     EXPECT_EQ(invocar(programa, "Janela_pronta").corpo,
@@ -118,6 +119,35 @@ TEST(Processo, RecusaTokenHostEOrigemErradosSemExecutar) {
     EXPECT_TRUE(existe(pasta));
 }
 
+// A request is judged on its head: a refused one, or one whose body is too big or of
+// unknown size, is answered before any of its body has been sent.
+TEST(Processo, RecusaPeloCabecalhoSemLerOCorpo) {
+    PastaTemporaria raiz;
+    Programa programa(raiz.caminho());
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(programa.porta()) + "\r\n";
+    const std::string token = "X-Velkora-Token: " + programa.token() + "\r\n";
+    const std::string grande = "Content-Length: 500000000\r\n";
+    struct Caso {
+        const char* nome;
+        std::string cabecalhos;
+        int status;
+    };
+    for (const auto& c : {
+             Caso{"sem_token", host + grande, 403},
+             Caso{"sem_token_esperando", host + grande + "Expect: 100-continue\r\n", 403},
+             Caso{"outra_origem", host + token + "Origin: http://evil.example\r\n" + grande, 403},
+             Caso{"acima_do_limite", host + token + grande, 413},
+             Caso{"em_pedacos", host + token + "Transfer-Encoding: chunked\r\n", 411},
+         }) {
+        const auto resposta =
+            pedir_cru(programa.porta(), "POST /invocar/copias_rodando HTTP/1.1\r\n" + c.cabecalhos +
+                                            "Connection: close\r\n\r\n");
+        EXPECT_EQ(resposta.status, c.status) << c.nome;
+        EXPECT_EQ(resposta.cabecalhos.find("100 Continue"), std::string::npos) << c.nome;
+    }
+    EXPECT_EQ(invocar(programa, "copias_rodando").corpo, R"({"ok":0})");
+}
+
 TEST(Processo, FilaSalvaVoltaPausadaESairAppTerminaComZero) {
     PastaTemporaria raiz;
     ambiente_isolado(raiz.caminho());
@@ -142,9 +172,10 @@ TEST(Processo, FilaSalvaVoltaPausadaESairAppTerminaComZero) {
                   .corpo,
               R"({"erro":"nenhuma origem escolhida"})");
 
-    // The program may end before its null reply goes out.
+    // The null reply goes out before the program ends.
     const auto saida = invocar(programa, "sair_app");
-    EXPECT_TRUE(saida.status == 0 || saida.corpo == R"({"ok":null})") << saida.corpo;
+    EXPECT_EQ(saida.status, 200);
+    EXPECT_EQ(saida.corpo, R"({"ok":null})");
     EXPECT_EQ(programa.aguardar_fim(), 0);
 }
 
