@@ -76,6 +76,8 @@ struct ContextoCopia {
     // The mount table as the run began: once a drive is gone the live table
     // would place its paths on the mount below it.
     std::optional<TabelaMontagens> montagens;
+    // Files all workers hold written and waiting for their re-read.
+    std::atomic<std::uint64_t> releituras_pendentes{0};
     // Where the workers hand their finished small files while they run; none
     // when a file is copied on its own.
     GravacaoAtras* gravacao = nullptr;

@@ -101,8 +101,9 @@ std::variant<ResultadoArquivo, Plano> decidir(const ItemCopia& item, const Opcoe
 class ArquivoEmEscrita {
   public:
     explicit ArquivoEmEscrita(Arquivo arquivo) : arquivo_(std::move(arquivo)) {}
-    ArquivoEmEscrita(const ArquivoEmEscrita&) = delete;
-    ArquivoEmEscrita& operator=(const ArquivoEmEscrita&) = delete;
+    ArquivoEmEscrita(ArquivoEmEscrita&& outro) noexcept
+        : arquivo_(std::move(outro.arquivo_)), manter_(std::exchange(outro.manter_, true)) {}
+    ArquivoEmEscrita& operator=(ArquivoEmEscrita&&) = delete;
     ~ArquivoEmEscrita() {
         if (!manter_) arquivo_.marcar_exclusao();
     }
@@ -127,14 +128,22 @@ struct BuffersDoArquivo {
     std::vector<BufferAlinhado> buffers;
 };
 
-std::vector<std::uint8_t> digest_de(Algoritmo algoritmo, const std::uint8_t* dados, std::size_t n) {
-    Verificador verificador = criar_verificador(algoritmo);
-    atualizar_verificador(verificador, dados, n);
-    return finalizar_verificador(std::move(verificador));
-}
+// An attempt's file with its bytes, metadata and flush done, still to be
+// verified and named.
+struct Escrito {
+    ArquivoEmEscrita arquivo;
+    Caminho caminho_escrita;
+    bool usa_temporario = false;
+    bool verificar_no_mesmo = false;
+    bool sem_cache = false;
+    bool em_blocos = false;
+    std::optional<std::vector<std::uint8_t>> digest;
+};
+using DesfechoEscrita = std::variant<Escrito, Cancelou, std::string>;
 
-// One attempt at writing the file at `destino`.
-DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferAlinhado& buffer,
+// The first part of one attempt at the file at `destino`: everything up to
+// its verification.
+DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferAlinhado& buffer,
                          const Caminho& destino, bool modo_substituicao) {
     const Opcoes& opcoes = contexto.opcoes;
     const bool sem_cache = item.tamanho > opcoes.limite_sem_cache;
@@ -289,13 +298,28 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
         if (auto r = arquivo->sincronizar_dados(); !r) return texto_erro_windows(r.erro());
     }
 
+    return Escrito{std::move(arquivo), std::move(caminho_escrita),
+                   usa_temporario,     verificar_no_mesmo,
+                   sem_cache,          em_blocos,
+                   std::move(digest)};
+}
+
+// The rest of the attempt: verification (unless `verificada` holds its
+// answer already) and the final name.
+DesfechoTentativa concluir(Escrito& escrito, const ItemCopia& item, ContextoCopia& contexto,
+                           BufferAlinhado& buffer, const Caminho& destino, bool modo_substituicao,
+                           std::optional<Resposta<void, std::string>> verificada = std::nullopt) {
+    const Opcoes& opcoes = contexto.opcoes;
+    ArquivoEmEscrita& arquivo = escrito.arquivo;
+
     // 11. Verification, still under the writing name: a copy that differs
     //     never takes the place of anything.
-    if (digest) {
-        auto r = verificar_no_mesmo
-                     ? verificar_aberto(*arquivo, opcoes.algoritmo, buffer, *digest)
-                     : verificar_destino(*arquivo, opcoes.algoritmo, opcoes.relerDoDisco, sem_cache,
-                                         buffer, *digest);
+    if (escrito.digest) {
+        auto r = verificada ? std::move(*verificada)
+                 : escrito.verificar_no_mesmo
+                     ? verificar_aberto(*arquivo, opcoes.algoritmo, buffer, *escrito.digest)
+                     : verificar_destino(*arquivo, opcoes.algoritmo, opcoes.relerDoDisco,
+                                         escrito.sem_cache, buffer, *escrito.digest);
         if (!r) return r.erro();
     }
 
@@ -303,21 +327,42 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
     if (auto r = dar_nome_final(*arquivo, destino, modo_substituicao); !r) {
         return texto_erro_windows(r.erro());
     }
-    if (usa_temporario) {
+    if (escrito.usa_temporario) {
         std::lock_guard trava(contexto.mutex_temporarios);
-        contexto.temporarios.erase(caminho_escrita);
+        contexto.temporarios.erase(escrito.caminho_escrita);
     }
     arquivo.manter();
     // A file written in one go through the cache has its write-back started,
     // and its close, away from the worker; the block copy started it block
-    // by block, and a copy past the cache has waited for it.
-    if (contexto.gravacao && !em_blocos && !sem_cache) {
+    // by block, a copy past the cache has waited for it, and a re-read from
+    // the drive found it there.
+    const bool no_disco = escrito.digest && opcoes.relerDoDisco && !escrito.verificar_no_mesmo;
+    if (contexto.gravacao && !escrito.em_blocos && !escrito.sem_cache && !no_disco) {
         contexto.gravacao->entregar(std::move(*arquivo), item.tamanho);
     } else {
         arquivo->fechar();
     }
-    origem->fechar();
-    return Sucesso{digest.has_value()};
+    return Sucesso{escrito.digest.has_value()};
+}
+
+// One whole attempt at writing the file at `destino`.
+DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferAlinhado& buffer,
+                         const Caminho& destino, bool modo_substituicao) {
+    auto escrita = escrever(item, contexto, buffer, destino, modo_substituicao);
+    if (auto* escrito = std::get_if<Escrito>(&escrita)) {
+        return concluir(*escrito, item, contexto, buffer, destino, modo_substituicao);
+    }
+    if (std::holds_alternative<Cancelou>(escrita)) return Cancelou{};
+    return std::get<std::string>(std::move(escrita));
+}
+
+// Whether an attempt's end waits for the write-back of its file: a small
+// file re-read from the drive. Started now and left to run while the worker
+// copies other files, it costs that re-read nothing; waited for at once, it
+// makes each file wait for the drive alone.
+bool releitura_adiavel(const Escrito& escrito, const Opcoes& opcoes) {
+    return escrito.digest && opcoes.relerDoDisco && !escrito.verificar_no_mesmo &&
+           !escrito.em_blocos && !escrito.sem_cache;
 }
 
 // The root of a drive that went away under the destination or the source,
@@ -338,26 +383,36 @@ std::string nome_temporario(std::uint32_t processo, std::uint64_t numero) {
     return ".vk" + hexadecimal(processo) + "-" + hexadecimal(numero) + ".tmp";
 }
 
-ResultadoArquivo copiar_arquivo(const ItemCopia& item, ContextoCopia& contexto,
-                                BufferAlinhado& buffer,
-                                const std::optional<Caminho>& destino_anterior) {
-    const Opcoes& opcoes = contexto.opcoes;
+struct CopiaPendente::Estado {
+    Plano plano;
+    Escrito escrito;
+};
 
-    auto decisao = decidir(item, opcoes, destino_anterior);
-    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) return std::move(*resposta);
-    const Plano plano = std::get<Plano>(std::move(decisao));
+CopiaPendente::CopiaPendente(std::unique_ptr<Estado> estado) : estado_(std::move(estado)) {}
+CopiaPendente::CopiaPendente(CopiaPendente&&) noexcept = default;
+CopiaPendente& CopiaPendente::operator=(CopiaPendente&&) noexcept = default;
+CopiaPendente::~CopiaPendente() = default;
 
-    // Attempts: a mismatch is tried again, in replace mode, when asked.
-    DesfechoTentativa desfecho;
-    for (std::uint64_t tentativa = 0;; ++tentativa) {
-        desfecho =
-            tentar(item, contexto, buffer, plano.destino, plano.substituicao || tentativa > 0);
+namespace {
+
+// The attempts after the first one's `desfecho`: a mismatch is tried again,
+// in replace mode, when asked.
+DesfechoTentativa repetir_divergentes(DesfechoTentativa desfecho, const ItemCopia& item,
+                                      ContextoCopia& contexto, BufferAlinhado& buffer,
+                                      const Plano& plano) {
+    for (std::uint64_t feitas = 0;; ++feitas) {
         const auto* falha = std::get_if<std::string>(&desfecho);
         const bool repetir = falha != nullptr && *falha == MENSAGEM_DIVERGENCIA &&
-                             opcoes.repetirDivergencia && tentativa < REPETICOES_DIVERGENCIA;
-        if (!repetir) break;
+                             contexto.opcoes.repetirDivergencia && feitas < REPETICOES_DIVERGENCIA;
+        if (!repetir) return desfecho;
+        desfecho = tentar(item, contexto, buffer, plano.destino, true);
     }
+}
 
+// The answer after the last attempt.
+ResultadoArquivo responder(DesfechoTentativa desfecho, const ItemCopia& item,
+                           ContextoCopia& contexto, const Plano& plano) {
+    const Opcoes& opcoes = contexto.opcoes;
     if (std::holds_alternative<Cancelou>(desfecho)) return ra::Cancelado{};
     if (const auto* sucesso = std::get_if<Sucesso>(&desfecho)) {
         // Move mode: the source goes only after a complete, verified and
@@ -380,6 +435,68 @@ ResultadoArquivo copiar_arquivo(const ItemCopia& item, ContextoCopia& contexto,
         return ra::Desconectado{std::move(*raiz), plano.destino};
     }
     return ra::Erro{std::get<std::string>(std::move(desfecho))};
+}
+
+}  // namespace
+
+ResultadoArquivo copiar_arquivo(const ItemCopia& item, ContextoCopia& contexto,
+                                BufferAlinhado& buffer,
+                                const std::optional<Caminho>& destino_anterior) {
+    auto decisao = decidir(item, contexto.opcoes, destino_anterior);
+    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) return std::move(*resposta);
+    const Plano plano = std::get<Plano>(std::move(decisao));
+    auto desfecho = tentar(item, contexto, buffer, plano.destino, plano.substituicao);
+    desfecho = repetir_divergentes(std::move(desfecho), item, contexto, buffer, plano);
+    return responder(std::move(desfecho), item, contexto, plano);
+}
+
+std::variant<ResultadoArquivo, CopiaPendente> iniciar_copia(const ItemCopia& item,
+                                                            ContextoCopia& contexto,
+                                                            BufferAlinhado& buffer) {
+    auto decisao = decidir(item, contexto.opcoes, std::nullopt);
+    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) return std::move(*resposta);
+    Plano plano = std::get<Plano>(std::move(decisao));
+    auto escrita = escrever(item, contexto, buffer, plano.destino, plano.substituicao);
+    DesfechoTentativa desfecho;
+    if (auto* escrito = std::get_if<Escrito>(&escrita)) {
+        if (releitura_adiavel(*escrito, contexto.opcoes)) {
+            (*escrito->arquivo).iniciar_gravacao(0, item.tamanho);
+            return CopiaPendente(std::make_unique<CopiaPendente::Estado>(
+                CopiaPendente::Estado{std::move(plano), std::move(*escrito)}));
+        }
+        desfecho = concluir(*escrito, item, contexto, buffer, plano.destino, plano.substituicao);
+    } else if (std::holds_alternative<Cancelou>(escrita)) {
+        desfecho = Cancelou{};
+    } else {
+        desfecho = std::get<std::string>(std::move(escrita));
+    }
+    desfecho = repetir_divergentes(std::move(desfecho), item, contexto, buffer, plano);
+    return responder(std::move(desfecho), item, contexto, plano);
+}
+
+std::vector<ResultadoArquivo> concluir_copias(const std::vector<const ItemCopia*>& itens,
+                                              std::vector<CopiaPendente> pendentes,
+                                              ContextoCopia& contexto, BufferAlinhado& buffer) {
+    const Opcoes& opcoes = contexto.opcoes;
+    std::vector<Releitura> releituras;
+    releituras.reserve(pendentes.size());
+    for (std::size_t i = 0; i < pendentes.size(); ++i) {
+        Escrito& escrito = pendentes[i].estado_->escrito;
+        releituras.push_back({&*escrito.arquivo, itens[i]->tamanho, &*escrito.digest});
+    }
+    verificar_em_lote(releituras, opcoes.algoritmo, opcoes.relerDoDisco, buffer);
+
+    std::vector<ResultadoArquivo> respostas;
+    respostas.reserve(pendentes.size());
+    for (std::size_t i = 0; i < pendentes.size(); ++i) {
+        CopiaPendente::Estado& estado = *pendentes[i].estado_;
+        const Plano& plano = estado.plano;
+        auto desfecho = concluir(estado.escrito, *itens[i], contexto, buffer, plano.destino,
+                                 plano.substituicao, std::move(releituras[i].resposta));
+        desfecho = repetir_divergentes(std::move(desfecho), *itens[i], contexto, buffer, plano);
+        respostas.push_back(responder(std::move(desfecho), *itens[i], contexto, plano));
+    }
+    return respostas;
 }
 
 }  // namespace motor

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "motor/buffer_alinhado.h"
 #include "motor/contexto.h"
@@ -49,5 +52,37 @@ std::string nome_temporario(std::uint32_t processo, std::uint64_t numero);
 ResultadoArquivo copiar_arquivo(const ItemCopia& item, ContextoCopia& contexto,
                                 BufferAlinhado& buffer,
                                 const std::optional<Caminho>& destino_anterior);
+
+// A small file written and waiting for its re-read from the drive, its
+// write-back started. Dropped without concluir_copia, it is discarded.
+class CopiaPendente {
+  public:
+    struct Estado;
+    explicit CopiaPendente(std::unique_ptr<Estado> estado);
+    CopiaPendente(CopiaPendente&&) noexcept;
+    CopiaPendente& operator=(CopiaPendente&&) noexcept;
+    ~CopiaPendente();
+
+  private:
+    friend std::vector<ResultadoArquivo> concluir_copias(const std::vector<const ItemCopia*>&,
+                                                         std::vector<CopiaPendente>, ContextoCopia&,
+                                                         BufferAlinhado&);
+    std::unique_ptr<Estado> estado_;
+};
+
+// copiar_arquivo in two halves, for a first attempt. A small file that is to
+// be re-read from the drive waits for its write-back before it can be; the
+// first half then answers once the file is written, with the write-back
+// started, and the second, concluir_copias, re-reads many such files with
+// their reads in flight together, verifies, names and answers each (in the
+// order given, `itens[i]` being the item of `pendentes[i]`), so that a
+// worker keeps many files' write-back and re-reads in flight. Any other file
+// is copied whole by the first half.
+std::variant<ResultadoArquivo, CopiaPendente> iniciar_copia(const ItemCopia& item,
+                                                            ContextoCopia& contexto,
+                                                            BufferAlinhado& buffer);
+std::vector<ResultadoArquivo> concluir_copias(const std::vector<const ItemCopia*>& itens,
+                                              std::vector<CopiaPendente> pendentes,
+                                              ContextoCopia& contexto, BufferAlinhado& buffer);
 
 }  // namespace motor

@@ -1,5 +1,6 @@
 #include "motor/trabalhador.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <mutex>
@@ -50,6 +51,21 @@ bool aguardar_unidade(ContextoCopia& contexto, const Caminho& raiz) {
     return controle.aguardar();
 }
 
+// Starts the reads of the files of `lote` from `atual` on, within the
+// read-ahead's bounds, that `adiante` (the files started so far) leaves out.
+void ler_adiante(const std::vector<ItemCopia>& lote, std::size_t atual, std::size_t& adiante) {
+    std::vector<PreLeitura> arquivos;
+    std::uint64_t bytes = 0;
+    std::size_t fim = atual;
+    for (; fim < lote.size() && fim - atual < PRE_LEITURA_ARQUIVOS; ++fim) {
+        bytes += lote[fim].tamanho;
+        if (bytes > PRE_LEITURA_BYTES) break;
+        if (fim >= adiante) arquivos.push_back({&lote[fim].origem, lote[fim].tamanho});
+    }
+    adiante = std::max(adiante, fim);
+    pre_ler(arquivos);
+}
+
 }  // namespace
 
 void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia& contexto,
@@ -63,9 +79,45 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
     }
 
     Progresso& progresso = *contexto.progresso;
+    // A lost drive is ridden out before the outcome is recorded.
+    auto registrar = [&](const ItemCopia& item, ResultadoArquivo desfecho) {
+        while (auto* perdida = std::get_if<ra::Desconectado>(&desfecho)) {
+            const Caminho caminho = perdida->caminho;
+            if (!aguardar_unidade(contexto, perdida->raiz)) return;
+            desfecho = copiar_arquivo(item, contexto, buffer, caminho);
+        }
+        registrar_resultado(desfecho, item, progresso, resultado);
+    };
+    // Files of the batch in hand written and waiting for their re-read; their
+    // write-back runs while the next files are copied.
+    std::vector<const ItemCopia*> itens_pendentes;
+    std::vector<CopiaPendente> pendentes;
+    auto concluir_todas = [&] {
+        if (pendentes.empty()) return;
+        contexto.releituras_pendentes -= pendentes.size();
+        const auto itens = std::exchange(itens_pendentes, {});
+        auto respostas = concluir_copias(itens, std::exchange(pendentes, {}), contexto, buffer);
+        for (std::size_t i = 0; i < itens.size(); ++i)
+            registrar(*itens[i], std::move(respostas[i]));
+    };
+
     std::uint64_t iniciados = 0;
     while (auto lote = receptor.receber()) {
-        for (const ItemCopia& item : *lote) {
+        // A batch whose first file the cache holds is taken as read before:
+        // reading it ahead would only cost the opens.
+        const bool ler_antes =
+            !lote->empty() &&
+            !Arquivo::em_cache(lote->front().origem,
+                               std::min(lote->front().tamanho, LIMITE_ARQUIVO_PEQUENO));
+        std::size_t adiante = 0;
+        for (std::size_t i = 0; i < lote->size(); ++i) {
+            const ItemCopia& item = (*lote)[i];
+            if (ler_antes && i + PRE_LEITURA_ARQUIVOS / 2 >= adiante &&
+                !contexto.controle->cancelado) {
+                ler_adiante(*lote, i, adiante);
+            }
+            // A pause holds no written file back from its end.
+            if (!pendentes.empty() && contexto.controle->pausado()) concluir_todas();
             // After a cancel the rest of the channel is drained unrecorded, so
             // no sender stays blocked on a full channel.
             if (!contexto.controle->aguardar()) continue;
@@ -74,18 +126,19 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
                 mostrar_arquivo_atual(progresso, item);
             }
 
-            ResultadoArquivo desfecho = copiar_arquivo(item, contexto, buffer, std::nullopt);
-            bool abandonado = false;
-            while (auto* perdida = std::get_if<ra::Desconectado>(&desfecho)) {
-                const Caminho caminho = perdida->caminho;
-                if (!aguardar_unidade(contexto, perdida->raiz)) {
-                    abandonado = true;
-                    break;
-                }
-                desfecho = copiar_arquivo(item, contexto, buffer, caminho);
+            auto iniciada = iniciar_copia(item, contexto, buffer);
+            if (auto* desfecho = std::get_if<ResultadoArquivo>(&iniciada)) {
+                registrar(item, std::move(*desfecho));
+                continue;
             }
-            if (!abandonado) registrar_resultado(desfecho, item, progresso, resultado);
+            itens_pendentes.push_back(&item);
+            pendentes.push_back(std::get<CopiaPendente>(std::move(iniciada)));
+            const std::uint64_t na_execucao = contexto.releituras_pendentes += 1;
+            if (pendentes.size() >= JANELA_RELEITURA || na_execucao > LIMITE_RELEITURAS) {
+                concluir_todas();
+            }
         }
+        concluir_todas();
     }
 }
 

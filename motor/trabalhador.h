@@ -21,6 +21,17 @@ inline constexpr std::uint64_t INTERVALO_ARQUIVO_ATUAL = 32;
 inline constexpr std::uint64_t LOTE_PADRAO = 64;
 // How often a worker waiting for a lost drive probes it itself.
 inline constexpr std::chrono::milliseconds INTERVALO_SONDAGEM{100};
+// Files of its batch ahead of the one in hand whose reads a worker has
+// started, at most this many and, the one in hand included, this many bytes:
+// the drive then has many files to read at once instead of one at a time.
+inline constexpr std::size_t PRE_LEITURA_ARQUIVOS = 64;
+inline constexpr std::uint64_t PRE_LEITURA_BYTES = std::uint64_t{64} << 20;
+// Files re-read from the drive whose write-back a worker keeps in flight
+// while it copies the next ones, before it re-reads them all together; fewer
+// when the whole run holds more than LIMITE_RELEITURAS, as each holds a
+// descriptor open.
+inline constexpr std::size_t JANELA_RELEITURA = 64;
+inline constexpr std::uint64_t LIMITE_RELEITURAS = 256;
 
 // The body of one worker thread; returns once the channel is closed and empty.
 // Throws ErroFatal (blocos.h) when its buffers cannot be allocated: the run

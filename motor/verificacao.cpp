@@ -69,6 +69,60 @@ Resposta<void, std::string> verificar_destino(const Arquivo& copia, Algoritmo al
     return reler(*arquivo, algoritmo, sem_cache, buffer, digest_origem);
 }
 
+void verificar_em_lote(std::vector<Releitura>& releituras, Algoritmo algoritmo, bool reler_do_disco,
+                       BufferAlinhado& buffer) {
+    exigir_buffer(buffer);
+    // Each file gets room for one page past its size, so that a single read
+    // short of its room is known to have met the file's end.
+    auto lugar = [](std::uint64_t tamanho) { return (tamanho / ALINHAMENTO + 1) * ALINHAMENTO; };
+    std::size_t proxima = 0;
+    while (proxima < releituras.size()) {
+        std::vector<Releitura*> grupo;
+        std::vector<Arquivo> arquivos;
+        std::vector<Arquivo::Leitura> leituras;
+        std::size_t ocupado = 0;
+        for (; proxima < releituras.size(); ++proxima) {
+            Releitura& r = releituras[proxima];
+            const std::uint64_t n = lugar(r.tamanho);
+            if (n > buffer.tamanho()) {
+                if (!grupo.empty()) break;
+                r.resposta = verificar_destino(*r.copia, algoritmo, reler_do_disco, false, buffer,
+                                               *r.digest_origem);
+                continue;
+            }
+            if (ocupado + n > buffer.tamanho()) break;
+            auto arquivo = r.copia->reabrir(abertura_releitura(reler_do_disco));
+            if (!arquivo) {
+                r.resposta = falha_verificacao(arquivo.erro());
+                continue;
+            }
+            grupo.push_back(&r);
+            arquivos.push_back(std::move(*arquivo));
+            leituras.push_back({nullptr, buffer.dados() + ocupado, static_cast<std::size_t>(n)});
+            ocupado += static_cast<std::size_t>(n);
+        }
+        for (std::size_t i = 0; i < leituras.size(); ++i)
+            leituras[i].arquivo = &arquivos[i];
+        Arquivo::ler_em_lote(leituras);
+        for (std::size_t i = 0; i < grupo.size(); ++i) {
+            Releitura& r = *grupo[i];
+            const auto& lido = *leituras[i].resposta;
+            if (!lido) {
+                r.resposta = falha_verificacao(lido.erro());
+            } else if (*lido == leituras[i].n) {
+                // Longer than its room: it grew, and is read whole alone.
+                arquivos[i].fechar();
+                r.resposta = verificar_destino(*r.copia, algoritmo, reler_do_disco, false, buffer,
+                                               *r.digest_origem);
+            } else if (digest_de(algoritmo, leituras[i].dados, *lido) != *r.digest_origem) {
+                r.resposta = std::string(MENSAGEM_DIVERGENCIA);
+            } else {
+                r.resposta = Resposta<void, std::string>{};
+            }
+        }
+    }
+}
+
 Resposta<void, std::string> verificar_aberto(Arquivo& arquivo, Algoritmo algoritmo,
                                              BufferAlinhado& buffer,
                                              const std::vector<std::uint8_t>& digest_origem) {

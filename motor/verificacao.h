@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,24 @@ Resposta<void, std::string> verificar_destino(const Arquivo& copia, Algoritmo al
                                               bool reler_do_disco, bool sem_cache,
                                               BufferAlinhado& buffer,
                                               const std::vector<std::uint8_t>& digest_origem);
+
+// One file of verificar_em_lote: the copy `copia` has open, of `tamanho`
+// bytes as copied, and its source's digest.
+struct Releitura {
+    const Arquivo* copia = nullptr;
+    std::uint64_t tamanho = 0;
+    const std::vector<std::uint8_t>* digest_origem = nullptr;
+    // What verificar_destino would answer for it, once done.
+    std::optional<Resposta<void, std::string>> resposta = std::nullopt;
+};
+
+// verificar_destino of the copies' handles, without `sem_cache`, for many
+// files at once: as many as fit together in `buffer` have their reads in
+// flight together (Arquivo::ler_em_lote), so that a drive re-reading small
+// files works on many at a time. A file too large to share the buffer is
+// verified alone.
+void verificar_em_lote(std::vector<Releitura>& releituras, Algoritmo algoritmo, bool reler_do_disco,
+                       BufferAlinhado& buffer);
 
 // The same re-read through the copy's own handle, opened for reading as well,
 // from the file's start: a file that is not re-read from the drive needs no

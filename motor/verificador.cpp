@@ -124,4 +124,10 @@ std::vector<std::uint8_t> finalizar_verificador(Verificador&& v) {
                       consumido.estado_->hash);
 }
 
+std::vector<std::uint8_t> digest_de(Algoritmo algoritmo, const std::uint8_t* dados, std::size_t n) {
+    Verificador verificador = criar_verificador(algoritmo);
+    atualizar_verificador(verificador, dados, n);
+    return finalizar_verificador(std::move(verificador));
+}
+
 }  // namespace motor

@@ -20,6 +20,8 @@ Verificador criar_verificador(Algoritmo algoritmo);
 void atualizar_verificador(Verificador& v, const std::uint8_t* dados, std::size_t n);
 // XXH3: the 64-bit value, least significant byte first; BLAKE3 and SHA-256: 32 bytes.
 std::vector<std::uint8_t> finalizar_verificador(Verificador&& v);
+// The digest of `n` bytes in one go.
+std::vector<std::uint8_t> digest_de(Algoritmo algoritmo, const std::uint8_t* dados, std::size_t n);
 
 class Verificador {
   public:

@@ -8,7 +8,7 @@ PACOTES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxxhash-dev xxhash librust-blake3-dev libssl-dev nlohmann-json3-dev
   libmount-dev libblkid-dev libudev-dev libacl1-dev libicu-dev
-  rsync fpart
+  rsync fpart liburing-dev
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libsoup-3.0-dev libnotify-dev libx11-dev
   libxtst-dev
   libbrotli-dev

@@ -6,6 +6,8 @@
 //   abrir            any open of a file or folder
 //   abrir_sem_cache  the O_DIRECT attempt of an unbuffered open (EINVAL = refused)
 //   ler, escrever, posicionar, definir_tamanho, reservar (the fallocate call), sincronizar
+//                    (each entry of Arquivo::ler_em_lote counts as one ler)
+//   io_uring         setting up the reads of ler_em_lote (any error: one by one instead)
 //   aguardar_gravacao  the wait for a range to reach the drive
 //   informacao       stat/lstat/fstat, and statx of a listed entry
 //   datas, modo, lista_ler, lista_gravar, bloquear

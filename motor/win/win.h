@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "motor/tipos.h"
 #include "motor/win/erros.h"
@@ -182,6 +183,20 @@ class Arquivo {
     // file systems return them mid-file.
     // Answers the count read; less than `n` means the end was reached.
     Resposta<std::size_t> ler(std::uint8_t* dados, std::size_t n);
+    // One read of ler_em_lote: up to `n` bytes from the start of `arquivo`.
+    struct Leitura {
+        Arquivo* arquivo = nullptr;
+        std::uint8_t* dados = nullptr;
+        std::size_t n = 0;
+        // What ler from the file's start would answer, once done.
+        std::optional<Resposta<std::size_t>> resposta = std::nullopt;
+    };
+    // Each entry read from its file's start as ler reads, the reads of all
+    // the files in flight at once through io_uring where the kernel offers it
+    // (a drive then works on many small files together, whose reads one by
+    // one would each wait for it alone), one after another where it does not.
+    // The files' positions are left anywhere.
+    static void ler_em_lote(std::vector<Leitura>& leituras);
     // Writes all `n` bytes, continuing after partial writes. Unbuffered writes
     // need 4096-aligned memory and lengths; the file is cut to size afterwards.
     Resposta<void> escrever_tudo(const std::uint8_t* dados, std::size_t n);
@@ -218,6 +233,10 @@ class Arquivo {
     // holds (mincore of a mapping of the range); 0 where the file cannot be
     // mapped or the platform cannot tell (Windows).
     std::uint64_t bytes_em_cache(std::uint64_t inicio, std::uint64_t tamanho) const;
+    // Whether the page cache holds the first `tamanho` bytes of the file at
+    // `caminho` (cut at its end); false where it cannot be opened or mapped.
+    // A look, not an open the engine works with: no injected fault applies.
+    static bool em_cache(const Caminho& caminho, std::uint64_t tamanho);
     // The data and the size reach the drive (fdatasync, FlushFileBuffers).
     Resposta<void> sincronizar_dados();
     // Also every other piece of metadata and a folder's entries (fsync,
@@ -274,6 +293,8 @@ class Arquivo {
     // O_DIRECT on an open file; false where the file system refuses it.
     bool pedir_sem_cache();
     Resposta<void> tirar_sem_cache();
+    // pread until `n` bytes are in or the file ends, with no injected fault.
+    Resposta<std::size_t> ler_a_partir(std::uint64_t posicao, std::uint8_t* dados, std::size_t n);
 
     // The descriptor or handle; -1 (also INVALID_HANDLE_VALUE) when closed.
     std::intptr_t descritor_ = -1;
@@ -314,6 +335,20 @@ class ListagemPasta {
     Caminho pasta_;
     std::optional<ErroWindows> erro_;
 };
+
+// One file of pre_ler: its first `tamanho` bytes.
+struct PreLeitura {
+    const Caminho* caminho = nullptr;
+    std::uint64_t tamanho = 0;
+};
+// Starts reading the files into the page cache without waiting for them
+// (posix_fadvise WILLNEED), so that the next files a worker copies are on
+// their way from the drive together while it copies the one in hand. The
+// opens, hints and closes of all go in one system call through io_uring
+// where the kernel offers it (the file's descriptors never enter the
+// process), one file after another where it does not. A hint: failures are
+// ignored, and nothing is read that the page cache holds already.
+void pre_ler(const std::vector<PreLeitura>& arquivos);
 
 // Rename that fails, ja_existe(), when anything is at `para`: renameat2 with
 // RENAME_NOREPLACE, or link + unlink where the file system lacks it (a plain

@@ -8,6 +8,7 @@
 
 #include "copia_teste.h"
 #include "motor/copiar.h"
+#include "motor/verificacao.h"
 
 namespace motor {
 namespace {
@@ -157,6 +158,50 @@ TEST_F(Trabalhador, CanceladoEsvaziaOCanalSemRegistrarNada) {
     EXPECT_TRUE(resultado_.resultado.erros.empty());
     EXPECT_FALSE(progresso_->arquivo_atual.has_value());
     EXPECT_TRUE(fs::is_empty(caminho("d")));
+}
+
+// Re-reads from the drive wait for their files' write-back while the worker
+// copies the next files: a copy that then differs still never takes the
+// place of the destination, and is copied again when asked.
+TEST_F(Trabalhador, ReleituraAdiadaAindaPegaUmByteTrocado) {
+    for (const bool repetir : {false, true}) {
+        SCOPED_TRACE(repetir ? "com repetição" : "sem repetição");
+        progresso_ = std::make_shared<Progresso>();
+        resultado_.resultado = {};
+        opcoes_.algoritmo = Algoritmo::xxh3;
+        opcoes_.relerDoDisco = true;
+        opcoes_.repetirDivergencia = repetir;
+        opcoes_.seJaExistir = SeJaExistir::substituir;
+        contexto_.reset();
+        injecao::limpar();
+        auto itens = arquivos(10, 3000);
+        for (const auto& i : itens)
+            criar("d/" + fs::path(i.destino).filename().string(), "antigo");
+        // Every copy replaces a file, so each is re-read under a temporary
+        // name: the 4th of those re-reads is the one of d/3.
+        injecao::inverter_byte(".tmp", 4, 5);
+        const std::uint64_t antes = contexto().contador_temporarios.load();
+
+        trabalhar({itens});
+
+        const Resultado& r = resultado_.resultado;
+        EXPECT_EQ(r.verificados, repetir ? 10u : 9u);
+        EXPECT_EQ(contexto().contador_temporarios.load() - antes, repetir ? 11u : 10u);
+        for (int k = 0; k < 10; ++k) {
+            const bool trocado = k == 3 && !repetir;
+            EXPECT_TRUE(tem_conteudo(caminho("d/" + std::to_string(k)),
+                                     trocado ? "antigo" : bytes(3000, k)))
+                << k;
+        }
+        if (!repetir) {
+            ASSERT_EQ(r.erros.size(), 1u);
+            EXPECT_EQ(r.erros[0].destino, caminho("d/3"));
+            EXPECT_EQ(r.erros[0].mensagem, MENSAGEM_DIVERGENCIA);
+        }
+        EXPECT_EQ(contexto().releituras_pendentes.load(), 0u);
+        for (const auto& e : fs::directory_iterator(caminho("d")))
+            EXPECT_FALSE(e.path().filename().string().starts_with(".vk")) << e.path();
+    }
 }
 
 // A run whose job has ended has no progress monitor: the worker itself must

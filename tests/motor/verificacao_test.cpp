@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "cache_teste.h"
 #include "motor/verificador.h"
@@ -126,6 +127,61 @@ TEST_F(Verificacao, ReleituraNaoMudaOAcesso) {
     struct stat st {};
     ASSERT_EQ(::stat(c.c_str(), &st), 0);
     EXPECT_EQ(st.st_atim.tv_sec, antigos[0].tv_sec);
+}
+
+// Files re-read together get the answers each gets alone, through io_uring
+// and one by one alike.
+TEST_F(Verificacao, EmLoteComoUmAUmPelosDoisCaminhos) {
+    const std::string ok;
+    const std::string falha_leitura = "verificação: erro do sistema 5: Input/output error";
+    const struct {
+        const char* nome;
+        std::size_t tamanho;  // as copied
+        std::size_t no_disco;
+        std::string esperado;
+    } casos[] = {
+        {"vazio.bin", 0, 0, ok},
+        {"um.bin", 1, 1, ok},
+        {"pagina.bin", 4096, 4096, ok},
+        {"pagina-e-um.bin", 4097, 4097, ok},
+        {"troca.bin", 3000, 3000, MENSAGEM_DIVERGENCIA},
+        {"falha.bin", 2000, 2000, falha_leitura},
+        {"medio.bin", 100000, 100000, ok},
+        {"cresceu.bin", 10, 10000, ok},  // read whole when longer than its room
+        {"quase-o-buffer.bin", MIB - 4096, MIB - 4096, ok},
+        {"o-buffer.bin", MIB, MIB, ok},  // too large to share the buffer
+        {"ausente.bin", 10, 0, "verificação: arquivo não encontrado"},
+    };
+    std::vector<std::vector<std::uint8_t>> digests;
+    std::vector<Arquivo> copias;
+    for (const auto& c : casos) {
+        const std::string dados = bytes(c.no_disco);
+        auto copia = Arquivo::abrir(criar(c.nome, dados), {});
+        ASSERT_TRUE(copia);
+        copias.push_back(std::move(*copia));
+        digests.push_back(digest(Algoritmo::xxh3, dados));
+    }
+    // Gone since the copy: the re-read finds no file by its name.
+    std::filesystem::remove(caminho("ausente.bin"));
+    for (const bool com_io_uring : {true, false}) {
+        SCOPED_TRACE(com_io_uring ? "io_uring" : "um a um");
+        injecao::limpar();
+        if (!com_io_uring) injecao::falhar({.operacao = "io_uring", .erro = ENOSYS});
+        injecao::inverter_byte("/troca.bin", 1, 7);
+        injecao::falhar({.operacao = "ler", .erro = EIO, .sufixo = "/falha.bin"});
+        std::vector<Releitura> releituras;
+        for (std::size_t i = 0; i < std::size(casos); ++i)
+            releituras.push_back({&copias[i], casos[i].tamanho, &digests[i]});
+
+        verificar_em_lote(releituras, Algoritmo::xxh3, true, buffer_);
+
+        for (std::size_t i = 0; i < std::size(casos); ++i) {
+            SCOPED_TRACE(casos[i].nome);
+            ASSERT_TRUE(releituras[i].resposta.has_value());
+            const auto& r = *releituras[i].resposta;
+            EXPECT_EQ(r ? ok : r.erro(), casos[i].esperado);
+        }
+    }
 }
 
 }  // namespace

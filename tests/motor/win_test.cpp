@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "cache_teste.h"
 #include "motor/buffer_alinhado.h"
 #include "temporario_teste.h"
 
@@ -477,6 +479,36 @@ TEST_F(Win, ByteInvertidoNaLeituraEscolhida) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 3), "abc");
     ASSERT_EQ(*a->ler(buffer, 3), 3u);
     EXPECT_EQ(buffer[1], static_cast<std::uint8_t>('e' ^ 0xFF));
+}
+
+// The read-ahead of a worker's next files brings them into the page cache
+// through io_uring and one by one alike, and passes over a file it cannot open.
+TEST_F(Win, PreLeituraTrazOsArquivosAoCacheNosDoisCaminhos) {
+    // Within the smallest read-ahead window a system has (128 KiB), which bounds one hint.
+    const std::size_t tamanhos[] = {1, 4096, 70000, 128 << 10};
+    for (const bool com_io_uring : {true, false}) {
+        SCOPED_TRACE(com_io_uring ? "io_uring" : "um a um");
+        injecao::limpar();
+        if (!com_io_uring) injecao::falhar({.operacao = "io_uring", .erro = ENOSYS});
+        std::vector<Caminho> caminhos;
+        for (std::size_t k = 0; k < std::size(tamanhos); ++k) {
+            caminhos.push_back(criar("p" + std::to_string(k), bytes(tamanhos[k])));
+            if (!teste::tirar_do_cache(caminhos.back()))
+                GTEST_SKIP() << "o sistema de arquivos guarda tudo em memória";
+        }
+        const Caminho ausente = caminho("nada");
+        std::vector<PreLeitura> arquivos{{&ausente, 10}};
+        for (std::size_t k = 0; k < caminhos.size(); ++k)
+            arquivos.push_back({&caminhos[k], tamanhos[k]});
+
+        pre_ler(arquivos);
+
+        // The reads run on after the hint returns; a page counts once read.
+        for (std::size_t k = 0; k < caminhos.size(); ++k) {
+            while (teste::bytes_em_cache(caminhos[k]) != tamanhos[k])
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 }
 
 }  // namespace

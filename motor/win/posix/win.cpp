@@ -11,6 +11,9 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#ifdef VELKORA_IO_URING
+#include <liburing.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -370,6 +373,124 @@ Resposta<std::size_t> Arquivo::ler(std::uint8_t* dados, std::size_t n) {
     return total;
 }
 
+Resposta<std::size_t> Arquivo::ler_a_partir(std::uint64_t posicao, std::uint8_t* dados,
+                                            std::size_t n) {
+    std::size_t total = 0;
+    while (total < n) {
+        const ssize_t r = repetir([&] {
+            return ::pread(fd(descritor_), dados + total, n - total,
+                           static_cast<off_t>(posicao + total));
+        });
+        if (r < 0) {
+            if (errno == EINVAL && sem_cache_) {
+                if (auto t = tirar_sem_cache(); !t) return t.erro();
+                continue;
+            }
+            return falha(errno, caminho_);
+        }
+        if (r == 0) break;
+        total += static_cast<std::size_t>(r);
+    }
+    return total;
+}
+
+void Arquivo::ler_em_lote(std::vector<Leitura>& leituras) {
+    // Bytes read so far of each entry, and the entries still reading.
+    std::vector<std::size_t> lidos(leituras.size(), 0);
+    std::vector<std::size_t> abertas;
+    for (std::size_t i = 0; i < leituras.size(); ++i) {
+        Leitura& l = leituras[i];
+        if (auto e = injetado("ler", l.arquivo->caminho_)) {
+            l.resposta = falha(*e, l.arquivo->caminho_);
+        } else if (l.n == 0) {
+            l.resposta = std::size_t{0};
+        } else {
+            abertas.push_back(i);
+        }
+    }
+#ifdef VELKORA_IO_URING
+    // Rounds of one submission each, until every read has its bytes or met
+    // the end; a short read is not the end, so most files take a second
+    // round, which finds it at once.
+    struct io_uring anel {};
+    const unsigned entradas = static_cast<unsigned>(std::min<std::size_t>(abertas.size(), 256));
+    if (!abertas.empty() && !injetado("io_uring", {}) &&
+        ::io_uring_queue_init(entradas, &anel, 0) == 0) {
+        std::vector<std::size_t> sincronas;
+        while (!abertas.empty()) {
+            std::vector<std::size_t> seguem;
+            std::size_t enviadas = 0;
+            for (const std::size_t i : abertas) {
+                io_uring_sqe* sqe = ::io_uring_get_sqe(&anel);
+                if (sqe == nullptr) {
+                    seguem.push_back(i);
+                    continue;
+                }
+                Leitura& l = leituras[i];
+                ::io_uring_prep_read(sqe, fd(l.arquivo->descritor_), l.dados + lidos[i],
+                                     static_cast<unsigned>(l.n - lidos[i]), lidos[i]);
+                ::io_uring_sqe_set_data64(sqe, i);
+                ++enviadas;
+            }
+            if (::io_uring_submit(&anel) != static_cast<int>(enviadas)) {
+                // Nothing in flight can be told apart now: drain what was
+                // taken and read the rest one by one.
+                sincronas.insert(sincronas.end(), abertas.begin(), abertas.end());
+                break;
+            }
+            for (std::size_t feitas = 0; feitas < enviadas; ++feitas) {
+                io_uring_cqe* cqe = nullptr;
+                int r;
+                do {
+                    r = ::io_uring_wait_cqe(&anel, &cqe);
+                } while (r == -EINTR);
+                if (r < 0) std::abort();  // a submitted read that never ends
+                const auto i = static_cast<std::size_t>(::io_uring_cqe_get_data64(cqe));
+                const int res = cqe->res;
+                ::io_uring_cqe_seen(&anel, cqe);
+                Leitura& l = leituras[i];
+                if (res == -EINTR || res == -EAGAIN) {
+                    seguem.push_back(i);
+                } else if (res == -EINVAL && l.arquivo->sem_cache_) {
+                    sincronas.push_back(i);
+                } else if (res < 0) {
+                    l.resposta = falha(-res, l.arquivo->caminho_);
+                } else if (res == 0) {
+                    l.resposta = lidos[i];
+                } else {
+                    lidos[i] += static_cast<std::size_t>(res);
+                    if (lidos[i] == l.n) {
+                        l.resposta = lidos[i];
+                    } else {
+                        seguem.push_back(i);
+                    }
+                }
+            }
+            abertas = std::move(seguem);
+        }
+        ::io_uring_queue_exit(&anel);
+        abertas = std::move(sincronas);
+    }
+#endif
+    for (const std::size_t i : abertas) {
+        Leitura& l = leituras[i];
+        auto r = l.arquivo->ler_a_partir(lidos[i], l.dados + lidos[i], l.n - lidos[i]);
+        if (r) {
+            l.resposta = lidos[i] + *r;
+        } else {
+            l.resposta = r.erro();
+        }
+    }
+#ifdef VELKORA_INJECAO
+    for (Leitura& l : leituras) {
+        if (!*l.resposta) continue;
+        if (auto p = injecao::byte_a_inverter(l.arquivo->caminho_); p && *p < **l.resposta) {
+            l.dados[*p] ^= 0xFF;
+        }
+    }
+#endif
+}
+
 Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) {
     if (auto e = injetado("escrever", caminho_)) return falha(*e, caminho_);
     std::size_t total = 0;
@@ -467,6 +588,17 @@ std::uint64_t Arquivo::bytes_em_cache(std::uint64_t inicio, std::uint64_t tamanh
         bytes += ate - de;
     }
     return bytes;
+}
+
+bool Arquivo::em_cache(const Caminho& caminho, std::uint64_t tamanho) {
+    const int d =
+        repetir([&] { return ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
+    if (d < 0) return false;
+    const Arquivo arquivo(d, caminho, false);
+    struct stat st {};
+    if (::fstat(d, &st) != 0) return false;
+    return arquivo.bytes_em_cache(0, tamanho) ==
+           std::min(tamanho, static_cast<std::uint64_t>(st.st_size));
 }
 
 Resposta<void> Arquivo::sincronizar_dados() {
@@ -736,6 +868,62 @@ Resposta<Informacao> ListagemPasta::informacao(const EntradaPasta& entrada, Link
 }
 
 // ------------------------------------------------------------ path operations
+
+void pre_ler(const std::vector<PreLeitura>& arquivos) {
+    std::vector<const PreLeitura*> seguem;
+    for (const PreLeitura& a : arquivos) {
+        if (a.tamanho > 0 && !injetado("pre_ler", *a.caminho)) seguem.push_back(&a);
+    }
+    if (seguem.empty()) return;
+    auto tamanho = [](const PreLeitura& a) {
+        return static_cast<off_t>(std::min<std::uint64_t>(a.tamanho, INT64_MAX));
+    };
+#ifdef VELKORA_IO_URING
+    // Per file a chain open → hint → close on a slot of the ring's own file
+    // table; the close is tied so that it runs even when the hint fails.
+    const auto quantos = static_cast<unsigned>(seguem.size());
+    struct io_uring anel {};
+    if (!injetado("io_uring", {}) && ::io_uring_queue_init(3 * quantos, &anel, 0) == 0) {
+        bool feito = false;
+        if (::io_uring_register_files_sparse(&anel, quantos) == 0) {
+            for (unsigned i = 0; i < quantos; ++i) {
+                io_uring_sqe* abrir = ::io_uring_get_sqe(&anel);
+                ::io_uring_prep_openat_direct(abrir, AT_FDCWD, seguem[i]->caminho->c_str(),
+                                              O_RDONLY | O_NONBLOCK, 0, i);
+                abrir->flags |= IOSQE_IO_LINK;
+                io_uring_sqe* avisar = ::io_uring_get_sqe(&anel);
+                ::io_uring_prep_fadvise(avisar, static_cast<int>(i), 0, tamanho(*seguem[i]),
+                                        POSIX_FADV_WILLNEED);
+                avisar->flags |= IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
+                ::io_uring_prep_close_direct(::io_uring_get_sqe(&anel), i);
+            }
+            const unsigned pedidos = 3 * quantos;
+            if (::io_uring_submit(&anel) == static_cast<int>(pedidos)) {
+                for (unsigned feitas = 0; feitas < pedidos; ++feitas) {
+                    io_uring_cqe* cqe = nullptr;
+                    int r;
+                    do {
+                        r = ::io_uring_wait_cqe(&anel, &cqe);
+                    } while (r == -EINTR);
+                    if (r < 0) break;
+                    ::io_uring_cqe_seen(&anel, cqe);
+                }
+                feito = true;
+            }
+        }
+        // Leaving the ring cancels what is still queued and closes its files.
+        ::io_uring_queue_exit(&anel);
+        if (feito) return;
+    }
+#endif
+    for (const PreLeitura* a : seguem) {
+        const int d =
+            repetir([&] { return ::open(a->caminho->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
+        if (d < 0) continue;
+        ::posix_fadvise(d, 0, tamanho(*a), POSIX_FADV_WILLNEED);
+        ::close(d);
+    }
+}
 
 Resposta<void> renomear_sem_substituir(const Caminho& de, const Caminho& para) {
     if (auto e = injetado("renomear", para)) return falha(*e, de, para);
