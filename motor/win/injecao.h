@@ -34,7 +34,7 @@ namespace motor::injecao {
 
 struct Falha {
     std::string operacao;
-    int erro = 0;                 // errno the call fails with
+    int erro = 0;                 // the platform's code the call fails with (errno here)
     std::uint64_t enesima = 1;    // the 1st, 2nd, … matching call
     bool dali_em_diante = false;  // also every matching call after it
     std::string sufixo = {};      // only paths ending so (empty: any path)

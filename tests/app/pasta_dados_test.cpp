@@ -32,6 +32,8 @@ TEST_F(PastaDadosTeste, OrdemDasVariaveis) {
         {raiz_ / "ad", raiz_ / "xdg", raiz_ / "casa", raiz_ / "ad/VelkoraCopy"},
         {"", raiz_ / "xdg", raiz_ / "casa", raiz_ / "xdg/VelkoraCopy"},
         {"", "", raiz_ / "casa", raiz_ / "casa/.config/VelkoraCopy"},
+        // A relative value counts as unset, as for every other user folder.
+        {"", "relativo", raiz_ / "casa", raiz_ / "casa/.config/VelkoraCopy"},
     };
     for (const auto& c : casos) {
         setenv("APPDATA", c.appdata.c_str(), 1);
