@@ -55,6 +55,10 @@ std::optional<std::uint32_t> codigo_windows(const ErroWindows& erro);
 // Windows {código}: {texto}" on Windows.
 std::string texto_erro_windows(const ErroWindows& erro);
 
+// That text for a failure the engine does not word itself: the part each
+// platform supplies.
+std::string texto_outro_erro(const ErroWindows& erro);
+
 // The system's own message, as I/O errors show it: "{message} (os error {code})".
 std::string mensagem_sistema(int erro);
 std::string mensagem_sistema(const ErroWindows& erro);

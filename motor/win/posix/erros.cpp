@@ -67,21 +67,8 @@ std::optional<std::uint32_t> codigo_windows(const ErroWindows& erro) {
     }
 }
 
-std::string texto_erro_windows(const ErroWindows& erro) {
-    switch (codigo_windows(erro).value_or(0)) {
-        case ERRO_ARQUIVO_NAO_ENCONTRADO:
-            return "arquivo não encontrado";
-        case ERRO_CAMINHO_NAO_ENCONTRADO:
-            return "caminho não encontrado";
-        case ERRO_ACESSO_NEGADO:
-            return "acesso negado";
-        case ERRO_EM_USO:
-            return "acesso negado (arquivo em uso por outro processo)";
-        case ERRO_SEM_ESPACO:
-            return "sem espaço no destino";
-        default:
-            return "erro do sistema " + std::to_string(erro.codigo) + ": " + descricao(erro.codigo);
-    }
+std::string texto_outro_erro(const ErroWindows& erro) {
+    return "erro do sistema " + std::to_string(erro.codigo) + ": " + descricao(erro.codigo);
 }
 
 std::string mensagem_sistema(int erro) {

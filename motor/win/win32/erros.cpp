@@ -113,22 +113,9 @@ std::optional<std::uint32_t> codigo_windows(const ErroWindows& erro) {
     }
 }
 
-std::string texto_erro_windows(const ErroWindows& erro) {
-    switch (codigo_windows(erro).value_or(0)) {
-        case ERRO_ARQUIVO_NAO_ENCONTRADO:
-            return "arquivo não encontrado";
-        case ERRO_CAMINHO_NAO_ENCONTRADO:
-            return "caminho não encontrado";
-        case ERRO_ACESSO_NEGADO:
-            return "acesso negado";
-        case ERRO_EM_USO:
-            return "acesso negado (arquivo em uso por outro processo)";
-        case ERRO_SEM_ESPACO:
-            return "sem espaço no destino";
-        default:
-            return "erro do Windows " + std::to_string(codigo_win32(erro)) + ": " +
-                   mensagem_do_sistema(valor_completo(erro));
-    }
+std::string texto_outro_erro(const ErroWindows& erro) {
+    return "erro do Windows " + std::to_string(codigo_win32(erro)) + ": " +
+           mensagem_do_sistema(valor_completo(erro));
 }
 
 std::string mensagem_sistema(int erro) {
