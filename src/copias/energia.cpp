@@ -1,6 +1,23 @@
 #include "copias/energia.h"
 
+#include <system_error>
+#include <thread>
+
+#include "motor/win/erros.h"
+#include "motor/win/sistema.h"
+
 namespace velkora {
+
+std::optional<std::string> iniciar_sem_esperar(const std::vector<std::string>& argumentos) {
+    const auto filho = motor::iniciar_programa(argumentos);
+    if (!filho) return motor::mensagem_sistema(filho.erro());
+    try {
+        std::thread([processo = *filho] { (void)motor::aguardar_programa(processo); }).detach();
+    } catch (const std::system_error&) {
+        // Unreaped, the child's handle stays until the program ends.
+    }
+    return std::nullopt;
+}
 
 Resposta acao_energia(const App&, LancadorEnergia& lancador, const vjson::Valor& argumentos) {
     std::string texto;

@@ -29,6 +29,10 @@ class LancadorEnergia {
 // systemctl suspend / poweroff. Defined in the program's build only.
 std::shared_ptr<LancadorEnergia> lancador_energia_sistema();
 
+// Starts a fixed program and argument list and reaps it once it ends, without
+// waiting for it; the error text when it cannot be started.
+std::optional<std::string> iniciar_sem_esperar(const std::vector<std::string>& argumentos);
+
 // `acao`: "suspender" or "desligar", compared exactly.
 Resposta acao_energia(const App& app, LancadorEnergia& lancador, const vjson::Valor& argumentos);
 

@@ -1,11 +1,6 @@
 // Built into the program only (see src/CMakeLists.txt): the tests must never
 // hold a launcher that can switch the machine off.
-#include <system_error>
-#include <thread>
-
 #include "copias/energia.h"
-#include "motor/win/erros.h"
-#include "motor/win/sistema.h"
 
 namespace velkora {
 
@@ -16,18 +11,10 @@ namespace {
 class LancadorWindows final : public LancadorEnergia {
   public:
     std::optional<std::string> lancar(AcaoEnergia acao) override {
-        const auto filho =
-            acao == AcaoEnergia::suspender
-                ? motor::iniciar_programa({"rundll32.exe", "powrprof.dll,SetSuspendState", "0,1,0"})
-                : motor::iniciar_programa({"shutdown", "/s", "/t", "0"});
-        if (!filho) return motor::mensagem_sistema(filho.erro());
-        // Not waited for here; its handle goes once it ends.
-        try {
-            std::thread([processo = *filho] { (void)motor::aguardar_programa(processo); }).detach();
-        } catch (const std::system_error&) {
-            // The handle then stays open until the program ends.
+        if (acao == AcaoEnergia::suspender) {
+            return iniciar_sem_esperar({"rundll32.exe", "powrprof.dll,SetSuspendState", "0,1,0"});
         }
-        return std::nullopt;
+        return iniciar_sem_esperar({"shutdown", "/s", "/t", "0"});
     }
 };
 
