@@ -1,25 +1,11 @@
 #include "pasta_dados.h"
 
-#include <cstdlib>
-
 #include "motor/win/erros.h"
 #include "motor/win/sistema.h"
 #include "motor/win/win.h"
 
-namespace {
-
-std::optional<std::string> base() {
-    // APPDATA names the folder itself on Windows, and lets tests place it.
-    if (const char* appdata = std::getenv("APPDATA"); appdata != nullptr && *appdata != '\0') {
-        return std::string(appdata);
-    }
-    return motor::pasta_usuario(motor::PastaUsuario::configuracao);
-}
-
-}  // namespace
-
 PastaDados pasta_dados(std::string_view subpasta) {
-    const auto raiz = base();
+    const auto raiz = motor::pasta_usuario(motor::PastaUsuario::aplicativos);
     if (!raiz) return {std::nullopt, "APPDATA não definido", {}};
     auto caminho = *raiz + "/VelkoraCopy";
     if (!subpasta.empty()) caminho += "/" + std::string(subpasta);

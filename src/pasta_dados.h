@@ -1,5 +1,6 @@
 // The folder that holds the program's state files: $APPDATA/VelkoraCopy when
-// APPDATA is set, else ${XDG_CONFIG_HOME:-~/.config}/VelkoraCopy.
+// APPDATA holds an absolute path, else ${XDG_CONFIG_HOME:-~/.config}/VelkoraCopy
+// (the system layer's PastaUsuario::aplicativos).
 #pragma once
 
 #include <optional>

@@ -22,6 +22,9 @@ enum class PastaUsuario : std::uint8_t {
     cache,             // XDG_CACHE_HOME, else ~/.cache (%LOCALAPPDATA%)
     execucao,          // XDG_RUNTIME_DIR, no default (%LOCALAPPDATA%)
     area_de_trabalho,  // XDG_DESKTOP_DIR, else user-dirs.dirs, else ~/Desktop (the Desktop folder)
+    // The programs' own data: APPDATA, which tests set on Linux too, else the
+    // configuration folder (%APPDATA%).
+    aplicativos,
 };
 
 // A folder of the user's session, by one rule: a variable counts only when it

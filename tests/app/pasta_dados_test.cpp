@@ -34,6 +34,7 @@ TEST_F(PastaDadosTeste, OrdemDasVariaveis) {
         {"", "", raiz_ / "casa", raiz_ / "casa/.config/VelkoraCopy"},
         // A relative value counts as unset, as for every other user folder.
         {"", "relativo", raiz_ / "casa", raiz_ / "casa/.config/VelkoraCopy"},
+        {"relativo", raiz_ / "xdg", raiz_ / "casa", raiz_ / "xdg/VelkoraCopy"},
     };
     for (const auto& c : casos) {
         setenv("APPDATA", c.appdata.c_str(), 1);

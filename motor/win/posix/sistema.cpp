@@ -98,6 +98,10 @@ std::optional<std::string> ler_pequeno(const Caminho& caminho) {
 std::optional<Caminho> pasta_usuario(PastaUsuario pasta) {
     if (pasta == PastaUsuario::execucao) return absoluta("XDG_RUNTIME_DIR");
     if (pasta == PastaUsuario::pessoal) return pessoal();
+    if (pasta == PastaUsuario::aplicativos) {
+        if (auto valor = absoluta("APPDATA")) return valor;
+        return pasta_usuario(PastaUsuario::configuracao);
+    }
     struct Regra {
         const char* variavel;
         const char* padrao;

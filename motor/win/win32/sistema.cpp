@@ -110,6 +110,7 @@ std::optional<Caminho> pasta_usuario(PastaUsuario pasta) {
             return pasta_conhecida(FOLDERID_Profile);
         case PastaUsuario::configuracao:
         case PastaUsuario::dados:
+        case PastaUsuario::aplicativos:
             if (auto v = pasta_da_variavel(L"APPDATA")) return v;
             return pasta_conhecida(FOLDERID_RoamingAppData);
         case PastaUsuario::cache:
