@@ -33,10 +33,11 @@ std::optional<std::wstring> variavel(const wchar_t* nome) {
     }
 }
 
-// "C:\…" or "\\servidor\…": a relative value is as if unset.
+// "C:\…", "\\servidor\…" or "\…" (from the current drive's root): a relative
+// value is as if unset.
 bool absoluto(const std::wstring& c) {
     return (c.size() >= 3 && c[1] == L':' && (c[2] == L'\\' || c[2] == L'/')) ||
-           (c.size() >= 2 && c[0] == L'\\' && c[1] == L'\\');
+           (!c.empty() && (c[0] == L'\\' || c[0] == L'/'));
 }
 
 std::optional<Caminho> pasta_da_variavel(const wchar_t* nome) {
