@@ -5,10 +5,10 @@
 #include <libayatana-appindicator/app-indicator.h>
 
 #include <array>
-#include <cstdlib>
 #include <vector>
 
 #include "integracao/estado.h"
+#include "motor/win/sistema.h"
 
 namespace velkora {
 
@@ -28,11 +28,9 @@ class ItemGtk final : public ItemMenu {
 // The icon's image, written where the indicator can read it by name.
 std::optional<std::string> pasta_icone(const Contexto& contexto) {
     if (!contexto.icone) return std::nullopt;
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    const std::string pasta =
-        (xdg != nullptr && *xdg == '/' ? std::string(xdg)
-                                       : std::string(g_get_home_dir()) + "/.cache") +
-        "/VelkoraCopy/icones";
+    const auto cache = motor::pasta_usuario(motor::PastaUsuario::cache);
+    if (!cache) return std::nullopt;
+    const std::string pasta = *cache + "/VelkoraCopy/icones";
     if (g_mkdir_with_parents(pasta.c_str(), 0700) != 0) return std::nullopt;
     const auto& icone = *contexto.icone;
     GdkPixbuf* imagem =

@@ -6,7 +6,6 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "lib/ponte.h"
 #include "lib/servico_atualizador.h"
 #include "lib/servico_pastas.h"
+#include "motor/win/sistema.h"
 #include "pasta_dados.h"
 #include "shell/atalhos_x11.h"
 #include "shell/desktop.h"
@@ -118,10 +118,10 @@ std::optional<std::string> pasta_privada(const std::string& caminho) {
     return caminho;
 }
 
-std::string pasta_cache() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg != nullptr && *xdg == '/') return std::string(xdg) + "/VelkoraCopy/webview";
-    return std::string(g_get_home_dir()) + "/.cache/VelkoraCopy/webview";
+std::optional<std::string> pasta_cache() {
+    auto cache = motor::pasta_usuario(motor::PastaUsuario::cache);
+    if (!cache) return std::nullopt;
+    return *cache + "/VelkoraCopy/webview";
 }
 
 }  // namespace
@@ -950,7 +950,8 @@ HostJanela::HostJanela(std::shared_ptr<AplicacaoShell> app, const Despachante& d
 
     auto dados = pasta_dados("webview");
     auto pasta = dados.caminho ? pasta_privada(*dados.caminho) : std::nullopt;
-    auto cache = pasta_privada(pasta_cache());
+    const auto pedida = pasta_cache();
+    auto cache = pedida ? pasta_privada(*pedida) : std::nullopt;
     if (!pasta || !cache) {
         g_printerr(
             "velkora-copy: a pasta de dados da página não pode ser usada; "
