@@ -61,7 +61,7 @@ struct ContextoCopia {
           pool(bloco),
           progresso(std::move(progresso_job)),
           controle(std::move(controle_job)),
-          montagens(ler_montagens()) {
+          montagens(VolumesMontados::ler()) {
         if (opcoes.limiteVelocidade) limitador.emplace(*opcoes.limiteVelocidade);
     }
 
@@ -73,9 +73,9 @@ struct ContextoCopia {
     std::shared_ptr<Progresso> progresso;
     std::shared_ptr<Controle> controle;
     std::optional<Limitador> limitador;
-    // The mount table as the run began: once a drive is gone the live table
+    // The volumes as the run began: once a drive is gone the live table
     // would place its paths on the mount below it.
-    std::optional<TabelaMontagens> montagens;
+    std::optional<VolumesMontados> montagens;
     // Files all workers hold written and waiting for their re-read.
     std::atomic<std::uint64_t> releituras_pendentes{0};
     // Where the workers hand their finished small files while they run; none

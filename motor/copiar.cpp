@@ -366,12 +366,12 @@ bool releitura_adiavel(const Escrito& escrito, const Opcoes& opcoes) {
 }
 
 // The root of a drive that went away under the destination or the source,
-// judged against the mount table of the run's start.
+// judged against the volumes of the run's start.
 std::optional<Caminho> unidade_perdida(const ContextoCopia& contexto, const Caminho& destino,
                                        const Caminho& origem) {
     if (!contexto.montagens) return std::nullopt;
     for (const Caminho* caminho : {&destino, &origem}) {
-        const auto raiz = raiz_sondagem(*contexto.montagens, *caminho);
+        const auto raiz = raiz_unidade(*contexto.montagens, *caminho);
         if (raiz && !unidade_presente(*raiz)) return raiz->raiz;
     }
     return std::nullopt;

@@ -227,9 +227,9 @@ void enumerar_pastas(ContextoEnumeracao& contexto) {
 }
 
 bool aguardar_origem(const Caminho& caminho, Progresso& progresso, Controle& controle,
-                     const TabelaMontagens* montagens) {
+                     const VolumesMontados* montagens) {
     const auto raiz =
-        montagens != nullptr ? raiz_sondagem(*montagens, caminho) : raiz_sondagem(caminho);
+        montagens != nullptr ? raiz_unidade(*montagens, caminho) : raiz_unidade(caminho);
     if (!raiz || unidade_presente(*raiz)) return false;
     {
         std::lock_guard trava(progresso.mutex_desconectada);

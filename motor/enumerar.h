@@ -100,8 +100,8 @@ struct ContextoEnumeracao {
     // The run's destination folder: a link leading there is never walked, or
     // the copy would feed itself.
     std::optional<IdPasta> destino;
-    // The mount table as the run began, for telling a lost drive (may be null).
-    const TabelaMontagens* montagens = nullptr;
+    // The volumes as the run began, for telling a lost drive (may be null).
+    const VolumesMontados* montagens = nullptr;
 
     std::mutex mutex_registros;
     std::vector<RegistroPasta> registros;
@@ -120,7 +120,7 @@ void enumerar_pastas(ContextoEnumeracao& contexto);
 // has been resumed (repeat the call once); false when no drive is known for
 // the path, the drive is there, or the job was cancelled while waiting.
 bool aguardar_origem(const Caminho& caminho, Progresso& progresso, Controle& controle,
-                     const TabelaMontagens* montagens);
+                     const VolumesMontados* montagens);
 
 // One folder level below the run's destination: true when made, false when a
 // folder was already there; otherwise the text of the failure. A link in its

@@ -35,7 +35,7 @@ bool aguardar_unidade(ContextoCopia& contexto, const Caminho& raiz) {
         progresso.desconectada = raiz;
     }
     controle.pausar();
-    const auto sonda = contexto.montagens ? raiz_sondagem(*contexto.montagens, raiz) : std::nullopt;
+    const auto sonda = contexto.montagens ? raiz_unidade(*contexto.montagens, raiz) : std::nullopt;
     while (controle.pausado()) {
         if (!controle.dormir_ate(std::chrono::steady_clock::now() + INTERVALO_SONDAGEM)) {
             return false;

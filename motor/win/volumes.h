@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "motor/tipos.h"
@@ -52,66 +54,45 @@ std::optional<DescricaoVolume> descrever_volume(const Caminho& caminho);
 // volume already listed. Empty when the volume table cannot be read.
 std::vector<DescricaoVolume> listar_volumes();
 
-// What is mounted at a root, to tell that the same volume is still there.
-// Linux: the device number as the mount table gives it (major 0: no block
-// device, as for tmpfs, overlay or network mounts); Windows: the volume's
-// serial number in `menor`.
-struct Dispositivo {
-    std::uint32_t maior = 0;
-    std::uint32_t menor = 0;
-    friend bool operator==(const Dispositivo&, const Dispositivo&) = default;
+// The volumes mounted at one moment, taken at a run's start while its drives
+// are there: once a drive is gone, the live table would place its paths on
+// the volume below it. Opaque above the layer (Linux keeps one reading of
+// its mount table behind it). Copies share the reading.
+class VolumesMontados {
+  public:
+    struct Dados;
+    explicit VolumesMontados(std::shared_ptr<const Dados> dados) : dados_(std::move(dados)) {}
+    // None when the volume table cannot be read.
+    static std::optional<VolumesMontados> ler();
+    const Dados& dados() const { return *dados_; }
+
+  private:
+    std::shared_ptr<const Dados> dados_;
 };
 
-struct Montagem {
-    // Canonical root text: the mount point as is, no trailing "/" except on "/".
-    Caminho ponto;
-    std::string sistema;  // file-system type: "ext4", "nfs4", "fuse.sshfs"...
-    Dispositivo dispositivo;
-    // What was mounted: "/dev/sda1", "servidor:/export", "//servidor/pasta", "tmpfs"...
-    std::string origem = {};
-    // The folder of the file system seen at the mount point: "/" for the whole
-    // of it, another folder for a bind mount or a btrfs subvolume.
-    std::string subarvore = "/";
-    // The btrfs subvolume mounted (its "subvol=" option); empty elsewhere.
-    std::string subvolume = {};
+// The root whose loss would explain a failure on a path, with what was
+// mounted there when the root was taken.
+struct RaizUnidade {
+    Caminho raiz;  // as DescricaoVolume::raiz
+    // What was mounted at the root, only ever compared (Linux: the device
+    // number; Windows: the volume's serial number).
+    std::uint64_t volume = 0;
+    friend bool operator==(const RaizUnidade&, const RaizUnidade&) = default;
 };
 
-// One reading of the volume table, in the table's order (a later entry on the
-// same mount point sits on top of the earlier one). A run takes one at its
-// start, while its drives are there.
-using TabelaMontagens = std::vector<Montagem>;
-
-// None when the mount table cannot be read.
-std::optional<TabelaMontagens> ler_montagens();
-
-// The mount holding the path: the longest mount point that equals the path or
-// is a whole-component prefix of it. A relative path is taken from the current
-// folder; "." and repeated "/" are dropped and ".." climbs lexically (at a
-// mount's root, ".." leaves the mount). The path need not exist. Null when
-// nothing holds it (empty path, no "/" in the table).
-const Montagem* montagem_de(const TabelaMontagens& tabela, const Caminho& caminho);
-
-// The root whose loss would explain a failure on a path, with the device that
-// was mounted there when the root was taken.
-struct RaizSondagem {
-    Caminho raiz;
-    Dispositivo dispositivo;
-    friend bool operator==(const RaizSondagem&, const RaizSondagem&) = default;
-};
-
-// Take the root while the drive is there (a table read at the start of a run):
-// once a drive is unmounted, the live table places its paths on the mount below.
-std::optional<RaizSondagem> raiz_sondagem(const TabelaMontagens& tabela, const Caminho& caminho);
+// The root from the volumes a run began with, so that a lost drive still
+// gives its own root.
+std::optional<RaizUnidade> raiz_unidade(const VolumesMontados& volumes, const Caminho& caminho);
 // The same from the live table.
-std::optional<RaizSondagem> raiz_sondagem(const Caminho& caminho);
+std::optional<RaizUnidade> raiz_unidade(const Caminho& caminho);
 
-// Whether the drive of a probe root is there, from the live table: the root is
-// still a mount point with the same device on top, and a block device has not
-// left sysfs (an unplugged disk leaves while its mount lingers). A mount point
+// Whether the drive of a root is there, from the live table: the root still
+// holds the same volume (on Linux, a block device that has not left sysfs
+// either: an unplugged disk leaves while its mount lingers). A mount point
 // answers metadata queries even when unmounted, so stat is no test. When the
-// mount table cannot be read nothing is known to be lost: the answer is true,
-// so a real failure is reported rather than waited on.
-bool unidade_presente(const RaizSondagem& raiz);
+// table cannot be read nothing is known to be lost: the answer is true, so a
+// real failure is reported rather than waited on.
+bool unidade_presente(const RaizUnidade& raiz);
 
 struct RaizesSistema {
     std::string mountinfo = "/proc/self/mountinfo";

@@ -18,18 +18,18 @@ constexpr double PESO_ANTERIOR = 0.75;
 constexpr double PESO_NOVO = 0.25;
 constexpr double MENOR_INTERVALO_S = 0.001;
 
-// Whether the drive of a lost root answers again. The root's device comes from
-// the mount table as the job began: once a drive is gone the live table puts
-// its paths on the mount below it. Without a table nothing is known to be lost.
+// Whether the drive of a lost root answers again. The root's volume comes from
+// the volumes as the job began: once a drive is gone the live table puts its
+// paths on the mount below it. Without a table nothing is known to be lost.
 bool unidade_voltou(const motor::Caminho& raiz,
-                    const std::optional<motor::TabelaMontagens>& montagens) {
+                    const std::optional<motor::VolumesMontados>& montagens) {
     if (!montagens) return true;
-    const auto sondagem = motor::raiz_sondagem(*montagens, raiz);
+    const auto sondagem = motor::raiz_unidade(*montagens, raiz);
     return !sondagem || motor::unidade_presente(*sondagem);
 }
 
 void sondar(motor::Progresso& progresso, motor::Controle& controle,
-            const std::optional<motor::TabelaMontagens>& montagens) {
+            const std::optional<motor::VolumesMontados>& montagens) {
     std::optional<motor::Caminho> raiz;
     {
         std::lock_guard trava(progresso.mutex_desconectada);
@@ -64,7 +64,7 @@ void monitor_progresso(const App& app, std::chrono::steady_clock::time_point ini
     auto anterior = Relogio::now();
     std::uint64_t bytes_anteriores = 0;
     double velocidade = 0.0;
-    const auto montagens = motor::ler_montagens();
+    const auto montagens = motor::VolumesMontados::ler();
     if (terminado.load()) return;
     auto& progresso = *copia->progresso;
     auto& controle = *copia->controle;

@@ -18,6 +18,7 @@
 #include "motor/copiar.h"
 #include "motor/win/caminhos.h"
 #include "motor/win/injecao.h"
+#include "motor/win/posix/volumes_linux.h"
 #include "temporario_teste.h"
 
 namespace motor {
@@ -82,7 +83,7 @@ class Caminhada : public teste::PastaTemporaria {
     // the folder queued, `threads` enumeration threads started and joined.
     Colhido caminhar(const Opcoes& opcoes, std::uint64_t lote = 64, int threads = 4,
                      std::shared_ptr<Controle> controle = std::make_shared<Controle>(),
-                     bool sem_receptor = false, const TabelaMontagens* montagens = nullptr) {
+                     bool sem_receptor = false, const VolumesMontados* montagens = nullptr) {
         Colhido colhido;
         colhido.progresso = std::make_shared<Progresso>();
         fs::create_directories(caminho("destino"));
@@ -389,7 +390,8 @@ TEST_F(Caminhada, UnidadePerdidaPausaEAListagemRepeteAoRetomar) {
     teste::construir(origem(), {{"a.txt"}, {"sub/b.txt"}});
     // The run's table holds the temporary folder as a mount of its own; the
     // live table no longer does: its drive is gone.
-    const TabelaMontagens inicio = {{"/", "ext4", {8, 2}}, {raiz_, "ext4", {8, 1}}};
+    const VolumesMontados inicio =
+        volumes_montados({{"/", "ext4", {8, 2}}, {raiz_, "ext4", {8, 1}}});
     std::ofstream(caminho("mountinfo")) << "36 1 8:2 / / rw,relatime shared:1 - ext4 /dev/x rw\n";
     fs::create_directories(caminho("sys"));
     definir_raizes_sistema({caminho("mountinfo"), caminho("sys")});
@@ -412,7 +414,8 @@ TEST_F(Caminhada, UnidadePerdidaPausaEAListagemRepeteAoRetomar) {
 TEST_F(Caminhada, UnidadePerdidaECanceladaRegistraAFalha) {
     auto controle = std::make_shared<Controle>();
     Progresso progresso;
-    const TabelaMontagens inicio = {{"/", "ext4", {8, 2}}, {raiz_, "ext4", {8, 1}}};
+    const VolumesMontados inicio =
+        volumes_montados({{"/", "ext4", {8, 2}}, {raiz_, "ext4", {8, 1}}});
     std::ofstream(caminho("mountinfo")) << "36 1 8:2 / / rw,relatime shared:1 - ext4 /dev/x rw\n";
     definir_raizes_sistema({caminho("mountinfo"), caminho("sys")});
     std::jthread cancelador([&] {

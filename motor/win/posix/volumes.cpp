@@ -188,6 +188,42 @@ std::optional<RaizSondagem> raiz_sondagem(const Caminho& caminho) {
     return raiz_sondagem(*tabela, caminho);
 }
 
+namespace {
+
+RaizUnidade unidade(const RaizSondagem& r) {
+    return {r.raiz, std::uint64_t{r.dispositivo.maior} << 32 | r.dispositivo.menor};
+}
+
+}  // namespace
+
+VolumesMontados volumes_montados(TabelaMontagens tabela) {
+    return VolumesMontados(std::make_shared<const VolumesMontados::Dados>(std::move(tabela)));
+}
+
+std::optional<VolumesMontados> VolumesMontados::ler() {
+    auto tabela = ler_montagens();
+    if (!tabela) return std::nullopt;
+    return volumes_montados(std::move(*tabela));
+}
+
+std::optional<RaizUnidade> raiz_unidade(const VolumesMontados& volumes, const Caminho& caminho) {
+    const auto r = raiz_sondagem(volumes.dados().tabela, caminho);
+    if (!r) return std::nullopt;
+    return unidade(*r);
+}
+
+std::optional<RaizUnidade> raiz_unidade(const Caminho& caminho) {
+    const auto r = raiz_sondagem(caminho);
+    if (!r) return std::nullopt;
+    return unidade(*r);
+}
+
+bool unidade_presente(const RaizUnidade& raiz) {
+    return unidade_presente(RaizSondagem{
+        raiz.raiz,
+        {static_cast<std::uint32_t>(raiz.volume >> 32), static_cast<std::uint32_t>(raiz.volume)}});
+}
+
 bool unidade_presente(const RaizSondagem& raiz) {
     const std::optional<TabelaMontagens> tabela = ler_montagens();
     if (!tabela) return true;

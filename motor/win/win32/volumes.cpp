@@ -8,6 +8,7 @@
 
 #include <winioctl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -193,52 +194,46 @@ DescricaoVolume descrever_raiz(const Caminho& raiz) {
 
 }  // namespace
 
-std::optional<TabelaMontagens> ler_montagens() {
-    TabelaMontagens tabela;
+// The drive letters there when the volumes were read.
+struct VolumesMontados::Dados {
+    std::vector<Caminho> raizes;
+};
+
+std::optional<VolumesMontados> VolumesMontados::ler() {
+    Dados dados;
     const DWORD letras = ::GetLogicalDrives();
     for (int i = 0; i < 26; ++i) {
-        if ((letras & (1u << i)) == 0) continue;
-        Montagem m;
-        m.ponto = Caminho(R"(\\?\)") + static_cast<char>('A' + i) + R"(:\)";
-        m.origem = m.ponto.substr(4);
-        tabela.push_back(std::move(m));
+        if ((letras & (1u << i)) != 0)
+            dados.raizes.push_back(Caminho(R"(\\?\)") + static_cast<char>('A' + i) + R"(:\)");
     }
-    return tabela;
+    return VolumesMontados(std::make_shared<const Dados>(std::move(dados)));
 }
 
-const Montagem* montagem_de(const TabelaMontagens& tabela, const Caminho& caminho) {
-    auto longo = caminho_longo(caminho);
-    if (!longo) return nullptr;
-    const Montagem* melhor = nullptr;
-    for (const Montagem& m : tabela) {
-        if (comeca_com(*longo, m.ponto) &&
-            (melhor == nullptr || m.ponto.size() >= melhor->ponto.size()))
-            melhor = &m;
-    }
-    return melhor;
-}
-
-std::optional<RaizSondagem> raiz_sondagem(const TabelaMontagens& tabela, const Caminho& caminho) {
+std::optional<RaizUnidade> raiz_unidade(const VolumesMontados& volumes, const Caminho& caminho) {
     auto raiz = raiz_lexica(caminho);
     if (!raiz) return std::nullopt;
-    // The volume is asked only for drives the table had when it was read.
-    if (montagem_de(tabela, *raiz) == nullptr) return RaizSondagem{*raiz, {}};
-    return RaizSondagem{*raiz, {0, serie(*raiz).value_or(0)}};
+    // The volume is asked only for drives that were there when they were read.
+    auto longo = caminho_longo(*raiz);
+    const auto& raizes = volumes.dados().raizes;
+    if (!longo || std::none_of(raizes.begin(), raizes.end(),
+                               [&](const Caminho& r) { return comeca_com(*longo, r); }))
+        return RaizUnidade{*raiz, 0};
+    return RaizUnidade{*raiz, serie(*raiz).value_or(0)};
 }
 
-std::optional<RaizSondagem> raiz_sondagem(const Caminho& caminho) {
+std::optional<RaizUnidade> raiz_unidade(const Caminho& caminho) {
     auto raiz = raiz_lexica(caminho);
     if (!raiz) return std::nullopt;
-    return RaizSondagem{*raiz, {0, serie(*raiz).value_or(0)}};
+    return RaizUnidade{*raiz, serie(*raiz).value_or(0)};
 }
 
 // The drive is there while its root answers with the volume it had.
-bool unidade_presente(const RaizSondagem& raiz) {
+bool unidade_presente(const RaizUnidade& raiz) {
     const std::optional<std::uint32_t> agora = serie(raiz.raiz);
     if (!agora)
         return ::GetFileAttributesW(win32::para_utf16(raiz.raiz).c_str()) !=
                INVALID_FILE_ATTRIBUTES;
-    return raiz.dispositivo.menor == 0 || *agora == raiz.dispositivo.menor;
+    return raiz.volume == 0 || *agora == raiz.volume;
 }
 
 std::optional<DescricaoVolume> descrever_volume(const Caminho& caminho) {
