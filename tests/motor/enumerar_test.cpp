@@ -19,7 +19,9 @@
 #include "motor/trabalhador.h"
 #include "motor/win/caminhos.h"
 #include "motor/win/injecao.h"
+#ifndef _WIN32
 #include "motor/win/posix/volumes_linux.h"
+#endif
 #include "temporario_teste.h"
 
 namespace motor {
@@ -398,6 +400,9 @@ TEST_F(Caminhada, SemTrabalhadoresOsLotesSaoDescartadosEACaminhadaTermina) {
 }
 
 TEST_F(Caminhada, UnidadePerdidaPausaEAListagemRepeteAoRetomar) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a tabela de montagens simulada é a do Linux";
+#else
     teste::construir(origem(), {{"a.txt"}, {"sub/b.txt"}});
     // The run's table holds the temporary folder as a mount of its own; the
     // live table no longer does: its drive is gone.
@@ -420,9 +425,13 @@ TEST_F(Caminhada, UnidadePerdidaPausaEAListagemRepeteAoRetomar) {
     EXPECT_TRUE(colhido.erros.empty());
     std::lock_guard trava(colhido.progresso->mutex_desconectada);
     EXPECT_EQ(colhido.progresso->desconectada, raiz_);
+#endif
 }
 
 TEST_F(Caminhada, UnidadePerdidaECanceladaRegistraAFalha) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a tabela de montagens simulada é a do Linux";
+#else
     auto controle = std::make_shared<Controle>();
     Progresso progresso;
     const VolumesMontados inicio =
@@ -438,6 +447,7 @@ TEST_F(Caminhada, UnidadePerdidaECanceladaRegistraAFalha) {
     definir_raizes_sistema({});
     // A drive that is there is an ordinary failure: no wait.
     EXPECT_FALSE(aguardar_origem(caminho("x"), progresso, *controle, nullptr));
+#endif
 }
 
 struct CasoDeixa {
