@@ -76,11 +76,15 @@ void limpar() {
     e.ativo = false;
 }
 
-std::optional<int> consultar(std::string_view operacao, std::string_view caminho) {
+ErroWindows erro_de(Erro erro) {
+    return ErroWindows{codigo_de(erro)};
+}
+
+std::optional<Erro> consultar(std::string_view operacao, std::string_view caminho) {
     auto& e = estado();
     if (!e.ativo) return std::nullopt;
     std::lock_guard trava(e.mutex);
-    std::optional<int> resposta;
+    std::optional<Erro> resposta;
     for (auto& r : e.regras) {
         if (r.falha.operacao != operacao || !termina_com(caminho, r.falha.sufixo)) continue;
         ++r.vistas;

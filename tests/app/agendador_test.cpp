@@ -111,7 +111,8 @@ TEST_F(FilaTeste, ArquivoDaFila) {
     const auto antes = motor::para_filetime({std::time(nullptr) - 1, 0});
     const auto iniciada = adicionar(pedido({"A/lento"}, "A/x", true), "primeira");
     const auto espera = adicionar(pedido({"A/o"}, "A/d"), "segunda");
-    motor::injecao::falhar({"criar_thread", EAGAIN, 1, false, "copia-3"});
+    motor::injecao::falhar(
+        {"criar_thread", motor::injecao::Erro::sem_recursos, 1, false, "copia-3"});
     adicionar(pedido({"B/o"}, "B/d"), "falhou");
     EXPECT_EQ(estados(), (Estados{{iniciada, "copiando"}, {espera, "naFila"}, {3, "erro"}}));
 

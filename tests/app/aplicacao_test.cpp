@@ -172,7 +172,8 @@ TEST(ThreadsDaAplicacao, NomeCortadoEFalhaComOTextoDoSistema) {
     t->join();
     EXPECT_EQ(nome, "copia-123456789");
 
-    motor::injecao::falhar({"criar_thread", EAGAIN, 1, false, "copia-9"});
+    motor::injecao::falhar(
+        {"criar_thread", motor::injecao::Erro::sem_recursos, 1, false, "copia-9"});
     auto falha = criar_thread("copia-9", [] {});
     motor::injecao::limpar();
     ASSERT_FALSE(falha);

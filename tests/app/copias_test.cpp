@@ -153,7 +153,8 @@ TEST_F(Jobs, IdsDeUmSoContadorEOrigensVazias) {
 
 TEST_F(Jobs, ThreadQueNaoIniciaNaoDeixaJobRodando) {
     arvore("o", {{"a.txt"}});
-    motor::injecao::falhar({"criar_thread", EAGAIN, 1, false, "copia-1"});
+    motor::injecao::falhar(
+        {"criar_thread", motor::injecao::Erro::sem_recursos, 1, false, "copia-1"});
     EXPECT_EQ(recusa(comando(iniciar_copia, R"({"pedido":)" + pedido() + "}")),
               "Resource temporarily unavailable (os error 11)");
     EXPECT_EQ(valor(comando(copias_rodando, "{}")), vjson::Documento(0));

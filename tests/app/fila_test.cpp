@@ -204,7 +204,8 @@ TEST_F(FilaTeste, PausarTarefaEPausarTudo) {
 
 TEST_F(FilaTeste, RemoverCancelaOJobELimparDeixaOsAtivos) {
     // A failed start, a finished task, a copying one and a waiting one.
-    motor::injecao::falhar({"criar_thread", EAGAIN, 1, false, "copia-1"});
+    motor::injecao::falhar(
+        {"criar_thread", motor::injecao::Erro::sem_recursos, 1, false, "copia-1"});
     const auto falha = adicionar(pedido({"B/o"}, "B/d"));
     const auto feita = adicionar(pedido({"B/o"}, "B/d"));
     aguardar_estado(p(), feita, "concluida");

@@ -148,7 +148,7 @@ TEST_F(Limpeza, NuncaSegueLinksNemApagaArquivoEmUso) {
 
 TEST_F(Limpeza, SemThreadNaoHaLimpeza) {
     arquivo("d/" + alheio());
-    motor::injecao::falhar({"criar_thread", EAGAIN, 1, false, ""});
+    motor::injecao::falhar({"criar_thread", motor::injecao::Erro::sem_recursos, 1, false, ""});
     iniciar_limpeza(pedido({caminho("o")}));
     motor::injecao::limpar();
     EXPECT_TRUE(existe("d/" + alheio()));

@@ -190,7 +190,8 @@ TEST_F(Tarefas, RetomadaPulaOQueFoiFeitoESubstituiOQueEstavaSendoEscrito) {
 TEST_F(Tarefas, OJornalAntigoSoSaiDepoisQueACopiaNovaComeca) {
     const auto inicio = FILETIME_1970 + 12345678;
     diario("c6.json", "c6", pedido({"A/lento"}, "A/d", true), inicio);
-    motor::injecao::falhar({"criar_thread", EAGAIN, 1, false, "copia-1"});
+    motor::injecao::falhar(
+        {"criar_thread", motor::injecao::Erro::sem_recursos, 1, false, "copia-1"});
     EXPECT_EQ(recusa(retomar(R"({"id":"c6"})")), "Resource temporarily unavailable (os error 11)");
     EXPECT_EQ(nomes_em_tarefas(), (std::vector<std::string>{"c6.json"}));
 

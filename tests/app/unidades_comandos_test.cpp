@@ -102,7 +102,8 @@ TEST_F(ComandosUnidades, RecusadoEnquantoUmaCopiaUsaAUnidade) {
 }
 
 TEST_F(ComandosUnidades, FalhaNaoGuardaNadaELiberaOTeste) {
-    motor::injecao::falhar({"escrever", ENOSPC, 1, false, std::string(NOME_ARQUIVO_TESTE)});
+    motor::injecao::falhar(
+        {"escrever", motor::injecao::Erro::sem_espaco, 1, false, std::string(NOME_ARQUIVO_TESTE)});
     EXPECT_EQ(texto(testar()), "recusa: gravar: sem espaço no destino");
     EXPECT_FALSE(testes_.rodando);
     EXPECT_TRUE(fs::is_empty(raiz()));

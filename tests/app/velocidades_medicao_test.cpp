@@ -53,8 +53,8 @@ class MedicaoVelocidade : public ::testing::Test {
         motor::definir_raizes_sistema({pasta_ / "mountinfo", pasta_ / "sys"});
     }
 
-    static void falhar(const std::string& operacao, int erro, std::uint64_t enesima,
-                       const std::string& sufixo) {
+    static void falhar(const std::string& operacao, motor::injecao::Erro erro,
+                       std::uint64_t enesima, const std::string& sufixo) {
         motor::injecao::falhar({operacao, erro, enesima, false, sufixo});
     }
 
@@ -89,8 +89,8 @@ TEST_F(MedicaoVelocidade, CadaFaseParaNoPrimeiroLimite) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         motor::injecao::limpar();
-        falhar("escrever", ENOSPC, 2, std::string(NOME_ARQUIVO_TESTE));
-        falhar("ler", EIO, 2, std::string(NOME_ARQUIVO_TESTE));
+        falhar("escrever", motor::injecao::Erro::sem_espaco, 2, std::string(NOME_ARQUIVO_TESTE));
+        falhar("ler", motor::injecao::Erro::entrada_saida, 2, std::string(NOME_ARQUIVO_TESTE));
         const auto r = medir_velocidade(raiz(), c.limites);
         EXPECT_EQ(r ? std::string() : r.erro(), c.esperado);
         EXPECT_TRUE(vazia(raiz()));
@@ -100,16 +100,18 @@ TEST_F(MedicaoVelocidade, CadaFaseParaNoPrimeiroLimite) {
 TEST_F(MedicaoVelocidade, TextosDeCadaFalha) {
     struct Caso {
         const char* operacao;
-        int erro;
+        motor::injecao::Erro erro;
         std::string esperado;
     };
     const Caso casos[] = {
-        {"escrever", ENOSPC, "gravar: sem espaço no destino"},
-        {"escrever", EDQUOT, "gravar: sem espaço no destino"},
-        {"posicionar", EIO, "voltar ao início: erro do sistema 5: Input/output error"},
-        {"ler", EIO, "ler: erro do sistema 5: Input/output error"},
-        {"abrir", EACCES, "abrir " + arquivo_teste(raiz()) + ": acesso negado"},
-        {"abrir", EROFS, "abrir " + arquivo_teste(raiz()) + ": acesso negado"},
+        {"escrever", motor::injecao::Erro::sem_espaco, "gravar: sem espaço no destino"},
+        {"posicionar", motor::injecao::Erro::entrada_saida,
+         "voltar ao início: erro do sistema 5: Input/output error"},
+        {"ler", motor::injecao::Erro::entrada_saida, "ler: erro do sistema 5: Input/output error"},
+        {"abrir", motor::injecao::Erro::acesso_negado,
+         "abrir " + arquivo_teste(raiz()) + ": acesso negado"},
+        {"abrir", motor::injecao::Erro::somente_leitura,
+         "abrir " + arquivo_teste(raiz()) + ": acesso negado"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.esperado);
@@ -126,7 +128,7 @@ TEST_F(MedicaoVelocidade, PastaTemporariaDaMesmaUnidadeServeQuandoARaizRecusa) {
     montar_unidade();
     const std::string temporaria = raiz() + "/tmp";
     fs::create_directories(temporaria);
-    falhar("abrir", EACCES, 1, arquivo_teste(raiz()));
+    falhar("abrir", motor::injecao::Erro::acesso_negado, 1, arquivo_teste(raiz()));
 
     definir_tmpdir(outra());
     const auto fora = medir_velocidade(raiz(), UM_BLOCO);
@@ -134,14 +136,15 @@ TEST_F(MedicaoVelocidade, PastaTemporariaDaMesmaUnidadeServeQuandoARaizRecusa) {
     EXPECT_EQ(fora.erro(), "abrir " + arquivo_teste(raiz()) + ": acesso negado");
 
     motor::injecao::limpar();
-    falhar("abrir", EACCES, 1, arquivo_teste(raiz()));
+    falhar("abrir", motor::injecao::Erro::acesso_negado, 1, arquivo_teste(raiz()));
     definir_tmpdir(temporaria);
     const auto dentro = medir_velocidade(raiz(), UM_BLOCO);
     EXPECT_TRUE(dentro) << dentro.erro();
     EXPECT_TRUE(vazia(temporaria));
 
     // When both places refuse, the last one tried is named.
-    motor::injecao::falhar({"abrir", EACCES, 1, true, std::string(NOME_ARQUIVO_TESTE)});
+    motor::injecao::falhar(
+        {"abrir", motor::injecao::Erro::acesso_negado, 1, true, std::string(NOME_ARQUIVO_TESTE)});
     const auto nenhum = medir_velocidade(raiz(), UM_BLOCO);
     ASSERT_FALSE(nenhum);
     EXPECT_EQ(nenhum.erro(), "abrir " + arquivo_teste(temporaria) + ": acesso negado");
@@ -174,7 +177,7 @@ TEST_F(MedicaoVelocidade, RestoDeOutraExecucaoESubstituido) {
 
 // Where the name cannot be removed at once, it goes when the file closes.
 TEST_F(MedicaoVelocidade, NomeQueNaoSaiNaAberturaSaiNoFim) {
-    falhar("apagar", EBUSY, 1, std::string(NOME_ARQUIVO_TESTE));
+    falhar("apagar", motor::injecao::Erro::em_uso, 1, std::string(NOME_ARQUIVO_TESTE));
     const auto r = medir_velocidade(raiz(), UM_BLOCO);
     EXPECT_TRUE(r) << r.erro();
     EXPECT_TRUE(vazia(raiz()));

@@ -166,7 +166,8 @@ TEST_F(Blocos, CopiaEHashAoLongoDoCaminho) {
         // a further, empty read.
         injecao::limpar();
         if (c.tamanho % BLOCO == 0) {
-            injecao::falhar({"ler", EIO, c.tamanho / BLOCO + 1, false, "origem.bin"});
+            injecao::falhar(
+                {"ler", injecao::Erro::entrada_saida, c.tamanho / BLOCO + 1, false, "origem.bin"});
         }
 
         const Copia copia = copiar(c.tamanho);
@@ -202,7 +203,8 @@ TEST_F(Blocos, ComLimiteOBlocoSaiEContaEmPassos) {
         contexto(BLOCO).limitador->inicio -= 24h;
         injecao::limpar();
         if (c.falha_na_escrita)
-            injecao::falhar({"escrever", EIO, c.falha_na_escrita, false, "destino.bin"});
+            injecao::falhar({"escrever", injecao::Erro::entrada_saida, c.falha_na_escrita, false,
+                             "destino.bin"});
 
         const Copia copia = copiar(tamanho);
         EXPECT_EQ(progresso_->bytes_copiados.load(), c.contados);
@@ -257,12 +259,12 @@ TEST_F(Blocos, FalhasETamanhoMudado) {
         bool sem_cache;
     } casos[] = {
         {"leitura falha",
-         {"ler", EIO, 2, false, "origem.bin"},
+         {"ler", injecao::Erro::entrada_saida, 2, false, "origem.bin"},
          real,
-         texto_erro_windows(injecao::erro_de(EIO)),
+         texto_erro_windows(injecao::erro_de(injecao::Erro::entrada_saida)),
          false},
         {"escrita falha",
-         {"escrever", ENOSPC, 2, false, "destino.bin"},
+         {"escrever", injecao::Erro::sem_espaco, 2, false, "destino.bin"},
          real,
          "sem espaço no destino",
          false},
@@ -271,14 +273,14 @@ TEST_F(Blocos, FalhasETamanhoMudado) {
         // Six blocks past the cache: four waits as blocks 2 to 5 are
         // written, the fifth for what is left at the end.
         {"gravação de um bloco antigo falha",
-         {"aguardar_gravacao", EIO, 1, false, "destino.bin"},
+         {"aguardar_gravacao", injecao::Erro::entrada_saida, 1, false, "destino.bin"},
          real,
-         texto_erro_windows(injecao::erro_de(EIO)),
+         texto_erro_windows(injecao::erro_de(injecao::Erro::entrada_saida)),
          true},
         {"gravação final falha",
-         {"aguardar_gravacao", EIO, 5, false, "destino.bin"},
+         {"aguardar_gravacao", injecao::Erro::entrada_saida, 5, false, "destino.bin"},
          real,
-         texto_erro_windows(injecao::erro_de(EIO)),
+         texto_erro_windows(injecao::erro_de(injecao::Erro::entrada_saida)),
          true},
     };
     for (const auto& c : casos) {

@@ -51,7 +51,7 @@ TEST(CaminhoLongo, Falhas) {
     EXPECT_EQ(vazio.erro().mensagem, "cannot make an empty path absolute");
 
     injecao::limpar();
-    injecao::falhar({.operacao = "pasta_atual", .erro = ENOENT});
+    injecao::falhar({.operacao = "pasta_atual", .erro = injecao::Erro::nao_encontrado});
     auto sem_pasta = caminho_longo("relativo");
     injecao::limpar();
     ASSERT_FALSE(sem_pasta);

@@ -31,7 +31,9 @@ TEST_F(Contar, ArquivosPastasEBytesDeCadaCaminho) {
     fs::create_symlink(caminho("nada"), caminho("arvore/quebrado"));
     fs::create_directories(caminho("sem_acesso/dentro"));
     teste::construir(caminho("sem_acesso/dentro"), {{"z", "zzz"}});
-    injecao::falhar({.operacao = "listar", .erro = EACCES, .sufixo = "/sem_acesso/dentro"});
+    injecao::falhar({.operacao = "listar",
+                     .erro = injecao::Erro::acesso_negado,
+                     .sufixo = "/sem_acesso/dentro"});
 
     struct Caso {
         std::string caminho;

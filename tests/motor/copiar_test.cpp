@@ -277,7 +277,7 @@ TEST_F(CopiaArquivo, AcimaDeUmMiBETodaSubstituicaoPassamPorTemporario) {
         contexto_.reset();
         // Creating any temporary file fails: what gets through wrote no temporary.
         injecao::limpar();
-        injecao::falhar({"abrir", EACCES, 1, true, ".tmp"});
+        injecao::falhar({"abrir", injecao::Erro::acesso_negado, 1, true, ".tmp"});
 
         const ItemCopia i = preparar(bytes(c.tamanho), c.substituindo ? "antigo" : "");
         const ResultadoArquivo r = copiar(i);
@@ -311,7 +311,7 @@ TEST_F(CopiaArquivo, NadaApareceNoNomeFinalAntesDeCompletoEVerificado) {
         progresso_->bytes_copiados = 0;
         contexto_.reset();
         injecao::limpar();
-        if (!sem_nome) injecao::falhar({"abrir_sem_nome", EOPNOTSUPP, 1, true});
+        if (!sem_nome) injecao::falhar({"abrir_sem_nome", injecao::Erro::nao_suportado, 1, true});
         const std::string dados = bytes(100 * 1024);
         const ItemCopia i = preparar(dados);
         ContextoCopia& c = contexto();
@@ -341,11 +341,12 @@ TEST_F(CopiaArquivo, FalhaAoDarONomeFinalNaoDeixaNadaNele) {
         opcoes_.modo = Modo::mover;
         contexto_.reset();
         injecao::limpar();
-        if (!sem_nome) injecao::falhar({"abrir_sem_nome", EOPNOTSUPP, 1, true});
-        injecao::falhar({"renomear", EIO, 1, true, "d/a.bin"});
+        if (!sem_nome) injecao::falhar({"abrir_sem_nome", injecao::Erro::nao_suportado, 1, true});
+        injecao::falhar({"renomear", injecao::Erro::entrada_saida, 1, true, "d/a.bin"});
         const ItemCopia i = preparar(bytes(5000));
 
-        EXPECT_EQ(erro_de(copiar(i)), texto_erro_windows({EIO}));
+        EXPECT_EQ(erro_de(copiar(i)),
+                  texto_erro_windows(injecao::erro_de(injecao::Erro::entrada_saida)));
         EXPECT_FALSE(existe(i.destino));
         EXPECT_TRUE(tem_conteudo(i.origem, bytes(5000)));
         sem_temporarios();
@@ -363,7 +364,7 @@ TEST_F(CopiaArquivo, EspacoReservadoAPartirDe64KiBEDestinoCheio) {
         fs::create_directories(caminho("d"));
         contexto_.reset();
         injecao::limpar();
-        injecao::falhar({"reservar", ENOSPC, 1, true});
+        injecao::falhar({"reservar", injecao::Erro::sem_espaco, 1, true});
 
         const ResultadoArquivo r = copiar(preparar(bytes(c.tamanho)));
 
@@ -380,7 +381,7 @@ TEST_F(CopiaArquivo, EspacoReservadoAPartirDe64KiBEDestinoCheio) {
 TEST_F(CopiaArquivo, DestinoCheioNoMeioDaEscritaDeixaOAntigoIntacto) {
     opcoes_.seJaExistir = SeJaExistir::substituir;
     opcoes_.modo = Modo::mover;
-    injecao::falhar({"escrever", ENOSPC, 3, false, ".tmp"});
+    injecao::falhar({"escrever", injecao::Erro::sem_espaco, 3, false, ".tmp"});
     const ItemCopia i = preparar(bytes(3 * MIB), "antigo");
 
     EXPECT_EQ(erro_de(copiar(i, std::nullopt, 256 * 1024)), "sem espaço no destino");
@@ -410,7 +411,8 @@ TEST_F(CopiaArquivo, PequenoComLimiteSaiEContaEmPassos) {
         // Credit for a day: nothing is held back.
         contexto().limitador->inicio -= 24h;
         injecao::limpar();
-        if (c.falha_na_escrita) injecao::falhar({"escrever", ENOSPC, c.falha_na_escrita});
+        if (c.falha_na_escrita)
+            injecao::falhar({"escrever", injecao::Erro::sem_espaco, c.falha_na_escrita});
         const ItemCopia i = preparar(dados);
 
         const ResultadoArquivo r = copiar(i);
@@ -506,10 +508,11 @@ TEST_F(CopiaArquivo, ReleituraQueFalhaDescartaACopia) {
     opcoes_.algoritmo = Algoritmo::sha256;
     opcoes_.repetirDivergencia = true;
     opcoes_.seJaExistir = SeJaExistir::substituir;
-    injecao::falhar({"ler", EIO, 1, false, ".tmp"});
+    injecao::falhar({"ler", injecao::Erro::entrada_saida, 1, false, ".tmp"});
     const ItemCopia i = preparar(bytes(5000), "antigo");
 
-    EXPECT_EQ(erro_de(copiar(i)), "verificação: " + texto_erro_windows({EIO}));
+    EXPECT_EQ(erro_de(copiar(i)),
+              "verificação: " + texto_erro_windows(injecao::erro_de(injecao::Erro::entrada_saida)));
     EXPECT_EQ(numeros_tirados(), 1u);  // not repeated
     EXPECT_TRUE(tem_conteudo(caminho("d/a.bin"), "antigo"));
     sem_temporarios();
@@ -624,10 +627,12 @@ TEST_F(CopiaArquivo, MoverGravaAPastaDoDestinoAntesDeApagarAOrigem) {
         contexto_.reset();
         injecao::limpar();
         // Only the folder's flush: the file's own ends in "/d/a.bin".
-        injecao::falhar({"sincronizar", EIO, 1, true, "/d"});
+        injecao::falhar({"sincronizar", injecao::Erro::entrada_saida, 1, true, "/d"});
         const ItemCopia i = preparar(bytes(c.tamanho), c.substituindo ? "antigo" : "");
 
-        EXPECT_EQ(erro_de(copiar(i)), PREFIXO_ORIGEM_NAO_APAGADA + texto_erro_windows({EIO}));
+        EXPECT_EQ(erro_de(copiar(i)),
+                  PREFIXO_ORIGEM_NAO_APAGADA +
+                      texto_erro_windows(injecao::erro_de(injecao::Erro::entrada_saida)));
         EXPECT_TRUE(tem_conteudo(i.destino, bytes(c.tamanho)));
         EXPECT_TRUE(tem_conteudo(i.origem, bytes(c.tamanho)));
         sem_temporarios();
@@ -636,7 +641,7 @@ TEST_F(CopiaArquivo, MoverGravaAPastaDoDestinoAntesDeApagarAOrigem) {
 
 TEST_F(CopiaArquivo, OrigemQueNaoPodeSerApagada) {
     opcoes_.modo = Modo::mover;
-    injecao::falhar({"apagar", EACCES, 1, true, "o/a.bin"});
+    injecao::falhar({"apagar", injecao::Erro::acesso_negado, 1, true, "o/a.bin"});
     const ItemCopia i = preparar("dados");
 
     EXPECT_EQ(erro_de(copiar(i)), "copiado, mas a origem não pôde ser apagada: acesso negado");
@@ -745,7 +750,7 @@ TEST_F(CopiaArquivo, FalhaNumaUnidadeQueSumiuEhDesconexao) {
         ContextoCopia& c = contexto();
         if (sumiu) desconectar();
         injecao::limpar();
-        injecao::falhar({"escrever", EIO, 1, false, "d/a.bin"});
+        injecao::falhar({"escrever", injecao::Erro::entrada_saida, 1, false, "d/a.bin"});
 
         const ItemCopia i = preparar("dados");
         const ResultadoArquivo r = copiar_arquivo(i, c, buffer_, std::nullopt);
@@ -756,7 +761,8 @@ TEST_F(CopiaArquivo, FalhaNumaUnidadeQueSumiuEhDesconexao) {
             EXPECT_EQ(perdida->raiz, raiz_);
             EXPECT_EQ(perdida->caminho, i.destino);
         } else {
-            EXPECT_EQ(erro_de(r), texto_erro_windows({EIO}));
+            EXPECT_EQ(erro_de(r),
+                      texto_erro_windows(injecao::erro_de(injecao::Erro::entrada_saida)));
         }
         EXPECT_FALSE(existe(i.destino));
     }

@@ -320,22 +320,29 @@ struct CasoFalha {
 TEST_F(Caminhada, FalhasDaCaminhadaViramUmErroCadaUma) {
     const CasoFalha casos[] = {
         {"pasta que não lista",
-         {.operacao = "listar", .erro = EACCES, .sufixo = "/origem/sub"},
+         {.operacao = "listar", .erro = injecao::Erro::acesso_negado, .sufixo = "/origem/sub"},
          "origem/sub",
          "acesso negado",
          {"a.txt", "outra/o.txt"}},
         {"listagem que falha no meio",
-         {.operacao = "listar_proxima", .erro = EIO, .enesima = 2, .sufixo = "/origem/sub"},
+         {.operacao = "listar_proxima",
+          .erro = injecao::Erro::entrada_saida,
+          .enesima = 2,
+          .sufixo = "/origem/sub"},
          "origem/sub",
          nullptr,
          {"a.txt", "outra/o.txt", "sub/?"}},
         {"pasta de destino que não se cria",
-         {.operacao = "criar_pasta", .erro = EACCES, .sufixo = "/destino/origem/sub"},
+         {.operacao = "criar_pasta",
+          .erro = injecao::Erro::acesso_negado,
+          .sufixo = "/destino/origem/sub"},
          "destino/origem/sub",
          "acesso negado",
          {"a.txt", "outra/o.txt"}},
         {"entrada sem metadados",
-         {.operacao = "informacao", .erro = EIO, .sufixo = "/origem/a.txt"},
+         {.operacao = "informacao",
+          .erro = injecao::Erro::entrada_saida,
+          .sufixo = "/origem/a.txt"},
          "origem/a.txt",
          nullptr,
          {"sub/?", "sub/?", "outra/o.txt"}},
@@ -411,7 +418,8 @@ TEST_F(Caminhada, UnidadePerdidaPausaEAListagemRepeteAoRetomar) {
     std::ofstream(caminho("mountinfo")) << "36 1 8:2 / / rw,relatime shared:1 - ext4 /dev/x rw\n";
     fs::create_directories(caminho("sys"));
     definir_raizes_sistema({caminho("mountinfo"), caminho("sys")});
-    injecao::falhar({.operacao = "listar", .erro = EIO, .sufixo = "/origem/sub"});
+    injecao::falhar(
+        {.operacao = "listar", .erro = injecao::Erro::entrada_saida, .sufixo = "/origem/sub"});
 
     auto controle = std::make_shared<Controle>();
     std::jthread monitor([&](std::stop_token parar) {

@@ -15,30 +15,36 @@ using teste::PastaTemporaria;
 class TextoErro : public PastaTemporaria {};
 
 TEST_F(TextoErro, InjetadosPeloAbrir) {
+    using injecao::Erro;
     const struct {
-        int erro;
+        Erro erro;
+        int codigo;
         const char* texto;
     } casos[] = {
-        {EACCES, "acesso negado"},
-        {EPERM, "acesso negado"},
-        {EROFS, "acesso negado"},
-        {ETXTBSY, "acesso negado (arquivo em uso por outro processo)"},
-        {EBUSY, "acesso negado (arquivo em uso por outro processo)"},
-        {ENOSPC, "sem espaço no destino"},
-        {EDQUOT, "sem espaço no destino"},
-        {ENOTDIR, "caminho não encontrado"},
-        {EIO, "erro do sistema 5: Input/output error"},
-        {EEXIST, "erro do sistema 17: File exists"},
+        {Erro::acesso_negado, EACCES, "acesso negado"},
+        {Erro::nao_permitido, EPERM, "acesso negado"},
+        {Erro::somente_leitura, EROFS, "acesso negado"},
+        {Erro::em_uso, EBUSY, "acesso negado (arquivo em uso por outro processo)"},
+        {Erro::sem_espaco, ENOSPC, "sem espaço no destino"},
+        {Erro::nao_eh_pasta, ENOTDIR, "caminho não encontrado"},
+        {Erro::entrada_saida, EIO, "erro do sistema 5: Input/output error"},
+        {Erro::ja_existe, EEXIST, "erro do sistema 17: File exists"},
     };
     const std::string arquivo = criar("a.txt", "x");
     for (const auto& c : casos) {
         injecao::limpar();
         injecao::falhar({.operacao = "abrir", .erro = c.erro, .sufixo = "/a.txt"});
         auto aberto = Arquivo::abrir(arquivo, {});
-        ASSERT_FALSE(aberto) << c.erro;
-        EXPECT_EQ(aberto.erro().codigo, c.erro);
-        EXPECT_EQ(texto_erro_windows(aberto.erro()), c.texto) << c.erro;
+        ASSERT_FALSE(aberto) << c.codigo;
+        EXPECT_EQ(aberto.erro().codigo, c.codigo);
+        EXPECT_EQ(texto_erro_windows(aberto.erro()), c.texto) << c.codigo;
     }
+}
+
+// The codes no injected kind makes that are worded all the same.
+TEST(TextoErroLinux, OutrosCodigosDoMesmoTexto) {
+    EXPECT_EQ(texto_erro_windows({ETXTBSY}), "acesso negado (arquivo em uso por outro processo)");
+    EXPECT_EQ(texto_erro_windows({EDQUOT}), "sem espaço no destino");
 }
 
 TEST_F(TextoErro, NaoEncontradoDistingueArquivoDeCaminho) {

@@ -603,7 +603,9 @@ TEST_F(Lista, ParesComPastaArquivoAusenteEPastaDeDestinoQueSumiu) {
 // at the run's end because the failure left it empty.
 TEST_F(Lista, RepeticaoRecriaAPastaQueORunRemoveuVazia) {
     teste::construir(caminho("o"), {{"sub/f.txt"}});
-    injecao::falhar({.operacao = "abrir", .erro = EIO, .sufixo = caminho("o/sub/f.txt")});
+    injecao::falhar({.operacao = "abrir",
+                     .erro = injecao::Erro::entrada_saida,
+                     .sufixo = caminho("o/sub/f.txt")});
     const Resultado pedido = Execucao::executar({caminho("o")}, caminho("d"));
     ASSERT_EQ(pedido.erros.size(), 1u);
     ASSERT_TRUE(pedido.erros[0].destino);

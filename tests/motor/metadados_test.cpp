@@ -110,7 +110,8 @@ TEST_F(Metadados, AtributosDestino) {
     ASSERT_TRUE(fs::create_directory(caminho("p")));
     EXPECT_EQ(atributos_destino(caminho("p"))->atributos, ATRIBUTO_PASTA);
     // Any failure counts as nothing there.
-    injecao::falhar({.operacao = "informacao", .erro = EACCES, .sufixo = "/f.txt"});
+    injecao::falhar(
+        {.operacao = "informacao", .erro = injecao::Erro::acesso_negado, .sufixo = "/f.txt"});
     EXPECT_FALSE(atributos_destino(c));
 }
 
@@ -174,11 +175,11 @@ TEST_F(Metadados, DatasEAtributos) {
     EXPECT_EQ(info->modo, 0444u);
     EXPECT_EQ(info->atributos & ~ATRIBUTO_ARQUIVAR, ATRIBUTO_SOMENTE_LEITURA);
 
-    injecao::falhar({.operacao = "datas", .erro = EPERM});
+    injecao::falhar({.operacao = "datas", .erro = injecao::Erro::nao_permitido});
     Arquivo a = abrir(c);
     auto falha = aplicar_datas_e_atributos(a, acesso, escrita, ATRIBUTO_NORMAL);
     ASSERT_FALSE(falha);
-    EXPECT_EQ(falha.erro().codigo, injecao::erro_de(EPERM).codigo);
+    EXPECT_EQ(falha.erro().codigo, injecao::erro_de(injecao::Erro::nao_permitido).codigo);
 }
 
 TEST_F(Metadados, ModoSemSetuidNemSetgid) {
@@ -251,16 +252,23 @@ TEST_F(Metadados, FalhasDePermissoes) {
         gravar_lista(o, ACL_TYPE_ACCESS, "u::rw-,u:65534:r--,g::r--,m::r--,o::---");
 #endif
     // The system's code for the injected failure.
-    const auto codigo = [](int erro) { return std::to_string(injecao::erro_de(erro).codigo); };
+    const auto codigo = [](injecao::Erro erro) {
+        return std::to_string(injecao::erro_de(erro).codigo);
+    };
     const struct {
         const char* operacao;
-        int erro;
+        injecao::Erro erro;
         std::optional<std::string> texto;
     } casos[] = {
-        {"lista_ler", EACCES, "não foi possível ler as permissões (erro " + codigo(EACCES) + ")"},
-        {"modo", EPERM, "não foi possível gravar as permissões (erro " + codigo(EPERM) + ")"},
-        {"lista_gravar", EIO, "não foi possível gravar as permissões (erro " + codigo(EIO) + ")"},
-        {"lista_ler", ENOTSUP, std::nullopt},  // nothing to carry: success
+        {"lista_ler", injecao::Erro::acesso_negado,
+         "não foi possível ler as permissões (erro " + codigo(injecao::Erro::acesso_negado) + ")"},
+        {"modo", injecao::Erro::nao_permitido,
+         "não foi possível gravar as permissões (erro " + codigo(injecao::Erro::nao_permitido) +
+             ")"},
+        {"lista_gravar", injecao::Erro::entrada_saida,
+         "não foi possível gravar as permissões (erro " + codigo(injecao::Erro::entrada_saida) +
+             ")"},
+        {"lista_ler", injecao::Erro::nao_suportado, std::nullopt},  // nothing to carry: success
     };
     for (const auto& c : casos) {
         if (std::string(c.operacao) == "lista_gravar" && !com_listas) continue;

@@ -52,7 +52,7 @@ TEST_F(Temporarios, NomeDeOutraExecucaoNaoEUsadoNemApagado) {
 TEST_F(Temporarios, DuasExecucoesDoProcessoNuncaTiramOMesmoNome) {
     const ItemCopia i = substituicao();
     // Each run's name stays in its set: the final rename fails.
-    injecao::falhar({"renomear", EIO, 1, true, "b.txt"});
+    injecao::falhar({"renomear", injecao::Erro::entrada_saida, 1, true, "b.txt"});
     ContextoCopia principal(opcoes_, 4 * teste::MIB, progresso_, controle_);
     ContextoCopia conflitos(opcoes_, 4 * teste::MIB, progresso_, controle_);
     BufferAlinhado buffer(LIMITE_ARQUIVO_PEQUENO);

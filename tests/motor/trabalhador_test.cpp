@@ -220,7 +220,7 @@ TEST_F(Trabalhador, UnidadePerdidaSemMonitorVoltaESeCopiaUmaVez) {
         contexto();
         desconectar();
         injecao::limpar();
-        injecao::falhar({"escrever", EIO, 1, false, "d/0"});
+        injecao::falhar({"escrever", injecao::Erro::entrada_saida, 1, false, "d/0"});
         const auto itens = arquivos(1, 3000);
 
         std::thread trabalho([&] { trabalhar({itens}); });

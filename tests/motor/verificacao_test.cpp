@@ -26,7 +26,7 @@ std::string bytes(std::size_t n) {
 
 // The text of a re-read that failed with an injected EIO.
 std::string falha_de_leitura() {
-    return "verificação: " + texto_erro_windows(injecao::erro_de(EIO));
+    return "verificação: " + texto_erro_windows(injecao::erro_de(injecao::Erro::entrada_saida));
 }
 
 std::vector<std::uint8_t> digest(Algoritmo algoritmo, const std::string& dados) {
@@ -63,7 +63,10 @@ TEST_F(Verificacao, MultiploExatoLeAteUmaLeituraVazia) {
     const std::string c = criar("d.bin", dados);
     // Two full reads, then the empty one that ends the file: failing the
     // third read shows that it is made.
-    injecao::falhar({.operacao = "ler", .erro = EIO, .enesima = 3, .sufixo = "/d.bin"});
+    injecao::falhar({.operacao = "ler",
+                     .erro = injecao::Erro::entrada_saida,
+                     .enesima = 3,
+                     .sufixo = "/d.bin"});
     auto r = verificar_destino(c, Algoritmo::xxh3, false, false, buffer_,
                                digest(Algoritmo::xxh3, dados));
     ASSERT_FALSE(r);
@@ -95,13 +98,14 @@ TEST_F(Verificacao, FalhasDeAberturaELeitura) {
     EXPECT_EQ(ausente.erro(), "verificação: arquivo não encontrado");
 
     const std::string c = criar("d.bin");
-    injecao::falhar({.operacao = "abrir", .erro = EACCES, .sufixo = "/d.bin"});
+    injecao::falhar(
+        {.operacao = "abrir", .erro = injecao::Erro::acesso_negado, .sufixo = "/d.bin"});
     auto negado = verificar_destino(c, Algoritmo::xxh3, false, false, buffer_, vazio);
     ASSERT_FALSE(negado);
     EXPECT_EQ(negado.erro(), "verificação: acesso negado");
 
     injecao::limpar();
-    injecao::falhar({.operacao = "ler", .erro = ENOSPC});
+    injecao::falhar({.operacao = "ler", .erro = injecao::Erro::sem_espaco});
     auto leitura = verificar_destino(c, Algoritmo::xxh3, false, false, buffer_, vazio);
     ASSERT_FALSE(leitura);
     EXPECT_EQ(leitura.erro(), "verificação: sem espaço no destino");
@@ -180,9 +184,11 @@ TEST_F(Verificacao, EmLoteComoUmAUmPelosDoisCaminhos) {
     for (const bool com_io_uring : {true, false}) {
         SCOPED_TRACE(com_io_uring ? "io_uring" : "um a um");
         injecao::limpar();
-        if (!com_io_uring) injecao::falhar({.operacao = "io_uring", .erro = ENOSYS});
+        if (!com_io_uring)
+            injecao::falhar({.operacao = "io_uring", .erro = injecao::Erro::sem_chamada});
         injecao::inverter_byte("/troca.bin", 1, 7);
-        injecao::falhar({.operacao = "ler", .erro = EIO, .sufixo = "/falha.bin"});
+        injecao::falhar(
+            {.operacao = "ler", .erro = injecao::Erro::entrada_saida, .sufixo = "/falha.bin"});
         std::vector<Releitura> releituras;
         for (std::size_t i = 0; i < std::size(casos); ++i)
             releituras.push_back({&copias[i], casos[i].tamanho, &digests[i]});

@@ -106,7 +106,7 @@ TEST_F(Win, SemCacheLeFimNaoAlinhadoEAceitaRecusa) {
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.dados()), *n), dados);
     }
     // A file system that refuses O_DIRECT: the open falls back to buffered.
-    injecao::falhar({.operacao = "abrir_sem_cache", .erro = EINVAL});
+    injecao::falhar({.operacao = "abrir_sem_cache", .erro = injecao::Erro::invalido});
     auto novo = Arquivo::abrir(caminho("b.bin"),
                                {.escrever = true, .criacao = Criacao::novo, .sem_cache = true});
     ASSERT_TRUE(novo);
@@ -143,7 +143,7 @@ TEST_F(Win, GravacaoAguardadaEPaginasForaDoCache) {
     EXPECT_EQ(a->bytes_em_cache(n - 10, 4096), 10u);  // nothing past the end
     EXPECT_EQ(a->bytes_em_cache(n, 4096), 0u);
 
-    injecao::falhar({.operacao = "aguardar_gravacao", .erro = EIO});
+    injecao::falhar({.operacao = "aguardar_gravacao", .erro = injecao::Erro::entrada_saida});
     auto falha = a->aguardar_gravacao(0, n);
     ASSERT_FALSE(falha);
     EXPECT_EQ(falha.erro().codigo, EIO);
@@ -186,10 +186,10 @@ TEST_F(Win, CriacaoExclusivaETruncada) {
 TEST_F(Win, ReservaCaiParaTamanhoOuFalha) {
     auto a = Arquivo::abrir(caminho("r.bin"), {.escrever = true, .criacao = Criacao::novo});
     ASSERT_TRUE(a);
-    injecao::falhar({.operacao = "reservar", .erro = EOPNOTSUPP});
+    injecao::falhar({.operacao = "reservar", .erro = injecao::Erro::nao_suportado});
     ASSERT_TRUE(a->reservar(65536));
     EXPECT_EQ(a->informacao()->tamanho, 65536u);
-    injecao::falhar({.operacao = "reservar", .erro = ENOSPC});
+    injecao::falhar({.operacao = "reservar", .erro = injecao::Erro::sem_espaco});
     auto cheio = a->reservar(131072);
     ASSERT_FALSE(cheio);
     EXPECT_EQ(cheio.erro().codigo, ENOSPC);
@@ -252,7 +252,7 @@ TEST_F(Win, ArquivoEfemeroSemNomeEnquantoAberto) {
     EXPECT_FALSE(existe(caminho("e.tmp")));
     EXPECT_EQ(conteudo(caminho("alvo")), "alvo");
 
-    injecao::falhar({"posicionar", EIO});
+    injecao::falhar({"posicionar", injecao::Erro::entrada_saida});
     auto b = Arquivo::criar_efemero(caminho("e.tmp"));
     ASSERT_TRUE(b);
     const auto p = b->posicionar(0);
@@ -265,8 +265,9 @@ TEST_F(Win, RenomearSemSubstituirNuncaSubstitui) {
         SCOPED_TRACE(sem_renameat2 ? "link + unlink" : "renameat2");
         injecao::limpar();
         if (sem_renameat2) {
-            injecao::falhar(
-                {.operacao = "renomear_exclusivo", .erro = EINVAL, .dali_em_diante = true});
+            injecao::falhar({.operacao = "renomear_exclusivo",
+                             .erro = injecao::Erro::invalido,
+                             .dali_em_diante = true});
         }
         const std::string de = criar("de", "novo");
         const std::string para = criar("para", "existente");
@@ -284,7 +285,7 @@ TEST_F(Win, RenomearSemSubstituirNuncaSubstitui) {
     }
     // A folder cannot take the link road: it keeps the first answer.
     ASSERT_EQ(::mkdir(caminho("pasta").c_str(), 0700), 0);
-    injecao::falhar({.operacao = "renomear_exclusivo", .erro = EINVAL});
+    injecao::falhar({.operacao = "renomear_exclusivo", .erro = injecao::Erro::invalido});
     auto pasta = renomear_sem_substituir(caminho("pasta"), caminho("outra"));
     ASSERT_FALSE(pasta);
     EXPECT_EQ(pasta.erro().codigo, EINVAL);
@@ -388,7 +389,8 @@ TEST_F(Win, ListagemComTiposEFalhaNoMeio) {
         {"a.txt", TipoEntrada::arquivo}, {"sub", TipoEntrada::pasta}, {"l", TipoEntrada::link}};
     EXPECT_EQ(vistos, esperados);
 
-    injecao::falhar({.operacao = "listar_proxima", .erro = EIO, .enesima = 2});
+    injecao::falhar(
+        {.operacao = "listar_proxima", .erro = injecao::Erro::entrada_saida, .enesima = 2});
     auto falha = ListagemPasta::abrir(raiz_);
     ASSERT_TRUE(falha);
     EXPECT_TRUE(falha->proxima());
@@ -435,25 +437,32 @@ TEST(Threads, NomeEModoSegundoPlano) {
 
 TEST(Injecao, EnesimaDaliEmDianteSufixoELimpeza) {
     injecao::limpar();
-    injecao::falhar({.operacao = "ler", .erro = EIO, .enesima = 2, .sufixo = ".a"});
     injecao::falhar(
-        {.operacao = "ler", .erro = ENOSPC, .enesima = 3, .dali_em_diante = true, .sufixo = ".b"});
-    std::vector<int> a;
-    std::vector<int> b;
+        {.operacao = "ler", .erro = injecao::Erro::entrada_saida, .enesima = 2, .sufixo = ".a"});
+    injecao::falhar({.operacao = "ler",
+                     .erro = injecao::Erro::sem_espaco,
+                     .enesima = 3,
+                     .dali_em_diante = true,
+                     .sufixo = ".b"});
+    using E = std::optional<injecao::Erro>;
+    std::vector<E> a;
+    std::vector<E> b;
     for (int i = 0; i < 5; ++i) {
-        a.push_back(injecao::consultar("ler", "/x.a").value_or(0));
-        b.push_back(injecao::consultar("ler", "/x.b").value_or(0));
+        a.push_back(injecao::consultar("ler", "/x.a"));
+        b.push_back(injecao::consultar("ler", "/x.b"));
         EXPECT_FALSE(injecao::consultar("escrever", "/x.a"));
     }
-    EXPECT_EQ(a, (std::vector<int>{0, EIO, 0, 0, 0}));
-    EXPECT_EQ(b, (std::vector<int>{0, 0, ENOSPC, ENOSPC, ENOSPC}));
+    const E io = injecao::Erro::entrada_saida;
+    const E cheio = injecao::Erro::sem_espaco;
+    EXPECT_EQ(a, (std::vector<E>{{}, io, {}, {}, {}}));
+    EXPECT_EQ(b, (std::vector<E>{{}, {}, cheio, cheio, cheio}));
     injecao::limpar();
     EXPECT_FALSE(injecao::consultar("ler", "/x.b"));
 }
 
 TEST(Injecao, ContagemSeguraEntreThreads) {
     injecao::limpar();
-    injecao::falhar({.operacao = "abrir", .erro = EIO, .enesima = 500});
+    injecao::falhar({.operacao = "abrir", .erro = injecao::Erro::entrada_saida, .enesima = 500});
     std::atomic<int> disparos{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
@@ -489,7 +498,8 @@ TEST_F(Win, PreLeituraTrazOsArquivosAoCacheNosDoisCaminhos) {
     for (const bool com_io_uring : {true, false}) {
         SCOPED_TRACE(com_io_uring ? "io_uring" : "um a um");
         injecao::limpar();
-        if (!com_io_uring) injecao::falhar({.operacao = "io_uring", .erro = ENOSYS});
+        if (!com_io_uring)
+            injecao::falhar({.operacao = "io_uring", .erro = injecao::Erro::sem_chamada});
         std::vector<Caminho> caminhos;
         for (std::size_t k = 0; k < std::size(tamanhos); ++k) {
             caminhos.push_back(criar("p" + std::to_string(k), bytes(tamanhos[k])));

@@ -246,7 +246,8 @@ TEST(DespachoAssincrono, FalhaDoComandoOuDoPoolEhUmaResposta) {
 
     // A program whose pool has no thread yet, and cannot start one.
     const App sem_threads = std::make_shared<AplicacaoFalsa>();
-    motor::injecao::falhar({"criar_thread", EAGAIN, 1, false, PoolBloqueante::NOME_THREAD});
+    motor::injecao::falhar({"criar_thread", motor::injecao::Erro::sem_recursos, 1, false,
+                            PoolBloqueante::NOME_THREAD});
     EXPECT_EQ(
         chamar(sem_threads, "assincrono", {{"nome", "a"}}),
         std::vector<std::string>{

@@ -42,7 +42,8 @@ constexpr unsigned MASCARA_STATX = STATX_BASIC_STATS | STATX_BTIME;
 std::optional<int> injetado([[maybe_unused]] std::string_view operacao,
                             [[maybe_unused]] std::string_view caminho) {
 #ifdef VELKORA_INJECAO
-    return injecao::consultar(operacao, caminho);
+    if (auto e = injecao::consultar(operacao, caminho)) return injecao::codigo_de(*e);
+    return std::nullopt;
 #else
     return std::nullopt;
 #endif
@@ -851,11 +852,9 @@ std::optional<EntradaPasta> ListagemPasta::proxima() {
 }
 
 Resposta<Informacao> ListagemPasta::informacao(const EntradaPasta& entrada, Links links) const {
-#ifdef VELKORA_INJECAO
-    if (auto e = injecao::consultar("informacao", juntar(pasta_, entrada.nome))) {
+    if (auto e = injetado("informacao", juntar(pasta_, entrada.nome))) {
         return falha(*e, juntar(pasta_, entrada.nome));
     }
-#endif
     struct statx s {};
     const int flags = links == Links::nao_seguir ? AT_SYMLINK_NOFOLLOW : 0;
     if (repetir([&] {

@@ -1,57 +1,15 @@
 #include "motor/win/win32/falhas.h"
 
-#include <cerrno>
-
 #ifdef VELKORA_INJECAO
 #include "motor/win/injecao.h"
 #endif
 
 namespace motor::win32 {
 
-DWORD codigo_de_errno(int erro) {
-    switch (erro) {
-        case ENOENT:
-            return ERROR_FILE_NOT_FOUND;
-        case ENOTDIR:
-            return ERROR_PATH_NOT_FOUND;
-        case EACCES:
-        case EPERM:
-            return ERROR_ACCESS_DENIED;
-        case EROFS:
-            return ERROR_WRITE_PROTECT;
-        case EBUSY:
-        case ETXTBSY:
-            return ERROR_SHARING_VIOLATION;
-        case ENOSPC:
-            return ERROR_DISK_FULL;
-        case EEXIST:
-            return ERROR_FILE_EXISTS;
-        case EIO:
-            return ERROR_IO_DEVICE;
-        case EINVAL:
-            return ERROR_INVALID_PARAMETER;
-        case EXDEV:
-            return ERROR_NOT_SAME_DEVICE;
-        case EAGAIN:
-            return ERROR_LOCK_VIOLATION;
-        case ENOTSUP:
-            return ERROR_NOT_SUPPORTED;
-        case ENAMETOOLONG:
-            return ERROR_FILENAME_EXCED_RANGE;
-        case ENOTEMPTY:
-            return ERROR_DIR_NOT_EMPTY;
-        case ENOMEM:
-            return ERROR_NOT_ENOUGH_MEMORY;
-        default:
-            return ERROR_GEN_FAILURE;
-    }
-}
-
 std::optional<ErroWindows> injetado([[maybe_unused]] std::string_view operacao,
                                     [[maybe_unused]] std::string_view caminho) {
 #ifdef VELKORA_INJECAO
-    if (auto e = injecao::consultar(operacao, caminho))
-        return ErroWindows{static_cast<int>(codigo_de_errno(*e))};
+    if (auto e = injecao::consultar(operacao, caminho)) return injecao::erro_de(*e);
 #endif
     return std::nullopt;
 }
@@ -61,8 +19,37 @@ std::optional<ErroWindows> injetado([[maybe_unused]] std::string_view operacao,
 #ifdef VELKORA_INJECAO
 namespace motor::injecao {
 
-ErroWindows erro_de(int erro) {
-    return ErroWindows{static_cast<int>(win32::codigo_de_errno(erro))};
+int codigo_de(Erro erro) {
+    switch (erro) {
+        case Erro::nao_encontrado:
+            return ERROR_FILE_NOT_FOUND;
+        case Erro::nao_eh_pasta:
+            return ERROR_PATH_NOT_FOUND;
+        case Erro::acesso_negado:
+        case Erro::nao_permitido:
+            return ERROR_ACCESS_DENIED;
+        case Erro::somente_leitura:
+            return ERROR_WRITE_PROTECT;
+        case Erro::em_uso:
+            return ERROR_SHARING_VIOLATION;
+        case Erro::sem_espaco:
+            return ERROR_DISK_FULL;
+        case Erro::ja_existe:
+            return ERROR_FILE_EXISTS;
+        case Erro::entrada_saida:
+            return ERROR_IO_DEVICE;
+        case Erro::invalido:
+            return ERROR_INVALID_PARAMETER;
+        case Erro::nao_suportado:
+            return ERROR_NOT_SUPPORTED;
+        case Erro::sem_chamada:
+            return ERROR_CALL_NOT_IMPLEMENTED;
+        case Erro::travado:
+            return ERROR_LOCK_VIOLATION;
+        case Erro::sem_recursos:
+            return ERROR_NOT_ENOUGH_MEMORY;
+    }
+    return ERROR_IO_DEVICE;
 }
 
 }  // namespace motor::injecao

@@ -1,6 +1,5 @@
 // The Win32 layer's failures: the last error of a call as an ErroWindows, and the
-// tests' injected failures, which name POSIX error numbers so that one test
-// speaks to both platforms, turned into the Windows codes they stand for.
+// tests' injected failures, turned into the Windows codes of their kinds.
 #pragma once
 
 #include <windows.h>
@@ -15,9 +14,6 @@ namespace motor::win32 {
 inline ErroWindows ultimo_erro() {
     return ErroWindows{static_cast<int>(::GetLastError())};
 }
-
-// The Windows code for a POSIX error number.
-DWORD codigo_de_errno(int erro);
 
 // The injected failure for the operation on the path, if a rule fires.
 std::optional<ErroWindows> injetado(std::string_view operacao, std::string_view caminho);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "motor/win/erros.h"
-#include "motor/win/win.h"
 #include "motor/win/injecao.h"
+#include "motor/win/win.h"
 #include "temporario_teste.h"
 
 namespace motor {
@@ -69,18 +69,22 @@ TEST(TextoErroWindows, OutrosCodigosComOTextoDoSistema) {
 
 class FalhasInjetadas : public teste::PastaTemporaria {};
 
-// The tests name POSIX errors; the layer fails with the Windows codes they stand for.
-TEST_F(FalhasInjetadas, NumerosPosixViramCodigosDoWindows) {
-    const CasoTexto casos[] = {
-        {EACCES, "acesso negado"},
-        {ENOSPC, "sem espaço no destino"},
-        {ENOENT, "arquivo não encontrado"},
-        {EBUSY, "acesso negado (arquivo em uso por outro processo)"},
+// The tests name the layer's kinds; the layer fails with the Windows codes of each.
+TEST_F(FalhasInjetadas, TiposViramCodigosDoWindows) {
+    using injecao::Erro;
+    const struct {
+        Erro erro;
+        const char* texto;
+    } casos[] = {
+        {Erro::acesso_negado, "acesso negado"},
+        {Erro::sem_espaco, "sem espaço no destino"},
+        {Erro::nao_encontrado, "arquivo não encontrado"},
+        {Erro::em_uso, "acesso negado (arquivo em uso por outro processo)"},
     };
     const std::string arquivo = criar("a.txt", "x");
     for (const auto& c : casos) {
         injecao::limpar();
-        injecao::falhar({.operacao = "abrir", .erro = c.codigo});
+        injecao::falhar({.operacao = "abrir", .erro = c.erro});
         auto aberto = Arquivo::abrir(arquivo, {});
         ASSERT_FALSE(aberto);
         EXPECT_EQ(texto_erro_windows(aberto.erro()), c.texto);
