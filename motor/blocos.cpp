@@ -179,9 +179,10 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
         descartado = fim;
         return {};
     };
-    auto gravar = [&](const std::uint8_t* dados, std::size_t bytes,
+    // `bytes` of the block, written as `escrita` (whole sectors, unbuffered).
+    auto gravar = [&](const std::uint8_t* dados, std::size_t bytes, std::size_t escrita,
                       std::size_t bloco) -> Resposta<void> {
-        if (auto r = destino.escrever_tudo(dados, bytes); !r) return r;
+        if (auto r = destino.escrever_tudo(dados, escrita); !r) return r;
         // Each block heads for the drive at once, so a large copy streams
         // out instead of leaving the drive all of it to write at the end.
         destino.iniciar_gravacao(escrito, bytes);
@@ -213,9 +214,15 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
                     break;
                 }
                 const std::size_t n = std::min(passo, bloco->bytes - feito);
-                if (auto escrita =
-                        gravar(bloco->buffer.dados() + feito, n, bloco->buffer.tamanho());
-                    !escrita) {
+                std::uint8_t* dados = bloco->buffer.dados() + feito;
+                std::size_t setores = n;
+                if (destino.sem_cache()) {
+                    // The file's last sector: zeros after its end, cut off afterwards.
+                    setores = static_cast<std::size_t>(
+                        std::min<std::uint64_t>(em_setores(n), bloco->buffer.tamanho() - feito));
+                    std::fill(dados + n, dados + setores, 0);
+                }
+                if (auto escrita = gravar(dados, n, setores, bloco->buffer.tamanho()); !escrita) {
                     falha_escrita = texto_erro_windows(escrita.erro());
                     break;
                 }

@@ -10,6 +10,11 @@ namespace motor {
 
 inline constexpr std::size_t ALINHAMENTO = 4096;
 
+// `n` raised to whole multiples of ALINHAMENTO, as unbuffered writes go.
+inline constexpr std::uint64_t em_setores(std::uint64_t n) {
+    return (n + ALINHAMENTO - 1) / ALINHAMENTO * ALINHAMENTO;
+}
+
 class BufferAlinhado {
   public:
     BufferAlinhado() = default;

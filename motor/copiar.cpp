@@ -162,6 +162,7 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
     auto origem =
         Arquivo::abrir(item.origem, {.compartilhar = COMPARTILHAR_LEITURA | COMPARTILHAR_EXCLUSAO,
                                      .sequencial = em_blocos,
+                                     .copia_sem_cache = sem_cache,
                                      .nao_bloquear = true,
                                      .com_permissoes = opcoes.copiarPermissoes});
     if (!origem) return texto_erro_windows(origem.erro());
@@ -195,6 +196,7 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
                             .escrever = true,
                             .criacao = Criacao::novo,
                             .compartilhar = COMPARTILHAR_LEITURA,
+                            .copia_sem_cache = sem_cache,
                             .sem_atime = verificar_no_mesmo,
                             .com_permissoes = opcoes.copiarPermissoes,
                             .permissoes = permissoes_novas(*info_origem)};
@@ -227,9 +229,12 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
         }
     }
 
-    // 6. Space reserved up front.
+    // 6. Space reserved up front; unbuffered, for the whole sectors the
+    //    writes fill until the file is cut to its size.
+    const bool em_setores_inteiros = arquivo->sem_cache();
     if (item.tamanho >= LIMITE_PREALOCACAO) {
-        if (auto r = arquivo->reservar(item.tamanho); !r) {
+        const std::uint64_t reserva = em_setores_inteiros ? em_setores(item.tamanho) : item.tamanho;
+        if (auto r = arquivo->reservar(reserva); !r) {
             return texto_erro_windows(r.erro());
         }
     }
@@ -241,14 +246,22 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
     } else if (item.tamanho <= LIMITE_ARQUIVO_PEQUENO) {
         const std::size_t n = item.tamanho;
         const bool origem_em_cache = sem_cache && origem->bytes_em_cache(0, n) == n;
-        auto lidos = origem->ler(buffer.dados(), n);
+        // Unbuffered ends read and write whole sectors, within the buffer.
+        const auto setores = [&](std::size_t inicio, std::size_t bytes) {
+            return static_cast<std::size_t>(
+                std::min<std::uint64_t>(em_setores(bytes), buffer.tamanho() - inicio));
+        };
+        auto lidos = origem->ler(buffer.dados(), origem->sem_cache() ? setores(0, n) : n);
         if (!lidos) return texto_erro_windows(lidos.erro());
         if (*lidos < n) return std::string(MENSAGEM_TAMANHO_MUDOU);
+        // Past the end the sectors carry zeros, not what the buffer held before.
+        if (em_setores_inteiros) std::fill(buffer.dados() + n, buffer.dados() + setores(0, n), 0);
         // Under a speed limit in pieces, as the block copy writes its blocks.
         const std::size_t passo = contexto.limitador ? passo_limitado(contexto.limitador->taxa) : n;
         for (std::size_t feito = 0; feito < n;) {
             const std::size_t parte = std::min(passo, n - feito);
-            if (auto e = arquivo->escrever_tudo(buffer.dados() + feito, parte); !e) {
+            const std::size_t escrita = em_setores_inteiros ? setores(feito, parte) : parte;
+            if (auto e = arquivo->escrever_tudo(buffer.dados() + feito, escrita); !e) {
                 return texto_erro_windows(e.erro());
             }
             feito += parte;
@@ -270,6 +283,11 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
         if (std::holds_alternative<blocos::Cancelado>(desfecho)) return Cancelou{};
         if (auto* falha = std::get_if<blocos::Falha>(&desfecho)) return falha->mensagem;
         digest = std::move(std::get<blocos::Copiado>(desfecho).digest);
+    }
+    // Unbuffered writes went in whole sectors: the file is cut to its size.
+    if (em_setores_inteiros) {
+        if (auto r = arquivo->definir_tamanho(item.tamanho); !r)
+            return texto_erro_windows(r.erro());
     }
     // A source that grew since the walk is no copy of what was listed either.
     const auto depois = origem->informacao();

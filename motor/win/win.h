@@ -98,6 +98,11 @@ struct Abertura {
     // tells which. A copy past the cache does not use it on Linux (see
     // descartar_cache).
     bool sem_cache = false;
+    // One end of a copy past the cache: unbuffered as sem_cache on Windows,
+    // where the cache manager keeps no range to drop; buffered on Linux, where
+    // the copy spares the cache through iniciar_gravacao, aguardar_gravacao
+    // and descartar_cache, faster than O_DIRECT there.
+    bool copia_sem_cache = false;
     // Reads leave the access time alone (O_NOATIME where permitted: owner or
     // CAP_FOWNER), so re-reads keep the time the copy was given; silently
     // dropped where not permitted.

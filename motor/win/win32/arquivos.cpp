@@ -31,6 +31,15 @@ constexpr std::int64_t POR_SEGUNDO = 10000000;
 // mingw-w64 hides this class behind a version test that no _WIN32_WINNT passes.
 constexpr auto FileRenameInfoExClasse = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 constexpr DWORD TODOS_PODEM = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// What unbuffered reads and writes need of their memory and lengths: whole
+// sectors, 4096 bytes covering both sizes drives have. Checked here as well,
+// so a misaligned call fails alike where the system would let it through.
+constexpr std::size_t SETOR_SEM_CACHE = 4096;
+
+bool alinhado(const std::uint8_t* dados, std::size_t n) {
+    return reinterpret_cast<std::uintptr_t>(dados) % SETOR_SEM_CACHE == 0 &&
+           n % SETOR_SEM_CACHE == 0;
+}
 
 HANDLE handle_de(std::intptr_t descritor) {
     return reinterpret_cast<HANDLE>(descritor);
@@ -232,7 +241,13 @@ Resposta<Arquivo> Arquivo::abrir(const Caminho& caminho, const Abertura& abertur
     DWORD bandeiras = FILE_ATTRIBUTE_NORMAL;
     if (abertura.sequencial) bandeiras |= FILE_FLAG_SEQUENTIAL_SCAN;
     if (abertura.pasta) bandeiras |= FILE_FLAG_BACKUP_SEMANTICS;
-    bool sem_cache = abertura.sem_cache && !abertura.pasta;
+    bool sem_cache = (abertura.sem_cache || abertura.copia_sem_cache) && !abertura.pasta;
+    if (sem_cache) {
+        if (auto e = injetado("abrir_sem_cache", caminho)) {
+            if (e->codigo != ERROR_INVALID_PARAMETER) return *e;
+            sem_cache = false;
+        }
+    }
 
     const std::wstring largo = para_utf16(caminho);
     const auto criar = [&](DWORD a, DWORD b) {
@@ -317,6 +332,7 @@ Resposta<Arquivo> Arquivo::reabrir(const Abertura& abertura) const {
 
 Resposta<std::size_t> Arquivo::ler(std::uint8_t* dados, std::size_t n) {
     if (auto e = injetado("ler", caminho_)) return *e;
+    if (sem_cache_ && !alinhado(dados, n)) return ErroWindows{ERROR_INVALID_PARAMETER};
     std::size_t total = 0;
     while (total < n) {
         const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(n - total, 1u << 30));
@@ -327,6 +343,8 @@ Resposta<std::size_t> Arquivo::ler(std::uint8_t* dados, std::size_t n) {
         }
         if (lidos == 0) break;
         total += lidos;
+        // Unbuffered, only the end of the file answers less than whole sectors.
+        if (sem_cache_ && lidos % SETOR_SEM_CACHE != 0) break;
     }
 #ifdef VELKORA_INJECAO
     if (auto p = injecao::byte_a_inverter(caminho_); p && *p < total) dados[*p] ^= 0xFF;
@@ -347,6 +365,7 @@ void Arquivo::ler_em_lote(std::vector<Leitura>& leituras) {
 
 Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) {
     if (auto e = injetado("escrever", caminho_)) return *e;
+    if (sem_cache_ && !alinhado(dados, n)) return ErroWindows{ERROR_INVALID_PARAMETER};
     std::size_t total = 0;
     while (total < n) {
         const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(n - total, 1u << 30));
