@@ -216,6 +216,10 @@ TEST(OpcoesDoPedido, TextosExatosEValoresDosAusentes) {
 
 // The mount table is a fixture; the paths need not exist.
 TEST(OpcoesDoPedido, RaizesOrdenadasSemRepeticao) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the volume table is a fixture only on Linux; Windows' volumes are the "
+                    "system's own";
+#endif
     PastaTemporaria pasta;
     const auto mountinfo = pasta / "mountinfo";
     std::ofstream(mountinfo) << "1 0 8:1 / / rw - ext4 /dev/a rw\n"
