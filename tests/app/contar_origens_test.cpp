@@ -64,7 +64,7 @@ TEST(ContarOrigens, LinkQuebradoNaoExiste) {
     std::error_code erro;
     std::filesystem::create_symlink(pasta / "nada", pasta / "quebrado", erro);
 #ifdef _WIN32
-    if (erro) GTEST_SKIP() << "no symbolic link can be made here: " << erro.message();
+    if (erro) GTEST_SKIP() << "este sistema não cria links simbólicos";
 #endif
     ASSERT_FALSE(erro) << erro.message();
     const auto r = contar_origens(std::make_shared<AplicacaoFalsa>(),

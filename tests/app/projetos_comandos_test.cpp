@@ -180,8 +180,8 @@ TEST_F(Comandos, ExportarEImportar) {
 
 TEST_F(Comandos, CriarAtalho) {
 #ifdef _WIN32
-    GTEST_SKIP() << "the Windows desktop is the user's own known folder, which a test cannot "
-                    "point into its own";
+    GTEST_SKIP() << "a área de trabalho do Windows é a pasta do próprio usuário, que um teste "
+                    "não pode pôr dentro da sua";
 #endif
     setenv("XDG_DESKTOP_DIR", (raiz_ / "mesa").c_str(), 1);
     const auto a = salvo();

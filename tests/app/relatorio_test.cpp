@@ -217,8 +217,7 @@ TEST(OpcoesDoPedido, TextosExatosEValoresDosAusentes) {
 // The mount table is a fixture; the paths need not exist.
 TEST(OpcoesDoPedido, RaizesOrdenadasSemRepeticao) {
 #ifdef _WIN32
-    GTEST_SKIP() << "the volume table is a fixture only on Linux; Windows' volumes are the "
-                    "system's own";
+    GTEST_SKIP() << "não há tabela de montagens para simular as unidades";
 #endif
     PastaTemporaria pasta;
     const auto mountinfo = pasta / "mountinfo";
