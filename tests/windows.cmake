@@ -2,7 +2,7 @@
 # own, and the tests of the Win32 layer. They run under Wine through the
 # toolchain's emulator; ctest lists each case.
 set(TESTES_MOTOR_WINDOWS
-  blocos buffer_alinhado canal contagem controle gravacao padroes temporarios trabalhador
+  blocos buffer_alinhado canal contagem controle enumerar gravacao padroes temporarios trabalhador
   verificador)
 set(TESTES_FONTES)
 foreach(nome ${TESTES_MOTOR_WINDOWS})

@@ -55,8 +55,14 @@ class PastaTemporaria : public ::testing::Test {
         std::filesystem::remove_all(raiz_, ignorado);
     }
 
+    // A path below the folder, written with "/" and given in the system's own form.
     std::string caminho(const std::string& relativo) const {
-        return raiz_ + "/" + relativo;
+        return nativo(raiz_ + "/" + relativo);
+    }
+
+    // The path with each "/" turned into the system's separator ("\" on Windows).
+    static std::string nativo(const std::string& c) {
+        return std::filesystem::path(c).make_preferred().string();
     }
 
     std::string criar(const std::string& relativo, const std::string& conteudo = "") const {
