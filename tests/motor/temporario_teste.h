@@ -86,6 +86,17 @@ class PastaTemporaria : public ::testing::Test {
         return true;
     }
 
+    // Whether the tests run under Wine, which does some of what Windows does
+    // for a handle through the host's own calls, and so not at all.
+    static bool sob_wine() {
+#ifdef _WIN32
+        const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+        return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+        return false;
+#endif
+    }
+
     static bool existe(const std::string& c) {
         std::error_code e;
         return std::filesystem::symlink_status(c, e).type() !=
