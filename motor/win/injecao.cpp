@@ -34,8 +34,18 @@ Estado& estado() {
     return e;
 }
 
+// A "/" of the suffix also matches Windows' "\\", so that one rule speaks to
+// the paths of both systems.
 bool termina_com(std::string_view texto, std::string_view sufixo) {
-    return texto.size() >= sufixo.size() && texto.substr(texto.size() - sufixo.size()) == sufixo;
+    if (texto.size() < sufixo.size()) return false;
+    const std::string_view fim = texto.substr(texto.size() - sufixo.size());
+    for (std::size_t i = 0; i < sufixo.size(); ++i) {
+#ifdef _WIN32
+        if (sufixo[i] == '/' && fim[i] == '\\') continue;
+#endif
+        if (fim[i] != sufixo[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace
