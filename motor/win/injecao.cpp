@@ -34,17 +34,21 @@ Estado& estado() {
     return e;
 }
 
-// A "/" of the suffix also matches Windows' "\\", so that one rule speaks to
-// the paths of both systems.
+// On Windows a rule's "/" also matches the system's "\", so that one rule
+// serves the paths of both platforms.
+bool mesmo_caractere(char a, char b) {
+#ifdef _WIN32
+    if (a == '\\') a = '/';
+    if (b == '\\') b = '/';
+#endif
+    return a == b;
+}
+
 bool termina_com(std::string_view texto, std::string_view sufixo) {
     if (texto.size() < sufixo.size()) return false;
     const std::string_view fim = texto.substr(texto.size() - sufixo.size());
-    for (std::size_t i = 0; i < sufixo.size(); ++i) {
-#ifdef _WIN32
-        if (sufixo[i] == '/' && fim[i] == '\\') continue;
-#endif
-        if (fim[i] != sufixo[i]) return false;
-    }
+    for (std::size_t i = 0; i < fim.size(); ++i)
+        if (!mesmo_caractere(fim[i], sufixo[i])) return false;
     return true;
 }
 

@@ -460,12 +460,18 @@ Resposta<void> Arquivo::definir_modo(std::uint32_t modo) {
 // The DACL and whether it is protected; a folder's inheritable entries are
 // part of it.
 Resposta<Permissoes> Arquivo::ler_permissoes() const {
-    if (auto e = injetado("lista_ler", caminho_)) return *e;
     Permissoes permissoes;
     Permissoes::Dados& d = *permissoes.dados_;
-    const DWORD r =
-        ::GetSecurityInfo(handle_de(descritor_), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                          nullptr, &d.dacl, nullptr, &d.descritor);
+    DWORD r = ERROR_SUCCESS;
+    if (auto e = injetado("lista_ler", caminho_)) {
+        r = static_cast<DWORD>(e->codigo);
+    } else {
+        r = ::GetSecurityInfo(handle_de(descritor_), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, &d.dacl, nullptr, &d.descritor);
+    }
+    // A file system that keeps no security (FAT, some network shares) has
+    // nothing to carry, which writes nothing.
+    if (ErroWindows{static_cast<int>(r)}.nao_suportado()) return permissoes;
     if (r != ERROR_SUCCESS) return ErroWindows{static_cast<int>(r)};
     SECURITY_DESCRIPTOR_CONTROL controle = 0;
     DWORD revisao = 0;
