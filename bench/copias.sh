@@ -13,7 +13,7 @@
 # order each round (the same rounds on every call), so no tool always follows the same
 # one. For each tool: min, median and max of REPETICOES runs (default 5), the speed-up
 # over cp -r and over xargs -P16 cp (their median divided by the tool's) and the peak
-# resident memory.
+# resident memory. Each run's time goes to standard error as it ends, in the order run.
 #
 #   bench/copias.sh [FOLDER]     trees are made in a temporary folder under FOLDER
 #                                (default /var/tmp: on the drive, not in memory)
@@ -152,6 +152,7 @@ conjunto() {
       awk -v semente="$r" 'BEGIN { srand(semente) } { print rand() "\t" $0 }' | sort -g | cut -f2)
     for f in "${ordem[@]}"; do
       read -r t m < <(medir "$f" "$origem" "$estado")
+      echo "$nome $estado $f round $r: $t s" >&2
       tempos[$f]+="$t "
       picos[$f]=$((${picos[$f]:-0} > m ? ${picos[$f]:-0} : m))
     done
