@@ -28,12 +28,14 @@ inline constexpr std::chrono::milliseconds INTERVALO_SONDAGEM{100};
 // Files of its batch ahead of the one in hand whose reads a worker has
 // started, at most this many and, the one in hand included, this many bytes:
 // the drive then has many files to read at once instead of one at a time.
+// Near a batch's end the worker takes the next one early and starts the
+// reads of its first files, so no batch begins by waiting for the drive.
 inline constexpr std::size_t PRE_LEITURA_ARQUIVOS = 64;
 inline constexpr std::uint64_t PRE_LEITURA_BYTES = std::uint64_t{64} << 20;
 // Files re-read from the drive whose write-back a worker keeps in flight
-// while it copies the next ones, before it re-reads them all together; fewer
-// when the whole run holds more than LIMITE_RELEITURAS, as each holds a
-// descriptor open.
+// while it copies the next ones, in two halves: the older half is re-read all
+// together once the newer one is full. Fewer when the whole run holds more
+// than LIMITE_RELEITURAS, as each holds a descriptor open.
 inline constexpr std::size_t JANELA_RELEITURA = 64;
 inline constexpr std::uint64_t LIMITE_RELEITURAS = 256;
 
