@@ -14,8 +14,9 @@ endforeach()
 # of the Linux stand-ins (integracao, the updater).
 set(TESTES_APP_WINDOWS
   contar_origens diario energia json_escrita json_leitura json_registro json_utf8 pedido
-  projetos_comandos projetos_operacoes projetos_pendente projetos_registro relatorio
-  relatorio_csv unidades_comandos unidades_lista velocidades_armazenamento velocidades_medicao)
+  projetos_comandos projetos_loja projetos_operacoes projetos_pendente projetos_registro
+  relatorio relatorio_csv unidades_comandos unidades_lista velocidades_armazenamento
+  velocidades_medicao)
 foreach(nome ${TESTES_APP_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/app/${nome}_test.cpp)
 endforeach()
