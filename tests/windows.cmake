@@ -10,12 +10,13 @@ foreach(nome ${TESTES_MOTOR_WINDOWS})
 endforeach()
 # The application core's suites that pass on Windows as they stand. The others
 # still build their paths and expected texts in Linux's forms ("/tmp/…", mount
-# points, strerror texts): agendador, conflitos, contar_origens, copias, fila,
-# monitor, projetos_comandos, projetos_operacoes, relatorio, relatorio_csv, saida;
-# and those of the Linux stand-ins (integracao, unidades, velocidades, the updater).
+# points, strerror texts): contar_origens, projetos_comandos, projetos_operacoes,
+# relatorio, relatorio_csv; and those of the Linux stand-ins (integracao, unidades,
+# velocidades, the updater). Drives come from a test's mount table there too
+# (definir_raizes_sistema).
 set(TESTES_APP_WINDOWS
-  diario energia json_escrita json_leitura json_registro json_utf8 pedido projetos_pendente
-  projetos_registro)
+  agendador conflitos copias diario energia fila json_escrita json_leitura json_registro
+  json_utf8 monitor pedido projetos_pendente projetos_registro saida)
 foreach(nome ${TESTES_APP_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/app/${nome}_test.cpp)
 endforeach()

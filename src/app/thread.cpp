@@ -11,7 +11,7 @@ motor::Resposta<std::thread, std::string> criar_thread(std::string nome,
                                                        std::function<void()> corpo) {
 #ifdef VELKORA_INJECAO
     if (auto erro = motor::injecao::consultar("criar_thread", nome)) {
-        return motor::mensagem_sistema(*erro);
+        return motor::mensagem_sistema(motor::injecao::erro_de(*erro));
     }
 #endif
     try {
