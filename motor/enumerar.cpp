@@ -104,6 +104,7 @@ void listar_pasta(ContextoEnumeracao& c, const PastaNaFila& item) {
     const bool com_padroes = !c.filtros.padroes.empty();
     Lote lote;
     lote.reserve(reserva_lote(c));
+    std::uint64_t bytes_lote = 0;
     bool sem_trabalhadores = false;
     while (auto entrada = listagem->proxima()) {
         std::string relativo = com_padroes ? relativo_de(pasta.relativo, entrada->nome) : "";
@@ -138,10 +139,12 @@ void listar_pasta(ContextoEnumeracao& c, const PastaNaFila& item) {
                 lote.push_back({juntar(pasta.origem, entrada->nome),
                                 juntar(pasta.destino, entrada->nome), info->tamanho, info->criacao,
                                 info->acesso, info->escrita, info->atributos, pasta.destino_novo});
-                if (lote.size() >= c.tamanho_lote) {
+                bytes_lote += info->tamanho;
+                if (lote_cheio(lote.size(), bytes_lote, c.tamanho_lote)) {
                     sem_trabalhadores = !c.lotes.enviar(std::move(lote));
                     lote = {};
                     lote.reserve(reserva_lote(c));
+                    bytes_lote = 0;
                 }
                 break;
             case TipoEntrada::outro:  // a FIFO, socket or device: nothing to copy

@@ -297,14 +297,19 @@ class Trabalhadores {
 }  // namespace
 
 std::vector<Lote> cortar_em_lotes(std::vector<ItemCopia> itens, std::uint64_t tamanho) {
-    const std::size_t n = static_cast<std::size_t>(std::max<std::uint64_t>(tamanho, 1));
+    const std::uint64_t n = std::max<std::uint64_t>(tamanho, 1);
     std::vector<Lote> lotes;
-    lotes.reserve((itens.size() + n - 1) / n);
-    for (std::size_t i = 0; i < itens.size(); i += n) {
-        const auto fim = itens.begin() + static_cast<std::ptrdiff_t>(std::min(i + n, itens.size()));
-        lotes.emplace_back(std::make_move_iterator(itens.begin() + static_cast<std::ptrdiff_t>(i)),
-                           std::make_move_iterator(fim));
+    Lote lote;
+    std::uint64_t bytes = 0;
+    for (auto& item : itens) {
+        bytes += item.tamanho;
+        lote.push_back(std::move(item));
+        if (lote_cheio(lote.size(), bytes, n)) {
+            lotes.push_back(std::exchange(lote, {}));
+            bytes = 0;
+        }
     }
+    if (!lote.empty()) lotes.push_back(std::move(lote));
     return lotes;
 }
 

@@ -40,7 +40,8 @@ void apagar_temporarios(ContextoCopia& contexto);
 // keeps a failed, skipped or filtered file stays with all its parents.
 void remover_pastas_vazias(const Caminho& pasta, const Caminho& destino);
 
-// Consecutive batches of `tamanho` items in order, the last one shorter.
+// Consecutive batches in order, each closed at `tamanho` items (0 counts as 1)
+// or LOTE_BYTES bytes (lote_cheio), the last one shorter.
 std::vector<Lote> cortar_em_lotes(std::vector<ItemCopia> itens, std::uint64_t tamanho);
 
 }  // namespace motor

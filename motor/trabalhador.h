@@ -19,6 +19,10 @@ namespace motor {
 // always are), so thousands of small files do not contend on that mutex.
 inline constexpr std::uint64_t INTERVALO_ARQUIVO_ATUAL = 32;
 inline constexpr std::uint64_t LOTE_PADRAO = 64;
+// A batch also closes once its files hold this many bytes: a worker copies its
+// batch alone, so 64 large files in one batch would leave the other workers
+// idle while it works through them. Small files never come near it.
+inline constexpr std::uint64_t LOTE_BYTES = std::uint64_t{32} << 20;
 // How often a worker waiting for a lost drive probes it itself.
 inline constexpr std::chrono::milliseconds INTERVALO_SONDAGEM{100};
 // Files of its batch ahead of the one in hand whose reads a worker has
@@ -48,6 +52,12 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
 // and Desconectado record nothing.
 void registrar_resultado(const ResultadoArquivo& desfecho, const ItemCopia& item,
                          Progresso& progresso, ResultadoCompartilhado& resultado);
+
+// Whether a batch of `arquivos` files holding `bytes` is full, at `tamanho`
+// files or LOTE_BYTES bytes.
+inline bool lote_cheio(std::size_t arquivos, std::uint64_t bytes, std::uint64_t tamanho) {
+    return arquivos >= tamanho || bytes >= LOTE_BYTES;
+}
 
 // Files per batch: VELKORA_LOTE as read at the first call in the process.
 std::uint64_t tamanho_lote();

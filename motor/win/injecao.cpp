@@ -34,8 +34,22 @@ Estado& estado() {
     return e;
 }
 
+// On Windows a rule's "/" also matches the system's "\", so that one rule
+// serves the paths of both platforms.
+bool mesmo_caractere(char a, char b) {
+#ifdef _WIN32
+    if (a == '\\') a = '/';
+    if (b == '\\') b = '/';
+#endif
+    return a == b;
+}
+
 bool termina_com(std::string_view texto, std::string_view sufixo) {
-    return texto.size() >= sufixo.size() && texto.substr(texto.size() - sufixo.size()) == sufixo;
+    if (texto.size() < sufixo.size()) return false;
+    const std::string_view fim = texto.substr(texto.size() - sufixo.size());
+    for (std::size_t i = 0; i < fim.size(); ++i)
+        if (!mesmo_caractere(fim[i], sufixo[i])) return false;
+    return true;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "arvore_teste.h"
 #include "motor/copiar.h"
+#include "motor/trabalhador.h"
 #include "motor/win/caminhos.h"
 #include "motor/win/injecao.h"
 #include "temporario_teste.h"
@@ -200,6 +201,8 @@ struct CasoLote {
     std::vector<int> arquivos_por_pasta;
     std::uint64_t lote;
     std::multiset<std::size_t> tamanhos;
+    // The size of every file (sparse, so nothing is written).
+    std::uint64_t bytes = 0;
 };
 
 TEST_F(Caminhada, LotesCheiosDuranteAListagemEUmCurtoNoFimSemMisturarPastas) {
@@ -211,6 +214,9 @@ TEST_F(Caminhada, LotesCheiosDuranteAListagemEUmCurtoNoFimSemMisturarPastas) {
         {{9}, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
         // A size from the environment, far beyond memory: never reserved whole.
         {{3}, UINT64_MAX, {3}},
+        // Large files fill a batch by their bytes.
+        {{9}, 64, {4, 4, 1}, LOTE_BYTES / 4},
+        {{2}, 64, {1, 1}, LOTE_BYTES},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.lote);
@@ -223,6 +229,11 @@ TEST_F(Caminhada, LotesCheiosDuranteAListagemEUmCurtoNoFimSemMisturarPastas) {
             }
         }
         teste::construir(origem(), arvore);
+        if (caso.bytes > 0) {
+            for (const auto& e : fs::recursive_directory_iterator(origem())) {
+                if (e.is_regular_file()) fs::resize_file(e.path(), caso.bytes);
+            }
+        }
         const Colhido colhido = caminhar({}, caso.lote);
         std::multiset<std::size_t> tamanhos;
         for (const auto& lote : colhido.lotes) {

@@ -104,17 +104,29 @@ TEST(Dimensionamento, TrabalhadoresDeUmaLista) {
 }
 
 TEST(Lotes, CortadosEmOrdemComOUltimoMaisCurto) {
+    constexpr std::uint64_t M = std::uint64_t{1} << 20;
     struct Caso {
-        std::size_t itens;
+        std::vector<std::uint64_t> bytes;  // one size per item
         std::uint64_t tamanho;
         std::vector<std::size_t> lotes;
     };
     const Caso casos[] = {
-        {0, 4, {}}, {4, 4, {4}}, {5, 4, {4, 1}}, {3, 0, {1, 1, 1}}, {3, UINT64_MAX, {3}}};
+        {{}, 4, {}},
+        {{1, 1, 1, 1}, 4, {4}},
+        {{1, 1, 1, 1, 1}, 4, {4, 1}},
+        {{1, 1, 1}, 0, {1, 1, 1}},
+        {{1, 1, 1}, UINT64_MAX, {3}},
+        // Large files close a batch at LOTE_BYTES, long before the count.
+        {std::vector<std::uint64_t>(10, 8 * M), 64, {4, 4, 2}},
+        {{LOTE_BYTES - 1, 1, 1}, 64, {2, 1}},
+        {{LOTE_BYTES + 1, 1}, 64, {1, 1}},
+    };
     for (const auto& c : casos) {
-        std::vector<ItemCopia> itens(c.itens);
-        for (std::size_t i = 0; i < c.itens; ++i)
+        std::vector<ItemCopia> itens(c.bytes.size());
+        for (std::size_t i = 0; i < itens.size(); ++i) {
             itens[i].origem = std::to_string(i);
+            itens[i].tamanho = c.bytes[i];
+        }
         const auto lotes = cortar_em_lotes(itens, c.tamanho);
         std::vector<std::size_t> tamanhos;
         std::size_t proximo = 0;

@@ -1,19 +1,36 @@
 #include "motor/metadados.h"
 
-#include <acl/libacl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <acl/libacl.h>
 #include <sys/acl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "temporario_teste.h"
 
 namespace motor {
 namespace {
 
+namespace fs = std::filesystem;
 using teste::PastaTemporaria;
+
+// Whether the platform keeps POSIX mode bits and access lists (libacl);
+// Windows keeps a security descriptor and only the read-only attribute.
+constexpr bool MODO_POSIX =
+#ifdef _WIN32
+    false;
+#else
+    true;
+#endif
+// The archive bit: Windows sets it on every file written, as a mark for
+// backups; Linux keeps none.
+constexpr std::uint32_t ATRIBUTO_ARQUIVAR = 0x20;
+constexpr std::uint32_t ATRIBUTOS_ARQUIVO_NOVO = MODO_POSIX ? ATRIBUTO_NORMAL : ATRIBUTO_ARQUIVAR;
 
 class Metadados : public PastaTemporaria {
   protected:
@@ -26,10 +43,14 @@ class Metadados : public PastaTemporaria {
         return abrir(caminho(nome), {.escrever = true, .criacao = Criacao::novo});
     }
     static std::uint32_t modo(const std::string& c) {
-        struct stat st {};
-        EXPECT_EQ(::stat(c.c_str(), &st), 0);
-        return st.st_mode & 07777u;
+        auto info = ler_informacao(c, Links::seguir);
+        EXPECT_TRUE(info) << c;
+        return info ? info->modo : 0;
     }
+    static void mudar_modo(const std::string& c, std::uint32_t modo) {
+        fs::permissions(c, static_cast<fs::perms>(modo));
+    }
+#ifndef _WIN32
     // The list as text, or "" where the file system keeps none.
     static std::string lista(const std::string& c, acl_type_t tipo) {
         acl_t acl = ::acl_get_file(c.c_str(), tipo);
@@ -46,6 +67,7 @@ class Metadados : public PastaTemporaria {
         ::acl_free(acl);
         return ok;
     }
+#endif
 };
 
 TEST_F(Metadados, NomesLivres) {
@@ -65,9 +87,15 @@ TEST_F(Metadados, NomesLivres) {
         EXPECT_EQ(nome_livre(caminho(c.nome)), caminho(c.livre)) << c.nome;
     EXPECT_EQ(nome_livre("sem_pasta.txt"), "sem_pasta (2).txt");
 
-    // Taken names, a dangling link included, are passed over.
+    // Taken names are passed over.
     criar("a (2).txt");
-    ASSERT_EQ(::symlink("nada", caminho("a (3).txt").c_str()), 0);
+    EXPECT_EQ(nome_livre(caminho("a.txt")), caminho("a (3).txt"));
+}
+
+TEST_F(Metadados, NomeLivrePassaPorLinkPendente) {
+    if (!links_simbolicos()) GTEST_SKIP() << "este sistema não cria links simbólicos";
+    criar("a (2).txt");
+    fs::create_symlink("nada", caminho("a (3).txt"));
     EXPECT_EQ(nome_livre(caminho("a.txt")), caminho("a (4).txt"));
 }
 
@@ -77,9 +105,9 @@ TEST_F(Metadados, AtributosDestino) {
     auto f = atributos_destino(c);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->tamanho, 5u);
-    EXPECT_EQ(f->atributos, ATRIBUTO_NORMAL);
+    EXPECT_EQ(f->atributos, ATRIBUTOS_ARQUIVO_NOVO);
     EXPECT_EQ(f->escrita, ler_informacao(c, Links::seguir)->escrita);
-    ASSERT_EQ(::mkdir(caminho("p").c_str(), 0755), 0);
+    ASSERT_TRUE(fs::create_directory(caminho("p")));
     EXPECT_EQ(atributos_destino(caminho("p"))->atributos, ATRIBUTO_PASTA);
     // Any failure counts as nothing there.
     injecao::falhar({.operacao = "informacao", .erro = EACCES, .sufixo = "/f.txt"});
@@ -92,7 +120,7 @@ TEST_F(Metadados, NomeFinalSemSubstituirFalhaDianteDeNomeQueApareceu) {
     const std::string destino = criar("a.txt", "apareceu");
     auto r = dar_nome_final(temporario, destino, false);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.erro().codigo, EEXIST);
+    EXPECT_TRUE(r.erro().ja_existe()) << r.erro().codigo;
     EXPECT_EQ(conteudo(destino), "apareceu");
     EXPECT_EQ(temporario.caminho(), caminho(".vk1-0.tmp"));
     // The caller then discards the temporary file.
@@ -109,7 +137,7 @@ TEST_F(Metadados, NomeFinalSemSubstituirFalhaDianteDeNomeQueApareceu) {
 
 TEST_F(Metadados, NomeFinalSubstituindoSomenteLeitura) {
     const std::string destino = criar("a.txt", "velho");
-    ASSERT_EQ(::chmod(destino.c_str(), 0444), 0);
+    mudar_modo(destino, 0444);
     Arquivo temporario = novo(".vk1-2.tmp");
     ASSERT_TRUE(temporario.escrever_tudo(reinterpret_cast<const std::uint8_t*>("novo"), 4));
     ASSERT_TRUE(dar_nome_final(temporario, destino, true));
@@ -120,7 +148,9 @@ TEST_F(Metadados, NomeFinalSubstituindoSomenteLeitura) {
 
 TEST_F(Metadados, DatasEAtributos) {
     const std::string c = criar("a.txt", "x");
-    ASSERT_EQ(::chmod(c.c_str(), 0664), 0);
+    mudar_modo(c, 0664);
+    // Windows keeps no mode bits beyond the write ones: a writable file reads 0666.
+    const std::uint32_t gravavel = MODO_POSIX ? 0664u : 0666u;
     const FileTime acesso = para_filetime({1500000000, 123456700});
     const FileTime escrita = para_filetime({-86400, 999999900});
     {
@@ -130,7 +160,7 @@ TEST_F(Metadados, DatasEAtributos) {
     auto info = ler_informacao(c, Links::seguir);
     EXPECT_EQ(info->acesso, acesso);
     EXPECT_EQ(info->escrita, escrita);
-    EXPECT_EQ(info->modo, 0664u);
+    EXPECT_EQ(info->modo, gravavel);
 
     // 0 leaves a time as it is; read-only takes every write bit away.
     const FileTime outra = para_filetime({1600000000, 0});
@@ -142,23 +172,24 @@ TEST_F(Metadados, DatasEAtributos) {
     EXPECT_EQ(info->acesso, acesso);
     EXPECT_EQ(info->escrita, outra);
     EXPECT_EQ(info->modo, 0444u);
-    EXPECT_EQ(info->atributos, ATRIBUTO_SOMENTE_LEITURA);
+    EXPECT_EQ(info->atributos & ~ATRIBUTO_ARQUIVAR, ATRIBUTO_SOMENTE_LEITURA);
 
     injecao::falhar({.operacao = "datas", .erro = EPERM});
     Arquivo a = abrir(c);
     auto falha = aplicar_datas_e_atributos(a, acesso, escrita, ATRIBUTO_NORMAL);
     ASSERT_FALSE(falha);
-    EXPECT_EQ(falha.erro().codigo, EPERM);
+    EXPECT_EQ(falha.erro().codigo, injecao::erro_de(EPERM).codigo);
 }
 
 TEST_F(Metadados, ModoSemSetuidNemSetgid) {
+    if (!MODO_POSIX) GTEST_SKIP() << "o Windows não guarda bits de modo (setuid, setgid, sticky)";
     const struct {
         std::uint32_t origem;
         std::uint32_t copia;
     } casos[] = {{04755, 0755}, {02750, 0750}, {06777, 0777}, {0400, 0400}, {01777, 01777}};
     for (const auto& c : casos) {
         const std::string o = criar("o");
-        ASSERT_EQ(::chmod(o.c_str(), c.origem), 0);
+        mudar_modo(o, c.origem);
         {
             Arquivo origem = abrir(o);
             Arquivo destino = novo("d");
@@ -166,12 +197,15 @@ TEST_F(Metadados, ModoSemSetuidNemSetgid) {
             EXPECT_EQ(permissoes_novas(*origem.informacao()), c.origem & 0777u);
         }
         EXPECT_EQ(modo(caminho("d")), c.copia) << std::oct << c.origem;
-        ::unlink(o.c_str());
-        ::unlink(caminho("d").c_str());
+        fs::remove(o);
+        fs::remove(caminho("d"));
     }
 }
 
 TEST_F(Metadados, ListasDeAcessoViajam) {
+#ifdef _WIN32
+    GTEST_SKIP() << "listas de acesso POSIX (libacl) são do Linux";
+#else
     const std::string o = criar("o");
     if (!gravar_lista(o, ACL_TYPE_ACCESS, "u::rw-,u:65534:r--,g::r--,m::rw-,o::---")) {
         GTEST_SKIP() << "no access lists on this file system";
@@ -203,39 +237,48 @@ TEST_F(Metadados, ListasDeAcessoViajam) {
         ASSERT_TRUE(transferir_permissoes(origem, destino));
     }
     EXPECT_EQ(lista(caminho("pd/herdou"), ACL_TYPE_DEFAULT), herdada);
+#endif
 }
 
 TEST_F(Metadados, FalhasDePermissoes) {
     const std::string o = criar("o");
-    ASSERT_EQ(::chmod(o.c_str(), 0640), 0);
+    mudar_modo(o, 0640);
+#ifdef _WIN32
+    // Every file there has its descriptor, and no mode bits travel with it.
+    const bool com_listas = true;
+#else
     const bool com_listas =
         gravar_lista(o, ACL_TYPE_ACCESS, "u::rw-,u:65534:r--,g::r--,m::r--,o::---");
+#endif
+    // The system's code for the injected failure.
+    const auto codigo = [](int erro) { return std::to_string(injecao::erro_de(erro).codigo); };
     const struct {
         const char* operacao;
         int erro;
-        const char* texto;
+        std::optional<std::string> texto;
     } casos[] = {
-        {"lista_ler", EACCES, "não foi possível ler as permissões (erro 13)"},
-        {"modo", EPERM, "não foi possível gravar as permissões (erro 1)"},
-        {"lista_gravar", EIO, "não foi possível gravar as permissões (erro 5)"},
-        {"lista_ler", ENOTSUP, nullptr},  // nothing to carry: success
+        {"lista_ler", EACCES, "não foi possível ler as permissões (erro " + codigo(EACCES) + ")"},
+        {"modo", EPERM, "não foi possível gravar as permissões (erro " + codigo(EPERM) + ")"},
+        {"lista_gravar", EIO, "não foi possível gravar as permissões (erro " + codigo(EIO) + ")"},
+        {"lista_ler", ENOTSUP, std::nullopt},  // nothing to carry: success
     };
     for (const auto& c : casos) {
         if (std::string(c.operacao) == "lista_gravar" && !com_listas) continue;
+        if (std::string(c.operacao) == "modo" && !MODO_POSIX) continue;
         injecao::limpar();
         injecao::falhar({.operacao = c.operacao, .erro = c.erro});
         Arquivo origem = abrir(o);
         Arquivo destino = novo("d");
         auto r = transferir_permissoes(origem, destino);
-        if (c.texto == nullptr) {
+        if (!c.texto) {
             EXPECT_TRUE(r) << c.operacao;
-            EXPECT_EQ(modo(caminho("d")), 0640u);
+            EXPECT_EQ(modo(caminho("d")), MODO_POSIX ? 0640u : 0666u);
         } else {
             ASSERT_FALSE(r) << c.operacao;
             EXPECT_EQ(r.erro(), c.texto);
         }
         destino.fechar();
-        ::unlink(caminho("d").c_str());
+        fs::remove(caminho("d"));
     }
 }
 

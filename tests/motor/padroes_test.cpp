@@ -1,8 +1,11 @@
 #include "motor/padroes.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unicode/locid.h>
-#include <unicode/unistr.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -10,13 +13,38 @@
 namespace motor {
 namespace {
 
+// Code points back to UTF-8, for readable expectations and failure messages.
 std::string utf8(std::u32string_view cps) {
-    icu::UnicodeString s;
-    for (const char32_t c : cps)
-        s.append(static_cast<UChar32>(c));
     std::string r;
-    return s.toUTF8String(r);
+    for (const char32_t c : cps) {
+        if (c < 0x80) {
+            r += static_cast<char>(c);
+        } else if (c < 0x800) {
+            r += static_cast<char>(0xC0 | (c >> 6));
+            r += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            r += static_cast<char>(0xE0 | (c >> 12));
+            r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            r += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            r += static_cast<char>(0xF0 | (c >> 18));
+            r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            r += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return r;
 }
+
+// Windows lower-cases one code point to one and without context: "İ" has no
+// such lower case ("i" plus a combining dot is two), a final "Σ" becomes "σ",
+// and its table has no lower case for "ẞ". There those cases keep their own
+// answers; everywhere else Linux's ICU root locale and Windows agree.
+#ifdef _WIN32
+constexpr bool WINDOWS = true;
+#else
+constexpr bool WINDOWS = false;
+#endif
 
 struct Esperado {
     std::string caracteres;
@@ -65,10 +93,10 @@ TEST(DividirPadroes, SeparaAparaENormaliza) {
         {{"/ a /"}, {{" a ", false}}},
         {{"b;a", "c", ";"}, {{"b", false}, {"a", false}, {"c", false}}},
         {{"ÁRVORE"}, {{"árvore", false}}},
-        {{"ΟΔΟΣ"}, {{"οδος", false}}},
-        {{"ẞ"}, {{"ß", false}}},
+        {{"ΟΔΟΣ"}, {{WINDOWS ? "οδοσ" : "οδος", false}}},
+        {{"ẞ"}, {{WINDOWS ? "ẞ" : "ß", false}}},
         {{"I"}, {{"i", false}}},
-        {{"İ"}, {{"i\u0307", false}}},
+        {{"İ"}, {{WINDOWS ? "İ" : "i\u0307", false}}},
         {{"\xff"
           "A\xe2\x82"},
          {{"\ufffda\ufffd", false}}},
@@ -117,16 +145,16 @@ TEST(CasarPadrao, TabelaDePadroesNomesECaminhos) {
         {"árvore", "arvore", false},
         // Lower-casing is not case folding: ß stays apart from "ss".
         {"STRASSE", "straße", false},
-        {"ΟΔΟΣ", "οδος", true},
+        {"ΟΔΟΣ", "οδος", !WINDOWS},
         {"ΟΔΟΣ", "ΟΔΟΣ", true},
-        {"ΟΔΟΣ", "οδοσ", false},
+        {"ΟΔΟΣ", "οδοσ", WINDOWS},
         // Root-locale mapping: "I" is "i", "İ" is "i" plus a combining dot.
         {"I*", "istambul", true},
         {"I*", "ısık", false},
-        {"i*", "İstambul", true},
+        {"i*", "İstambul", !WINDOWS},
         {"İ", "i", false},
         {"İ", "İ", true},
-        {"i?", "İ", true},
+        {"i?", "İ", !WINDOWS},
         // Ill-formed bytes read as U+FFFD, one per maximal ill-formed run.
         {"?", "\xff", true},
         {"??", "\xff\xfe", true},
@@ -261,15 +289,27 @@ TEST(CasaAlgum, NomeOuCaminhoConformeOPadrao) {
     EXPECT_FALSE(casa_algum({}, "qualquer", "qualquer"));
 }
 
+// A Turkish default locale would turn "I" into a dotless "ı": on Linux the
+// default of ICU, on Windows the thread's locale.
 TEST(CasaAlgum, LocalePadraoDoProcessoNaoMudaAsMinusculas) {
+#ifdef _WIN32
+    const LCID anterior = ::GetThreadLocale();
+    ASSERT_TRUE(::SetThreadLocale(
+        MAKELCID(MAKELANGID(LANG_TURKISH, SUBLANG_TURKISH_TURKEY), SORT_DEFAULT)));
+#else
     const icu::Locale anterior = icu::Locale::getDefault();
     UErrorCode erro = U_ZERO_ERROR;
     icu::Locale::setDefault(icu::Locale("tr", "TR"), erro);
     ASSERT_TRUE(U_SUCCESS(erro));
+#endif
     const auto padroes = dividir_padroes({"INFO.TXT"});
     const bool casa = casa_algum(padroes, "info.txt", "info.txt");
     const std::u32string texto = texto_para_casar("I");
+#ifdef _WIN32
+    ::SetThreadLocale(anterior);
+#else
     icu::Locale::setDefault(anterior, erro);
+#endif
     EXPECT_TRUE(casa);
     EXPECT_EQ(utf8(texto), "i");
 }

@@ -55,8 +55,14 @@ class PastaTemporaria : public ::testing::Test {
         std::filesystem::remove_all(raiz_, ignorado);
     }
 
+    // A path below the folder, written with "/" and given in the system's own form.
     std::string caminho(const std::string& relativo) const {
-        return raiz_ + "/" + relativo;
+        return nativo(raiz_ + "/" + relativo);
+    }
+
+    // The path with each "/" turned into the system's separator ("\" on Windows).
+    static std::string nativo(const std::string& c) {
+        return std::filesystem::path(c).make_preferred().string();
     }
 
     std::string criar(const std::string& relativo, const std::string& conteudo = "") const {
@@ -78,6 +84,17 @@ class PastaTemporaria : public ::testing::Test {
         if (erro) return false;
         std::filesystem::remove(link, erro);
         return true;
+    }
+
+    // Whether the tests run under Wine, which does some of what Windows does
+    // for a handle through the host's own calls, and so not at all.
+    static bool sob_wine() {
+#ifdef _WIN32
+        const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+        return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+        return false;
+#endif
     }
 
     static bool existe(const std::string& c) {

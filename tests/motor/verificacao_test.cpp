@@ -1,14 +1,13 @@
 #include "motor/verificacao.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
 
 #include "cache_teste.h"
 #include "motor/verificador.h"
+#include "motor/win/erros.h"
 #include "temporario_teste.h"
 
 namespace motor {
@@ -23,6 +22,11 @@ std::string bytes(std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         s[i] = static_cast<char>((i * 7919 + i / 4093) % 256);
     return s;
+}
+
+// The text of a re-read that failed with an injected EIO.
+std::string falha_de_leitura() {
+    return "verificação: " + texto_erro_windows(injecao::erro_de(EIO));
 }
 
 std::vector<std::uint8_t> digest(Algoritmo algoritmo, const std::string& dados) {
@@ -63,7 +67,7 @@ TEST_F(Verificacao, MultiploExatoLeAteUmaLeituraVazia) {
     auto r = verificar_destino(c, Algoritmo::xxh3, false, false, buffer_,
                                digest(Algoritmo::xxh3, dados));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.erro(), "verificação: erro do sistema 5: Input/output error");
+    EXPECT_EQ(r.erro(), falha_de_leitura());
 }
 
 TEST_F(Verificacao, ByteTrocadoDiverge) {
@@ -106,6 +110,8 @@ TEST_F(Verificacao, FalhasDeAberturaELeitura) {
 TEST_F(Verificacao, ReleituraDeCopiaSemCacheNaoFicaNoCache) {
     const std::string dados = bytes(3 * MIB + 5);
     const std::string c = criar("d.bin", dados);
+    if (!teste::cache_visivel(c))
+        GTEST_SKIP() << "o sistema não diz quanto de um arquivo o cache guarda";
     for (const bool sem_cache : {false, true}) {
         SCOPED_TRACE(sem_cache);
         if (!teste::tirar_do_cache(c))
@@ -117,23 +123,29 @@ TEST_F(Verificacao, ReleituraDeCopiaSemCacheNaoFicaNoCache) {
 }
 
 TEST_F(Verificacao, ReleituraNaoMudaOAcesso) {
+    if (sob_wine())
+        GTEST_SKIP() << "o Wine lê pelo Linux, que muda a data de acesso que o handle pede para "
+                        "manter";
     const std::string dados = bytes(5000);
     const std::string c = criar("d.bin", dados);
     // Times a day apart in the past, which relatime would refresh on a read.
-    const timespec antigos[2] = {{1000000000, 0}, {1000086400, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, c.c_str(), antigos, 0), 0);
+    const FileTime acesso = para_filetime({1000000000, 0});
+    {
+        auto arquivo = Arquivo::abrir(c, {.escrever = true});
+        ASSERT_TRUE(arquivo);
+        ASSERT_TRUE(
+            arquivo->definir_datas_e_atributos(0, acesso, para_filetime({1000086400, 0}), 0));
+    }
     ASSERT_TRUE(verificar_destino(c, Algoritmo::sha256, false, false, buffer_,
                                   digest(Algoritmo::sha256, dados)));
-    struct stat st {};
-    ASSERT_EQ(::stat(c.c_str(), &st), 0);
-    EXPECT_EQ(st.st_atim.tv_sec, antigos[0].tv_sec);
+    EXPECT_EQ(ler_informacao(c, Links::seguir)->acesso, acesso);
 }
 
 // Files re-read together get the answers each gets alone, through io_uring
 // and one by one alike.
 TEST_F(Verificacao, EmLoteComoUmAUmPelosDoisCaminhos) {
     const std::string ok;
-    const std::string falha_leitura = "verificação: erro do sistema 5: Input/output error";
+    const std::string falha_leitura = falha_de_leitura();
     const struct {
         const char* nome;
         std::size_t tamanho;  // as copied
@@ -161,8 +173,10 @@ TEST_F(Verificacao, EmLoteComoUmAUmPelosDoisCaminhos) {
         copias.push_back(std::move(*copia));
         digests.push_back(digest(Algoritmo::xxh3, dados));
     }
-    // Gone since the copy: the re-read finds no file by its name.
-    std::filesystem::remove(caminho("ausente.bin"));
+    // Gone from its name since the copy: the re-read finds no file there.
+    // Moved away rather than deleted, as Windows may keep a deleted name
+    // until the copy's handle closes.
+    std::filesystem::rename(caminho("ausente.bin"), caminho("movido.bin"));
     for (const bool com_io_uring : {true, false}) {
         SCOPED_TRACE(com_io_uring ? "io_uring" : "um a um");
         injecao::limpar();

@@ -239,10 +239,21 @@ Resposta<Arquivo> Arquivo::abrir(const Caminho& caminho, const Abertura& abertur
         return ::CreateFileW(largo.c_str(), a, compartilhamento(abertura.compartilhar), nullptr,
                              criacao, b, nullptr);
     };
-    HANDLE h = criar(acesso, bandeiras | (sem_cache ? FILE_FLAG_NO_BUFFERING : 0));
-    if (h == INVALID_HANDLE_VALUE && sem_cache && ::GetLastError() == ERROR_INVALID_PARAMETER) {
-        sem_cache = false;
-        h = criar(acesso, bandeiras);
+    // Keeping the access time needs the right to write attributes, which a
+    // file's list may refuse: the time is then left to the system.
+    bool preservar_acesso = abertura.sem_atime && !abertura.pasta;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (;;) {
+        const DWORD pedido = acesso | (preservar_acesso ? FILE_WRITE_ATTRIBUTES : 0);
+        h = criar(pedido, bandeiras | (sem_cache ? FILE_FLAG_NO_BUFFERING : 0));
+        if (h == INVALID_HANDLE_VALUE && sem_cache && ::GetLastError() == ERROR_INVALID_PARAMETER) {
+            sem_cache = false;
+            h = criar(pedido, bandeiras);
+        }
+        if (h != INVALID_HANDLE_VALUE || !preservar_acesso ||
+            (::GetLastError() != ERROR_ACCESS_DENIED && ::GetLastError() != ERROR_WRITE_PROTECT))
+            break;
+        preservar_acesso = false;
     }
     // A folder that may not be changed can still be looked at.
     if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED && abertura.pasta &&
@@ -250,6 +261,12 @@ Resposta<Arquivo> Arquivo::abrir(const Caminho& caminho, const Abertura& abertur
         h = criar(FILE_READ_ATTRIBUTES, bandeiras);
     }
     if (h == INVALID_HANDLE_VALUE) return ultimo_erro();
+    if (preservar_acesso) {
+        // A last-access time of all ones keeps this handle's reads and writes
+        // from changing it.
+        const FILETIME manter{0xFFFFFFFF, 0xFFFFFFFF};
+        ::SetFileTime(h, nullptr, &manter, nullptr);
+    }
     Arquivo arquivo(descritor_de(h), caminho, sem_cache);
     if (abertura.pasta) {
         auto info = arquivo.informacao();
@@ -443,12 +460,18 @@ Resposta<void> Arquivo::definir_modo(std::uint32_t modo) {
 // The DACL and whether it is protected; a folder's inheritable entries are
 // part of it.
 Resposta<Permissoes> Arquivo::ler_permissoes() const {
-    if (auto e = injetado("lista_ler", caminho_)) return *e;
     Permissoes permissoes;
     Permissoes::Dados& d = *permissoes.dados_;
-    const DWORD r =
-        ::GetSecurityInfo(handle_de(descritor_), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                          nullptr, &d.dacl, nullptr, &d.descritor);
+    DWORD r = ERROR_SUCCESS;
+    if (auto e = injetado("lista_ler", caminho_)) {
+        r = static_cast<DWORD>(e->codigo);
+    } else {
+        r = ::GetSecurityInfo(handle_de(descritor_), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, &d.dacl, nullptr, &d.descritor);
+    }
+    // A file system that keeps no security (FAT, some network shares) has
+    // nothing to carry, which writes nothing.
+    if (ErroWindows{static_cast<int>(r)}.nao_suportado()) return permissoes;
     if (r != ERROR_SUCCESS) return ErroWindows{static_cast<int>(r)};
     SECURITY_DESCRIPTOR_CONTROL controle = 0;
     DWORD revisao = 0;
