@@ -20,7 +20,9 @@ if [ "${1:-}" != "--na-tela" ]; then
   unset VELKORA_PONTE
   # No automatic speed test may measure a real disk: every drive gets a stored speed first.
   node "$(dirname "$0")/../e2e/velocidades_conhecidas.mjs" "$programa" "$raiz"
-  exec "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$programa" "$artefatos"
+  # Not exec: the clean-up trap above must outlive the run.
+  "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$programa" "$artefatos"
+  exit
 fi
 
 programa=$2

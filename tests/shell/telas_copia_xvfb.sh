@@ -37,7 +37,9 @@ JSON
   { echo "window.__RAIZ_VELKORA = $(printf '%s' "$raiz" | python3 -c 'import json,sys; print(json.dumps(sys.stdin.read()))');"
     cat "$(dirname "$0")/telas_copia_roteiro.js"; } >"$raiz/roteiro.js"
   export VELKORA_ROTEIRO=$raiz/roteiro.js RAIZ_TESTE=$raiz
-  exec "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$programa" "$artefatos"
+  # Not exec: the clean-up trap above must outlive the run.
+  "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$programa" "$artefatos"
+  exit
 fi
 
 programa=$2

@@ -47,7 +47,9 @@ JSON
   export VELKORA_ROTEIRO=$raiz/roteiro.js RAIZ_TESTE=$raiz
   # No automatic speed test of a real disk: every drive already has a measured speed.
   node "$(dirname "$0")/../e2e/velocidades_conhecidas.mjs" "$programa" "$raiz" >/dev/null
-  exec "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$programa" "$artefatos"
+  # Not exec: the clean-up trap above must outlive the run.
+  "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$programa" "$artefatos"
+  exit
 fi
 
 programa=$2

@@ -27,7 +27,9 @@ if [ "${1:-}" != "--na-tela" ]; then
   truncate -s 240K "$origem/Roteiro.pdf"
   truncate -s 25M "$origem/RAW/IMG_0001.CR3"
   node "$(dirname "$0")/../e2e/velocidades_conhecidas.mjs" "$programa" "$raiz"
-  exec "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$teste" "$artefatos" "$raiz"
+  # Not exec: the clean-up trap above must outlive the run.
+  "$(dirname "$0")/com_xvfb.sh" "$0" --na-tela "$teste" "$artefatos" "$raiz"
+  exit
 fi
 
 teste=$2
