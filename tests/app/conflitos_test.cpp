@@ -93,7 +93,7 @@ TEST_F(Conflitos, CopiaQueFalhaDevolveOConflito) {
     existentes();
     const auto id = iniciar(pedido());
     concluida(id);
-    motor::injecao::falhar({"abrir", EACCES, 1, true, sufixo("o/b.txt")});
+    motor::injecao::falhar({"abrir", EACCES, 1, true, "o/b.txt"});
     auto r = valor(resolver(id, "[]", "substituir"));
     EXPECT_EQ(r["arquivosCopiados"], 1);
     EXPECT_EQ(destinos_de(r["conflitos"]), std::vector<std::string>{destino("b.txt")});
@@ -156,7 +156,7 @@ class Tentativas : public Conflitos {
 
 TEST_F(Tentativas, FalhaQueSeRepeteEDepoisDaCerto) {
     arvore("o", {{"x.txt", "x"}, {"y.txt", "y"}});
-    motor::injecao::falhar({"abrir", EACCES, 1, false, sufixo("/o/x.txt")});
+    motor::injecao::falhar({"abrir", EACCES, 1, false, "/o/x.txt"});
     const auto id = iniciar(pedido());
     const auto fim = concluida(id);
     ASSERT_EQ(fim["totalErros"], 1);
@@ -168,7 +168,7 @@ TEST_F(Tentativas, FalhaQueSeRepeteEDepoisDaCerto) {
               "a string");
 
     // Failing again: one entry still, with the new message.
-    motor::injecao::falhar({"abrir", EIO, 1, true, sufixo("/o/x.txt")});
+    motor::injecao::falhar({"abrir", EIO, 1, true, "/o/x.txt"});
     auto r = valor(tentar(id, "o/x.txt", "d/o/x.txt"));
     ASSERT_EQ(r["totalErros"], 1);
     EXPECT_EQ(r["erros"][0]["mensagem"], motor::texto_erro_windows(motor::injecao::erro_de(EIO)));
@@ -192,12 +192,12 @@ TEST_F(Tentativas, FalhaQueSeRepeteEDepoisDaCerto) {
 
 TEST_F(Tentativas, NomeQueNaoEhUtf8PeloQueORelatorioMostra) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows names are UTF-16: none of them is a byte sequence that is not UTF-8";
+    GTEST_SKIP() << "os nomes do Windows são UTF-16: nenhum é uma sequência de bytes fora do UTF-8";
 #endif
     const std::string nome = "x\xff.txt";
     const std::string exibido = "x\uFFFD.txt";
     arvore("o", {{nome, "x"}});
-    motor::injecao::falhar({"abrir", EACCES, 1, false, sufixo("/o/" + nome)});
+    motor::injecao::falhar({"abrir", EACCES, 1, false, "/o/" + nome});
     const auto id = iniciar(pedido());
     const auto fim = concluida(id);
     ASSERT_EQ(fim["totalErros"], 1);
@@ -213,7 +213,7 @@ TEST_F(Tentativas, NomeQueNaoEhUtf8PeloQueORelatorioMostra) {
 
 TEST_F(Tentativas, JobRodandoOuCanceladoNaoGanhaNemPerdeResultados) {
     arvore("o", {{"x.txt", "x"}, GRANDE});
-    motor::injecao::falhar({"abrir", EACCES, 1, false, sufixo("/o/x.txt")});
+    motor::injecao::falhar({"abrir", EACCES, 1, false, "/o/x.txt"});
     const auto id = iniciar(pedido(LENTO));
     progresso(id, [](const auto& d) { return d["erros"] == 1; });
     motor::injecao::limpar();

@@ -45,11 +45,6 @@ class Jobs : public ::testing::Test {
         return vjson::escrever(vjson::Documento(caminho(relativo)), vjson::Forma::compacta);
     }
 
-    // An injection rule's path ending, in the platform's separators.
-    static std::string sufixo(const std::string& fim) {
-        return std::filesystem::path(fim).make_preferred().string();
-    }
-
     void arvore(const std::string& raiz, const std::vector<motor::teste::Entrada>& entradas) const {
         motor::teste::construir(caminho(raiz), entradas);
     }
