@@ -183,6 +183,12 @@ Resposta<Informacao> ler_informacao(const Caminho& caminho, Links links) {
 
 namespace {
 
+// The largest single write. The kernel sizes the cache's folios to the write:
+// one of 2 MiB or more takes huge folios, whose allocation measured several
+// times slower per byte than pieces of this size (an 8 MiB write of a copy
+// cost 10 to 50 ms against 3 to 4 ms in pieces), with no gain for the copy.
+constexpr std::size_t ESCRITA_MAXIMA = std::size_t{1} << 20;
+
 // Mode bits that travel: everything but setuid and setgid.
 constexpr std::uint32_t BITS_TRANSFERIDOS = 01777;
 constexpr std::uint32_t BITS_ESCRITA = 0222;
@@ -495,8 +501,8 @@ Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) 
     if (auto e = injetado("escrever", caminho_)) return falha(*e, caminho_);
     std::size_t total = 0;
     while (total < n) {
-        const ssize_t r =
-            repetir([&] { return ::write(fd(descritor_), dados + total, n - total); });
+        const std::size_t parte = std::min(n - total, ESCRITA_MAXIMA);
+        const ssize_t r = repetir([&] { return ::write(fd(descritor_), dados + total, parte); });
         if (r < 0) {
             if (errno == EINVAL && sem_cache_) {
                 if (auto t = tirar_sem_cache(); !t) return t.erro();
