@@ -12,8 +12,6 @@
 
 #include <array>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
@@ -254,11 +252,31 @@ std::optional<Montagem> linha_ficticia(const std::string& linha) {
     return m;
 }
 
+// Read with every sharing allowed, so that a test may replace the table
+// (a rename over it) while a reader has it open.
 std::optional<TabelaMontagens> ler_ficticia(const std::string& arquivo) {
-    std::ifstream entrada(std::filesystem::path(win32::para_utf16(arquivo)));
-    if (!entrada) return std::nullopt;
+    HANDLE h = ::CreateFileW(win32::para_utf16(arquivo).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string texto;
+    std::array<char, 4096> bloco{};
+    bool lido = false;
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(h, bloco.data(), static_cast<DWORD>(bloco.size()), &n, nullptr)) break;
+        if (n == 0) {
+            lido = true;
+            break;
+        }
+        texto.append(bloco.data(), n);
+    }
+    ::CloseHandle(h);
+    if (!lido) return std::nullopt;
     TabelaMontagens tabela;
+    std::istringstream entrada(texto);
     for (std::string linha; std::getline(entrada, linha);) {
+        if (linha.ends_with('\r')) linha.pop_back();  // written in text mode
         if (auto m = linha_ficticia(linha)) tabela.push_back(std::move(*m));
     }
     return tabela;
