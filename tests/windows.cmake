@@ -3,7 +3,7 @@
 # toolchain's emulator; ctest lists each case.
 set(TESTES_MOTOR_WINDOWS
   blocos buffer_alinhado canal contagem controle gravacao padroes temporarios trabalhador
-  metadados verificacao verificador)
+  copiar metadados verificacao verificador)
 set(TESTES_FONTES)
 foreach(nome ${TESTES_MOTOR_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/motor/${nome}_test.cpp)
