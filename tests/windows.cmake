@@ -8,15 +8,14 @@ set(TESTES_FONTES)
 foreach(nome ${TESTES_MOTOR_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/motor/${nome}_test.cpp)
 endforeach()
-# The application core's suites that pass on Windows as they stand. The others
-# still build their paths and expected texts in Linux's forms ("/tmp/…", mount
-# points, strerror texts): contar_origens, projetos_comandos, projetos_operacoes,
-# relatorio, relatorio_csv; and those of the Linux stand-ins (integracao, unidades,
-# velocidades, the updater). Drives come from a test's mount table there too
-# (definir_raizes_sistema).
+# The application core's suites that run on Windows, drives coming from a
+# test's mount table there too (definir_raizes_sistema). The others are those
+# of the Linux stand-ins (integracao, the updater).
 set(TESTES_APP_WINDOWS
-  agendador conflitos copias diario energia fila json_escrita json_leitura json_registro
-  json_utf8 monitor pedido projetos_pendente projetos_registro saida)
+  agendador conflitos contar_origens copias diario energia fila json_escrita json_leitura
+  json_registro json_utf8 monitor pedido projetos_comandos projetos_operacoes
+  projetos_pendente projetos_registro relatorio relatorio_csv saida unidades_comandos
+  unidades_lista velocidades_armazenamento velocidades_medicao)
 foreach(nome ${TESTES_APP_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/app/${nome}_test.cpp)
 endforeach()
