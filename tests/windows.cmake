@@ -2,8 +2,8 @@
 # own, and the tests of the Win32 layer. They run under Wine through the
 # toolchain's emulator; ctest lists each case.
 set(TESTES_MOTOR_WINDOWS
-  blocos buffer_alinhado canal contagem controle gravacao padroes temporarios trabalhador
-  copiar metadados verificacao verificador)
+  blocos buffer_alinhado canal contagem controle copiar enumerar executar gravacao metadados
+  padroes temporarios trabalhador verificacao verificador)
 set(TESTES_FONTES)
 foreach(nome ${TESTES_MOTOR_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/motor/${nome}_test.cpp)
