@@ -13,7 +13,7 @@ endforeach()
 # of the Linux stand-ins (integracao, the updater).
 set(TESTES_APP_WINDOWS
   agendador conflitos contar_origens copias diario energia fila json_escrita json_leitura
-  json_registro json_utf8 monitor pedido projetos_comandos projetos_operacoes
+  json_registro json_utf8 monitor pedido projetos_comandos projetos_loja projetos_operacoes
   projetos_pendente projetos_registro relatorio relatorio_csv saida unidades_comandos
   unidades_lista velocidades_armazenamento velocidades_medicao)
 foreach(nome ${TESTES_APP_WINDOWS})
