@@ -88,21 +88,42 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
         }
         registrar_resultado(desfecho, item, progresso, resultado);
     };
-    // Files of the batch in hand written and waiting for their re-read; their
-    // write-back runs while the next files are copied.
-    std::vector<const ItemCopia*> itens_pendentes;
-    std::vector<CopiaPendente> pendentes;
-    auto concluir_todas = [&] {
-        if (pendentes.empty()) return;
-        contexto.releituras_pendentes -= pendentes.size();
-        const auto itens = std::exchange(itens_pendentes, {});
-        auto respostas = concluir_copias(itens, std::exchange(pendentes, {}), contexto, buffer);
+    // Files written and waiting for their re-read, in two halves, each with
+    // the items it holds: the older half is re-read once the newer one is
+    // full, so its write-back ran while the newer half was written, and the
+    // re-read finds it on the drive instead of waiting for it.
+    struct Metade {
+        std::vector<ItemCopia> itens;
+        std::vector<CopiaPendente> pendentes;
+    };
+    Metade antiga, nova;
+    auto concluir = [&](Metade& metade) {
+        if (metade.pendentes.empty()) return;
+        contexto.releituras_pendentes -= metade.pendentes.size();
+        std::vector<const ItemCopia*> itens;
+        itens.reserve(metade.itens.size());
+        for (const ItemCopia& item : metade.itens)
+            itens.push_back(&item);
+        auto respostas =
+            concluir_copias(itens, std::exchange(metade.pendentes, {}), contexto, buffer);
         for (std::size_t i = 0; i < itens.size(); ++i)
-            registrar(*itens[i], std::move(respostas[i]));
+            registrar(metade.itens[i], std::move(respostas[i]));
+        metade.itens.clear();
+    };
+    auto concluir_todas = [&] {
+        concluir(antiga);
+        concluir(nova);
     };
 
     std::uint64_t iniciados = 0;
-    while (auto lote = receptor.receber()) {
+    for (;;) {
+        auto lote = receptor.tentar_receber();
+        if (!lote) {
+            // No written file waits for a batch that may be long in coming.
+            concluir_todas();
+            lote = receptor.receber();
+            if (!lote) break;
+        }
         // A batch whose first file the cache holds is taken as read before:
         // reading it ahead would only cost the opens.
         const bool ler_antes =
@@ -111,13 +132,13 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
                                std::min(lote->front().tamanho, LIMITE_ARQUIVO_PEQUENO));
         std::size_t adiante = 0;
         for (std::size_t i = 0; i < lote->size(); ++i) {
-            const ItemCopia& item = (*lote)[i];
+            ItemCopia& item = (*lote)[i];
             if (ler_antes && i + PRE_LEITURA_ARQUIVOS / 2 >= adiante &&
                 !contexto.controle->cancelado) {
                 ler_adiante(*lote, i, adiante);
             }
             // A pause holds no written file back from its end.
-            if (!pendentes.empty() && contexto.controle->pausado()) concluir_todas();
+            if (contexto.controle->pausado()) concluir_todas();
             // After a cancel the rest of the channel is drained unrecorded, so
             // no sender stays blocked on a full channel.
             if (!contexto.controle->aguardar()) continue;
@@ -131,15 +152,19 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
                 registrar(item, std::move(*desfecho));
                 continue;
             }
-            itens_pendentes.push_back(&item);
-            pendentes.push_back(std::get<CopiaPendente>(std::move(iniciada)));
+            // The files ahead are read from the batch; this one is done with it.
+            nova.itens.push_back(std::move(item));
+            nova.pendentes.push_back(std::get<CopiaPendente>(std::move(iniciada)));
             const std::uint64_t na_execucao = contexto.releituras_pendentes += 1;
-            if (pendentes.size() >= JANELA_RELEITURA || na_execucao > LIMITE_RELEITURAS) {
-                concluir_todas();
+            if (nova.pendentes.size() >= JANELA_RELEITURA / 2) {
+                concluir(antiga);
+                std::swap(antiga, nova);
+            } else if (na_execucao > LIMITE_RELEITURAS) {
+                concluir(antiga.pendentes.empty() ? nova : antiga);
             }
         }
-        concluir_todas();
     }
+    concluir_todas();
 }
 
 void registrar_resultado(const ResultadoArquivo& desfecho, const ItemCopia& item,

@@ -31,9 +31,9 @@ inline constexpr std::chrono::milliseconds INTERVALO_SONDAGEM{100};
 inline constexpr std::size_t PRE_LEITURA_ARQUIVOS = 64;
 inline constexpr std::uint64_t PRE_LEITURA_BYTES = std::uint64_t{64} << 20;
 // Files re-read from the drive whose write-back a worker keeps in flight
-// while it copies the next ones, before it re-reads them all together; fewer
-// when the whole run holds more than LIMITE_RELEITURAS, as each holds a
-// descriptor open.
+// while it copies the next ones, in two halves: the older half is re-read all
+// together once the newer one is full. Fewer when the whole run holds more
+// than LIMITE_RELEITURAS, as each holds a descriptor open.
 inline constexpr std::size_t JANELA_RELEITURA = 64;
 inline constexpr std::uint64_t LIMITE_RELEITURAS = 256;
 
