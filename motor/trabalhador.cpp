@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -66,6 +67,25 @@ void ler_adiante(const std::vector<ItemCopia>& lote, std::size_t atual, std::siz
     pre_ler(arquivos);
 }
 
+// A batch in a worker's hands, with how far its read-ahead went.
+struct EmMaos {
+    std::vector<ItemCopia> itens;
+    // Its first file is not in the cache: it is read ahead. A batch whose
+    // first file the cache holds is taken as read before: reading it ahead
+    // would only cost the opens.
+    bool ler_antes = false;
+    // The files whose reads were started, from the first.
+    std::size_t adiante = 0;
+};
+
+std::optional<EmMaos> em_maos(std::optional<std::vector<ItemCopia>> lote) {
+    if (!lote) return std::nullopt;
+    const bool ler_antes = !lote->empty() && !Arquivo::em_cache(lote->front().origem,
+                                                                std::min(lote->front().tamanho,
+                                                                         LIMITE_ARQUIVO_PEQUENO));
+    return EmMaos{std::move(*lote), ler_antes, 0};
+}
+
 }  // namespace
 
 void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia& contexto,
@@ -116,26 +136,31 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
     };
 
     std::uint64_t iniciados = 0;
+    // The next batch, taken before the one in hand ends so that its first
+    // files are read ahead while the last ones of this are copied.
+    std::optional<EmMaos> seguinte;
     for (;;) {
-        auto lote = receptor.tentar_receber();
+        std::optional<EmMaos> lote = std::exchange(seguinte, std::nullopt);
+        if (!lote) lote = em_maos(receptor.tentar_receber());
         if (!lote) {
             // No written file waits for a batch that may be long in coming.
             concluir_todas();
-            lote = receptor.receber();
+            lote = em_maos(receptor.receber());
             if (!lote) break;
         }
-        // A batch whose first file the cache holds is taken as read before:
-        // reading it ahead would only cost the opens.
-        const bool ler_antes =
-            !lote->empty() &&
-            !Arquivo::em_cache(lote->front().origem,
-                               std::min(lote->front().tamanho, LIMITE_ARQUIVO_PEQUENO));
-        std::size_t adiante = 0;
-        for (std::size_t i = 0; i < lote->size(); ++i) {
-            ItemCopia& item = (*lote)[i];
-            if (ler_antes && i + PRE_LEITURA_ARQUIVOS / 2 >= adiante &&
+        std::vector<ItemCopia>& itens = lote->itens;
+        for (std::size_t i = 0; i < itens.size(); ++i) {
+            ItemCopia& item = itens[i];
+            if (lote->ler_antes && i + PRE_LEITURA_ARQUIVOS / 2 >= lote->adiante &&
                 !contexto.controle->cancelado) {
-                ler_adiante(*lote, i, adiante);
+                if (lote->adiante < itens.size()) {
+                    ler_adiante(itens, i, lote->adiante);
+                } else if (!seguinte) {
+                    seguinte = em_maos(receptor.tentar_receber());
+                    if (seguinte && seguinte->ler_antes) {
+                        ler_adiante(seguinte->itens, 0, seguinte->adiante);
+                    }
+                }
             }
             // A pause holds no written file back from its end.
             if (contexto.controle->pausado()) concluir_todas();

@@ -28,6 +28,8 @@ inline constexpr std::chrono::milliseconds INTERVALO_SONDAGEM{100};
 // Files of its batch ahead of the one in hand whose reads a worker has
 // started, at most this many and, the one in hand included, this many bytes:
 // the drive then has many files to read at once instead of one at a time.
+// Near a batch's end the worker takes the next one early and starts the
+// reads of its first files, so no batch begins by waiting for the drive.
 inline constexpr std::size_t PRE_LEITURA_ARQUIVOS = 64;
 inline constexpr std::uint64_t PRE_LEITURA_BYTES = std::uint64_t{64} << 20;
 // Files re-read from the drive whose write-back a worker keeps in flight
