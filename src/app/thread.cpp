@@ -9,18 +9,21 @@ namespace velkora {
 
 motor::Resposta<std::thread, std::string> criar_thread(std::string nome,
                                                        std::function<void()> corpo) {
-#ifdef VELKORA_INJECAO
-    if (auto erro = motor::injecao::consultar("criar_thread", nome)) {
-        return motor::mensagem_sistema(motor::injecao::erro_de(*erro));
-    }
-#endif
     try {
+#ifdef VELKORA_INJECAO
+        if (auto erro = motor::injecao::consultar("criar_thread", nome))
+            return motor::mensagem_sistema(motor::injecao::erro_de(*erro));
+#endif
         return std::thread([nome = std::move(nome), corpo = std::move(corpo)] {
             if (!nome.empty()) motor::nomear_thread(nome);
             corpo();
         });
     } catch (const std::system_error& e) {
-        return motor::mensagem_sistema(e.code().value());
+        // The C++ runtime's threads fail with an errno, on Windows as well.
+        const std::error_code codigo = e.code();
+        return codigo.category() == std::generic_category()
+                   ? motor::mensagem_sistema(motor::erro_do_runtime(codigo.value()))
+                   : motor::mensagem_sistema(codigo.value());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "motor/win/caminhos.h"
 #include "motor/win/sistema.h"
 #include "motor/win/win32/utf16.h"
 #include "pasta_dados.h"
@@ -40,7 +41,7 @@ TEST_F(PastaDadosWindows, PerfilForaDaPaginaDeCodigo) {
 
     const auto dados = pasta_dados("tarefas");
     ASSERT_TRUE(dados.caminho) << dados.erro;
-    EXPECT_EQ(*dados.caminho, esperado + "/VelkoraCopy/tarefas");
+    EXPECT_EQ(*dados.caminho, juntar(juntar(esperado, "VelkoraCopy"), "tarefas"));
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(appdata_) / L"VelkoraCopy" /
                                               L"tarefas"));
 }
