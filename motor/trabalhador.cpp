@@ -92,8 +92,10 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
     // write-back runs while the next files are copied.
     std::vector<const ItemCopia*> itens_pendentes;
     std::vector<CopiaPendente> pendentes;
+    std::uint64_t em_escrita = 0;
     auto concluir_todas = [&] {
         if (pendentes.empty()) return;
+        em_escrita = 0;
         contexto.releituras_pendentes -= pendentes.size();
         const auto itens = std::exchange(itens_pendentes, {});
         auto respostas = concluir_copias(itens, std::exchange(pendentes, {}), contexto, buffer);
@@ -101,20 +103,38 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
             registrar(*itens[i], std::move(respostas[i]));
     };
 
+    // A batch whose first file the cache holds is taken as read before:
+    // reading it ahead would only cost the opens.
+    auto fora_do_cache = [](const std::vector<ItemCopia>& lote) {
+        return !lote.empty() &&
+               !Arquivo::em_cache(lote.front().origem,
+                                  std::min(lote.front().tamanho, LIMITE_ARQUIVO_PEQUENO));
+    };
+    // The batch after the one in hand, taken early so that its first files
+    // are read ahead while this one's last are copied, and how many of them.
+    std::optional<std::vector<ItemCopia>> seguinte;
+    std::size_t adiante_seguinte = 0;
+    auto proximo_lote = [&] {
+        return seguinte ? std::exchange(seguinte, std::nullopt) : receptor.receber();
+    };
+
     std::uint64_t iniciados = 0;
-    while (auto lote = receptor.receber()) {
-        // A batch whose first file the cache holds is taken as read before:
-        // reading it ahead would only cost the opens.
-        const bool ler_antes =
-            !lote->empty() &&
-            !Arquivo::em_cache(lote->front().origem,
-                               std::min(lote->front().tamanho, LIMITE_ARQUIVO_PEQUENO));
-        std::size_t adiante = 0;
+    while (auto lote = proximo_lote()) {
+        const bool ler_antes = adiante_seguinte > 0 || fora_do_cache(*lote);
+        std::size_t adiante = std::exchange(adiante_seguinte, 0);
         for (std::size_t i = 0; i < lote->size(); ++i) {
             const ItemCopia& item = (*lote)[i];
             if (ler_antes && i + PRE_LEITURA_ARQUIVOS / 2 >= adiante &&
                 !contexto.controle->cancelado) {
                 ler_adiante(*lote, i, adiante);
+                // Every file of this batch is on its way: the next batch's
+                // first ones follow, if a batch is waiting.
+                if (adiante >= lote->size() && !seguinte) {
+                    seguinte = receptor.tentar_receber();
+                    if (seguinte && fora_do_cache(*seguinte)) {
+                        ler_adiante(*seguinte, 0, adiante_seguinte);
+                    }
+                }
             }
             // A pause holds no written file back from its end.
             if (!pendentes.empty() && contexto.controle->pausado()) concluir_todas();
@@ -133,8 +153,10 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
             }
             itens_pendentes.push_back(&item);
             pendentes.push_back(std::get<CopiaPendente>(std::move(iniciada)));
+            em_escrita += pendentes.back().bytes_em_escrita();
             const std::uint64_t na_execucao = contexto.releituras_pendentes += 1;
-            if (pendentes.size() >= JANELA_RELEITURA || na_execucao > LIMITE_RELEITURAS) {
+            if (pendentes.size() >= JANELA_RELEITURA || na_execucao > LIMITE_RELEITURAS ||
+                em_escrita >= ESCRITAS_ADIANTE_BYTES) {
                 concluir_todas();
             }
         }

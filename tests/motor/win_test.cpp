@@ -12,7 +12,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -479,6 +481,53 @@ TEST_F(Win, ByteInvertidoNaLeituraEscolhida) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 3), "abc");
     ASSERT_EQ(*a->ler(buffer, 3), 3u);
     EXPECT_EQ(buffer[1], static_cast<std::uint8_t>('e' ^ 0xFF));
+}
+
+// A write left in flight lands whole at its place, in pieces through io_uring
+// or at once; a failure shows when it is concluded, as often as asked.
+TEST_F(Win, EscritaIniciadaChegaInteiraNosDoisCaminhos) {
+    const std::size_t tamanhos[] = {1, 4096, std::size_t{1} << 20, (std::size_t{3} << 20) + 5};
+    for (const bool com_io_uring : {true, false}) {
+        for (const std::size_t n : tamanhos) {
+            SCOPED_TRACE(std::string(com_io_uring ? "io_uring " : "de uma vez ") +
+                         std::to_string(n));
+            injecao::limpar();
+            if (!com_io_uring) injecao::falhar({.operacao = "io_uring", .erro = ENOSYS});
+            const std::string dados = bytes(n + 3);
+            std::filesystem::remove(caminho("e.bin"));
+            auto a = Arquivo::abrir(caminho("e.bin"),
+                                    {.ler = false, .escrever = true, .criacao = Criacao::novo});
+            ASSERT_TRUE(a);
+            ASSERT_TRUE(a->escrever_tudo(reinterpret_cast<const std::uint8_t*>(dados.data()), 3));
+            EscritaEmCurso escrita =
+                a->iniciar_escrita(3, reinterpret_cast<const std::uint8_t*>(dados.data()) + 3, n);
+            EXPECT_TRUE(escrita.concluir());
+            EXPECT_TRUE(escrita.concluir());
+            a->fechar();
+            EXPECT_EQ(conteudo(caminho("e.bin")), dados);
+        }
+    }
+    for (const bool com_io_uring : {true, false}) {
+        SCOPED_TRACE(com_io_uring ? "falha, io_uring" : "falha, de uma vez");
+        injecao::limpar();
+        if (!com_io_uring) injecao::falhar({.operacao = "io_uring", .erro = ENOSYS});
+        injecao::falhar({"escrever", ENOSPC, 1, false, "f.bin"});
+        std::filesystem::remove(caminho("f.bin"));
+        auto a = Arquivo::abrir(caminho("f.bin"),
+                                {.ler = false, .escrever = true, .criacao = Criacao::novo});
+        ASSERT_TRUE(a);
+        const std::string dados = bytes(5000);
+        EscritaEmCurso escrita =
+            a->iniciar_escrita(0, reinterpret_cast<const std::uint8_t*>(dados.data()), 5000);
+        for (int vez = 0; vez < 2; ++vez) {
+            const auto r = escrita.concluir();
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.erro().codigo, ENOSPC);
+        }
+        a->fechar();
+        EXPECT_EQ(conteudo(caminho("f.bin")), "");
+    }
+    injecao::limpar();
 }
 
 // The read-ahead of a worker's next files brings them into the page cache
