@@ -3,19 +3,19 @@
 # toolchain's emulator; ctest lists each case.
 set(TESTES_MOTOR_WINDOWS
   blocos buffer_alinhado canal contagem controle gravacao padroes temporarios trabalhador
-  metadados verificacao verificador)
+  copiar metadados verificacao verificador)
 set(TESTES_FONTES)
 foreach(nome ${TESTES_MOTOR_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/motor/${nome}_test.cpp)
 endforeach()
-# The application core's suites that pass on Windows as they stand. The others
-# still build their paths and expected texts in Linux's forms ("/tmp/…", mount
-# points, strerror texts): agendador, conflitos, contar_origens, copias, fila,
-# monitor, projetos_comandos, projetos_operacoes, relatorio, relatorio_csv, saida;
-# and those of the Linux stand-ins (integracao, unidades, velocidades, the updater).
+# The application core's suites that run on Windows. The others still build
+# their paths and expected texts in Linux's forms ("/tmp/…", mount points,
+# strerror texts): agendador, conflitos, copias, fila, monitor, saida; and those
+# of the Linux stand-ins (integracao, the updater).
 set(TESTES_APP_WINDOWS
-  diario energia json_escrita json_leitura json_registro json_utf8 pedido projetos_pendente
-  projetos_registro)
+  contar_origens diario energia json_escrita json_leitura json_registro json_utf8 pedido
+  projetos_comandos projetos_operacoes projetos_pendente projetos_registro relatorio
+  relatorio_csv unidades_comandos unidades_lista velocidades_armazenamento velocidades_medicao)
 foreach(nome ${TESTES_APP_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/app/${nome}_test.cpp)
 endforeach()

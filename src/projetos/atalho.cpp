@@ -4,6 +4,7 @@
 #include "entrada_desktop.h"
 #include "escrita_atomica.h"
 #include "integracao/icone.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/erros.h"
 #include "motor/win/sistema.h"
 #include "motor/win/win.h"
@@ -77,7 +78,7 @@ Resultado<std::string> criar_atalho(std::string_view id, const MarcarConfiavel& 
         return ErroProjeto{motor::mensagem_sistema(r.erro())};
     }
     const auto nome = nome_atalho(projeto->nome);
-    const auto caminho = *pasta + "/" + nome + ".desktop";
+    const auto caminho = motor::juntar(*pasta, nome + ".desktop");
     if (auto falha = escrever_atomico(caminho, texto_lancador(nome, exe, projeto->id)))
         return ErroProjeto{std::move(*falha)};
     auto lancador = motor::Arquivo::abrir(caminho, {});

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "motor/unidade.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/volumes.h"
 
 namespace velkora {
@@ -68,7 +69,7 @@ std::vector<UnidadeDto> coletar_unidades(const SondasUnidade& sondas) {
         if (!s || !s->espaco) continue;
         const motor::DescricaoVolume& v = lista[i];
         UnidadeDto u;
-        u.raiz = v.raiz;
+        u.raiz = motor::caminho_exibicao(v.raiz);
         u.rotulo = s->identidade.rotulo;
         u.sistemaArquivos = s->identidade.sistema.empty() ? v.sistema : s->identidade.sistema;
         u.tipo = std::string(motor::nome_tipo_unidade(v.tipo));

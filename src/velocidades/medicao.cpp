@@ -1,6 +1,7 @@
 #include "velocidades/medicao.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -26,7 +27,7 @@ double segundos(Relogio::duration d) {
 
 std::vector<motor::Caminho> lugares(const std::string& raiz) {
     std::vector<motor::Caminho> lista;
-    if (raiz.empty() || raiz.front() != '/') return lista;
+    if (!std::filesystem::path(raiz).has_root_directory()) return lista;
     lista.push_back(motor::juntar(raiz, NOME_ARQUIVO_TESTE));
     const motor::Caminho temporaria = motor::pasta_temporaria();
     const auto raiz_longa = motor::caminho_longo(raiz);
@@ -94,7 +95,7 @@ motor::Resposta<Velocidades, std::string> medir_velocidade(const std::string& ra
         if (!longo) continue;
         auto arquivo = motor::Arquivo::criar_efemero(*longo);
         if (!arquivo) {
-            erro_abrir = "abrir " + motor::caminho_exibicao(lugar) + ": " +
+            erro_abrir = "abrir " + motor::caminho_exibicao(*longo) + ": " +
                          motor::texto_erro_windows(arquivo.erro());
             continue;
         }

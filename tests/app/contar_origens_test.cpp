@@ -30,14 +30,12 @@ TEST(ContarOrigens, UmResumoPorCaminhoEmOrdem) {
     PastaTemporaria pasta;
     motor::teste::construir(pasta / "p", {{"a.txt", "12345"}, {"s/b.txt", "123"}, {"vazia/"}});
     motor::teste::construir(pasta.caminho(), {{"f.bin", "xy"}});
-    std::filesystem::create_symlink(pasta / "nada", pasta / "quebrado");
     auto app = std::make_shared<AplicacaoFalsa>();
     const auto p = pasta / "p";
-    vjson::Valor args = {
-        {"caminhos", {p, pasta / "f.bin", pasta / "falta", p + "/", pasta / "quebrado"}}};
+    vjson::Valor args = {{"caminhos", {p, pasta / "f.bin", pasta / "falta", p + "/"}}};
     const auto r = contar_origens(app, args);
     ASSERT_TRUE(r);
-    ASSERT_EQ(r->size(), 5u);
+    ASSERT_EQ(r->size(), 4u);
     EXPECT_EQ((*r)[0].dump(), R"({"caminho":")" + p +
                                   R"(","nome":"p","ehPasta":true,"existe":true,"arquivos":2,)"
                                   R"("pastas":2,"bytes":8})");
@@ -52,13 +50,29 @@ TEST(ContarOrigens, UmResumoPorCaminhoEmOrdem) {
     EXPECT_EQ((*r)[3]["caminho"], p + "/");
     EXPECT_EQ((*r)[3]["nome"], "p");
     EXPECT_EQ((*r)[3]["bytes"], 8);
-    EXPECT_EQ((*r)[4]["existe"], false);
 
     EXPECT_EQ(contar_origens(app, {{"caminhos", vjson::Valor::array()}})->dump(), "[]");
     EXPECT_EQ(contar_origens(app, {{"caminhos", {1}}}).erro().texto,
               "invalid args `caminhos` for command `contar_origens`: invalid type: integer `1`, "
               "expected a string");
     EXPECT_EQ(comandos_contagem()[0].execucao, Execucao::assincrona);
+}
+
+// A link whose target is gone counts as a source that is not there.
+TEST(ContarOrigens, LinkQuebradoNaoExiste) {
+    PastaTemporaria pasta;
+    std::error_code erro;
+    std::filesystem::create_symlink(pasta / "nada", pasta / "quebrado", erro);
+#ifdef _WIN32
+    if (erro) GTEST_SKIP() << "este sistema não cria links simbólicos";
+#endif
+    ASSERT_FALSE(erro) << erro.message();
+    const auto r = contar_origens(std::make_shared<AplicacaoFalsa>(),
+                                  {{"caminhos", vjson::Valor::array({pasta / "quebrado"})}});
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->size(), 1u);
+    EXPECT_EQ((*r)[0]["nome"], "quebrado");
+    EXPECT_EQ((*r)[0]["existe"], false);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/aplicacao_falsa.h"
+#include "app/mensagens_sistema.h"
 #include "app/projetos_ambiente.h"
 #include "json/escrita.h"
 #include "projetos/comandos.h"
@@ -111,24 +112,23 @@ TEST_F(Comandos, RecusasDosArgumentosEDoCorpo) {
         {"excluir_projeto", com("id", "5"),
          "recusa: invalid args `id` for command `excluir_projeto`: invalid type: integer `5`, "
          "expected a string"},
-        {"excluir_projeto", com("id", "\"nada\""),
-         "recusa: No such file or directory (os error 2)"},
+        {"excluir_projeto", com("id", "\"nada\""), "recusa: " + velkora::teste::sem_arquivo()},
         {"duplicar_projeto", com("id", "\"a-b\""), "recusa: id de projeto inválido"},
         {"registrar_execucao", com("execucao", EXECUCAO),
          "recusa: command registrar_execucao missing required key id"},
         {"registrar_execucao", R"({"id":")" + a.id + R"(","execucao":{"quandoMs":1}})",
          "recusa: invalid args `execucao` for command `registrar_execucao`: missing field `bytes`"},
         {"registrar_execucao", R"({"id":"nada","execucao":)" + std::string(EXECUCAO) + "}",
-         "recusa: No such file or directory (os error 2)"},
+         "recusa: " + velkora::teste::sem_arquivo()},
         {"exportar_projeto", com("id", "\"" + a.id + "\""),
          "recusa: command exportar_projeto missing required key caminho"},
         {"importar_projeto", com("caminho", "null"),
          "recusa: invalid args `caminho` for command `importar_projeto`: invalid type: null, "
          "expected a string"},
         {"importar_projeto", com("caminho", "\"" + arquivo("nada.velkora") + "\""),
-         "recusa: No such file or directory (os error 2)"},
+         "recusa: " + velkora::teste::sem_arquivo()},
         {"criar_atalho", "{}", "recusa: command criar_atalho missing required key id"},
-        {"criar_atalho", com("id", "\"nada\""), "recusa: No such file or directory (os error 2)"},
+        {"criar_atalho", com("id", "\"nada\""), "recusa: " + velkora::teste::sem_arquivo()},
     };
     for (const auto& c : casos)
         EXPECT_EQ(chamar(c.comando, c.argumentos), c.resposta) << c.comando << " " << c.argumentos;
@@ -179,6 +179,10 @@ TEST_F(Comandos, ExportarEImportar) {
 }
 
 TEST_F(Comandos, CriarAtalho) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a área de trabalho do Windows é a pasta do próprio usuário, que um teste "
+                    "não pode pôr dentro da sua";
+#endif
     setenv("XDG_DESKTOP_DIR", (raiz_ / "mesa").c_str(), 1);
     const auto a = salvo();
     const auto esperado = raiz_ / "mesa/Fotos.desktop";

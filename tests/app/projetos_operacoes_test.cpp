@@ -2,6 +2,7 @@
 // run, export and import.
 #include <gtest/gtest.h>
 
+#include "app/mensagens_sistema.h"
 #include "app/projetos_ambiente.h"
 #include "projetos/loja.h"
 #include "projetos/operacoes.h"
@@ -100,7 +101,7 @@ TEST_F(Operacoes, Excluir) {
     const struct {
         std::string id, erro;
     } casos[] = {
-        {"x1", "No such file or directory (os error 2)"},
+        {"x1", velkora::teste::sem_arquivo()},
         {"", "id de projeto inválido"},
         {"../x1", "id de projeto inválido"},
     };
@@ -136,7 +137,7 @@ TEST_F(Operacoes, Duplicar) {
 
     auto falta = duplicar_projeto("nada");
     ASSERT_FALSE(falta);
-    EXPECT_EQ(falta.erro().texto, "No such file or directory (os error 2)");
+    EXPECT_EQ(falta.erro().texto, velkora::teste::sem_arquivo());
 }
 
 TEST_F(Operacoes, RegistrarExecucaoComAHoraDaChamada) {
@@ -158,7 +159,7 @@ TEST_F(Operacoes, RegistrarExecucaoComAHoraDaChamada) {
 
     auto falta = registrar_execucao("r2", EXECUCAO);
     ASSERT_FALSE(falta);
-    EXPECT_EQ(falta.erro().texto, "No such file or directory (os error 2)");
+    EXPECT_EQ(falta.erro().texto, velkora::teste::sem_arquivo());
     EXPECT_FALSE(existe(arquivo("r2.json")));
 }
 
@@ -178,9 +179,9 @@ TEST_F(Operacoes, ExportarSemAUltimaExecucao) {
     const struct {
         std::string id, caminho, erro;
     } casos[] = {
-        {"e1", raiz_ / "nao/existe/p.velkora", "No such file or directory (os error 2)"},
-        {"e1", raiz_.caminho(), "Is a directory (os error 21)"},
-        {"e2", raiz_ / "p2.velkora", "No such file or directory (os error 2)"},
+        {"e1", raiz_ / "nao/existe/p.velkora", velkora::teste::sem_pasta()},
+        {"e1", raiz_.caminho(), velkora::teste::eh_pasta()},
+        {"e2", raiz_ / "p2.velkora", velkora::teste::sem_arquivo()},
         {"e-1", raiz_ / "p3.velkora", "id de projeto inválido"},
     };
     for (const auto& c : casos) {
@@ -218,7 +219,7 @@ TEST_F(Operacoes, ImportarComIdNovo) {
         {raiz_ / "texto.velkora", "este arquivo não é um projeto do Velkora Copy"},
         {raiz_ / "sem_campo.velkora", "este arquivo não é um projeto do Velkora Copy"},
         {raiz_ / "latim.velkora", "stream did not contain valid UTF-8"},
-        {raiz_ / "falta.velkora", "No such file or directory (os error 2)"},
+        {raiz_ / "falta.velkora", velkora::teste::sem_arquivo()},
     };
     for (const auto& c : casos) {
         auto r = importar_projeto(c.caminho);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/aplicacao_falsa.h"
+#include "app/mensagens_sistema.h"
 #include "app/temporario.h"
 
 namespace velkora {
@@ -105,8 +106,7 @@ TEST_F(ExportarRelatorio, EscreveSubstituiERecusa) {
     std::ofstream(pasta_ / "r.csv") << std::string(5000, 'x');
     ASSERT_TRUE(exportar(1, pasta_ / "r.csv"));
     EXPECT_EQ(ler(pasta_ / "r.csv"), montar_csv(r));  // replaced whole
-    EXPECT_EQ(exportar(1, pasta_ / "falta/r.csv").erro().texto,
-              "No such file or directory (os error 2)");
+    EXPECT_EQ(exportar(1, pasta_ / "falta/r.csv").erro().texto, teste::sem_pasta());
 
     vjson::Valor sem_caminho = {{"id", 1}};
     EXPECT_EQ(exportar_relatorio(app_, copias_, sem_caminho).erro().texto,

@@ -216,6 +216,9 @@ TEST(OpcoesDoPedido, TextosExatosEValoresDosAusentes) {
 
 // The mount table is a fixture; the paths need not exist.
 TEST(OpcoesDoPedido, RaizesOrdenadasSemRepeticao) {
+#ifdef _WIN32
+    GTEST_SKIP() << "não há tabela de montagens para simular as unidades";
+#endif
     PastaTemporaria pasta;
     const auto mountinfo = pasta / "mountinfo";
     std::ofstream(mountinfo) << "1 0 8:1 / / rw - ext4 /dev/a rw\n"

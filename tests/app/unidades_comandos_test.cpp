@@ -11,6 +11,7 @@
 
 #include "aplicacao_falsa.h"
 #include "json/escrita.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/injecao.h"
 #include "motor/win/volumes.h"
 #include "temporario.h"
@@ -49,9 +50,10 @@ class ComandosUnidades : public ::testing::Test {
     Resposta testar() { return testar({{"raiz", raiz()}, {"serie", "0A1B2C3D"}}); }
 
     // A job registered on the drive; running until it has a result.
+    // The job holds its roots as the user's platform writes them.
     std::shared_ptr<Copia> copia_na_unidade(const std::string& raiz_copia) {
         auto copia = std::make_shared<Copia>();
-        copia->raizes = {"/", raiz_copia};
+        copia->raizes = {"/", motor::caminho_exibicao(*motor::caminho_longo(raiz_copia))};
         std::lock_guard trava(copias_.mutex);
         copias_.mapa[copias_.novo_id()] = copia;
         return copia;
@@ -120,6 +122,9 @@ TEST_F(ComandosUnidades, ArgumentosDoTeste) {
 }
 
 TEST_F(ComandosUnidades, ListaDaTabelaDeMontagens) {
+#ifdef _WIN32
+    GTEST_SKIP() << "não há tabela de montagens para simular as unidades";
+#endif
     const std::string a = pasta_ / "a";
     fs::create_directories(a);
     std::ofstream(pasta_ / "mountinfo")

@@ -61,8 +61,11 @@ class Bloqueio {
 class ListaUnidades : public ::testing::Test {
   protected:
     void SetUp() override {
-        motor::definir_raizes_sistema({pasta_ / "mountinfo", pasta_ / "sys"});
         bloqueio_ = std::make_shared<Bloqueio>();
+#ifdef _WIN32
+        GTEST_SKIP() << "não há tabela de montagens para simular as unidades";
+#endif
+        motor::definir_raizes_sistema({pasta_ / "mountinfo", pasta_ / "sys"});
     }
     void TearDown() override {
         bloqueio_->soltar();
@@ -207,6 +210,28 @@ TEST_F(ListaUnidades, VolumesQueOUsuarioChamaDeUnidades) {
 TEST_F(ListaUnidades, SemTabelaDeMontagensNaoHaUnidades) {
     EXPECT_TRUE(coletar_unidades(sondas({}, {})).empty());
 }
+
+#ifdef _WIN32
+// The page shows a drive by its root as Windows writes it, and the list comes
+// in drive-letter order.
+TEST(ListaUnidadesWindows, RaizesComoOUsuarioAsEscreve) {
+    SondasUnidade sondas;
+    sondas.espaco = [](const motor::Caminho&) -> motor::Resposta<motor::EspacoVolume> {
+        return motor::EspacoVolume{100, 50, 0x1234};
+    };
+    sondas.identidade = [](const motor::Caminho&) { return motor::IdentidadeVolume{}; };
+    const auto lista = coletar_unidades(sondas);
+    ASSERT_FALSE(lista.empty());
+    std::string anterior;
+    for (const UnidadeDto& u : lista) {
+        ASSERT_EQ(u.raiz.size(), 3u) << u.raiz;
+        EXPECT_TRUE(u.raiz[0] >= 'A' && u.raiz[0] <= 'Z') << u.raiz;
+        EXPECT_EQ(u.raiz.substr(1), ":\\") << u.raiz;
+        EXPECT_LT(anterior, u.raiz);
+        anterior = u.raiz;
+    }
+}
+#endif
 
 TEST(SerieVolume, DoIdentificadorDoVolume) {
     struct Caso {

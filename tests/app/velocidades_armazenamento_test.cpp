@@ -46,6 +46,9 @@ TEST_F(ArmazenamentoVelocidades, BytesExatosDeUmRegistro) {
               "    \"quandoMs\": 1700000000123\n"
               "  }\n"
               "}");
+#ifdef _WIN32
+    GTEST_SKIP() << "o Windows não guarda os bits de permissão de um arquivo";
+#endif
     EXPECT_EQ(fs::status(arquivo()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 }

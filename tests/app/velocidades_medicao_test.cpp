@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "motor/win/caminhos.h"
+#include "motor/win/erros.h"
 #include "motor/win/injecao.h"
 #include "motor/win/volumes.h"
 #include "temporario.h"
@@ -35,15 +37,29 @@ class MedicaoVelocidade : public ::testing::Test {
     void TearDown() override {
         motor::injecao::limpar();
         motor::definir_raizes_sistema({});
-        ::unsetenv("TMPDIR");
+        ::unsetenv(VARIAVEL_TEMPORARIA);
     }
 
     std::string raiz() const { return pasta_ / "unidade"; }
     std::string outra() const { return pasta_ / "outra"; }
+    // The test file's path as the system writes it, which the failures name.
     std::string arquivo_teste(const std::string& pasta) const {
-        return pasta + "/" + std::string(NOME_ARQUIVO_TESTE);
+        return motor::caminho_exibicao(
+            *motor::caminho_longo(pasta + "/" + std::string(NOME_ARQUIVO_TESTE)));
     }
-    static void definir_tmpdir(const std::string& pasta) { ::setenv("TMPDIR", pasta.c_str(), 1); }
+    // The variable the system's temporary folder comes from.
+#ifdef _WIN32
+    static constexpr const char* VARIAVEL_TEMPORARIA = "TMP";
+#else
+    static constexpr const char* VARIAVEL_TEMPORARIA = "TMPDIR";
+#endif
+    static void definir_tmpdir(const std::string& pasta) {
+        ::setenv(VARIAVEL_TEMPORARIA, pasta.c_str(), 1);
+    }
+    // The layer's text of a failure the engine does not word itself.
+    static std::string texto_do_sistema(int erro) {
+        return motor::texto_erro_windows(motor::injecao::erro_de(erro));
+    }
 
     // A mount table in which the drive's root is a mount point of its own.
     void montar_unidade() const {
@@ -58,7 +74,9 @@ class MedicaoVelocidade : public ::testing::Test {
         motor::injecao::falhar({operacao, erro, enesima, false, sufixo});
     }
 
-    static bool vazia(const std::string& pasta) { return fs::is_empty(pasta); }
+    static bool vazia(const std::string& pasta) {
+        return fs::is_empty(pasta);
+    }
 
     PastaTemporaria pasta_;
 };
@@ -105,11 +123,14 @@ TEST_F(MedicaoVelocidade, TextosDeCadaFalha) {
     };
     const Caso casos[] = {
         {"escrever", ENOSPC, "gravar: sem espaço no destino"},
+#ifdef EDQUOT
         {"escrever", EDQUOT, "gravar: sem espaço no destino"},
-        {"posicionar", EIO, "voltar ao início: erro do sistema 5: Input/output error"},
-        {"ler", EIO, "ler: erro do sistema 5: Input/output error"},
+#endif
+        {"posicionar", EIO, "voltar ao início: " + texto_do_sistema(EIO)},
+        {"ler", EIO, "ler: " + texto_do_sistema(EIO)},
         {"abrir", EACCES, "abrir " + arquivo_teste(raiz()) + ": acesso negado"},
-        {"abrir", EROFS, "abrir " + arquivo_teste(raiz()) + ": acesso negado"},
+        // Windows has a code of its own for a write-protected drive.
+        {"abrir", EROFS, "abrir " + arquivo_teste(raiz()) + ": " + texto_do_sistema(EROFS)},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.esperado);
@@ -123,6 +144,9 @@ TEST_F(MedicaoVelocidade, TextosDeCadaFalha) {
 }
 
 TEST_F(MedicaoVelocidade, PastaTemporariaDaMesmaUnidadeServeQuandoARaizRecusa) {
+#ifdef _WIN32
+    GTEST_SKIP() << "não há tabela de montagens para simular a unidade";
+#endif
     montar_unidade();
     const std::string temporaria = raiz() + "/tmp";
     fs::create_directories(temporaria);
@@ -152,10 +176,19 @@ TEST_F(MedicaoVelocidade, PastaTemporariaDaMesmaUnidadeServeQuandoARaizRecusa) {
 TEST_F(MedicaoVelocidade, RestoDeOutraExecucaoESubstituido) {
     const std::string alvo = outra() + "/alvo";
     std::ofstream(alvo) << "intocado";
+    std::string sem_link;
     for (const bool link : {false, true}) {
         SCOPED_TRACE(link ? "link" : "arquivo");
         if (link) {
-            fs::create_symlink(alvo, arquivo_teste(raiz()));
+            std::error_code erro;
+            fs::create_symlink(alvo, arquivo_teste(raiz()), erro);
+#ifdef _WIN32
+            if (erro) {
+                sem_link = "este sistema não cria links simbólicos";
+                continue;
+            }
+#endif
+            ASSERT_FALSE(erro) << erro.message();
         } else {
             std::ofstream(arquivo_teste(raiz())) << "resto";
         }
@@ -169,7 +202,8 @@ TEST_F(MedicaoVelocidade, RestoDeOutraExecucaoESubstituido) {
     fs::create_directory(arquivo_teste(raiz()));
     const auto pasta = medir_velocidade(raiz(), UM_BLOCO);
     ASSERT_FALSE(pasta);
-    EXPECT_EQ(pasta.erro(), "abrir " + arquivo_teste(raiz()) + ": erro do sistema 17: File exists");
+    EXPECT_EQ(pasta.erro(), "abrir " + arquivo_teste(raiz()) + ": " + texto_do_sistema(EEXIST));
+    if (!sem_link.empty()) GTEST_SKIP() << sem_link;
 }
 
 // Where the name cannot be removed at once, it goes when the file closes.
@@ -186,6 +220,16 @@ TEST_F(MedicaoVelocidade, RaizSemCaminhoUtil) {
         ASSERT_FALSE(r);
         EXPECT_EQ(r.erro(), "não foi possível gravar na unidade");
     }
+}
+
+// The root as the drive list gives it, in the system's own form (a drive
+// letter on Windows).
+TEST_F(MedicaoVelocidade, RaizNaFormaDoSistema) {
+    const auto r =
+        medir_velocidade(motor::caminho_exibicao(*motor::caminho_longo(raiz())), UM_BLOCO);
+    ASSERT_TRUE(r) << r.erro();
+    EXPECT_GT(r->gravacao, 0);
+    EXPECT_TRUE(vazia(raiz()));
 }
 
 TEST(BlocoTeste, SequenciaXorshiftEmLittleEndian) {

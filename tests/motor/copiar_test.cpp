@@ -1,13 +1,13 @@
 #include "motor/copiar.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cache_teste.h"
 #include "copia_teste.h"
@@ -32,6 +33,20 @@ using teste::bytes;
 using teste::esperar_que;
 using teste::MIB;
 using teste::tem_conteudo;
+
+// Whether the platform makes files without a name (O_TMPFILE); Windows
+// writes under a temporary name instead.
+constexpr bool ARQUIVOS_SEM_NOME =
+#ifdef _WIN32
+    false;
+#else
+    true;
+#endif
+
+// The text of a failure injected as EIO.
+std::string falha_eio() {
+    return texto_erro_windows(injecao::erro_de(EIO));
+}
 
 TEST(NomeTemporario, HexadecimalMinusculoSemZerosAEsquerda) {
     EXPECT_EQ(nome_temporario(4660, 26), ".vk1234-1a.tmp");
@@ -69,6 +84,20 @@ class CopiaArquivo : public teste::CopiaTeste {
 
     void sem_temporarios() const { EXPECT_TRUE(temporarios_em(caminho("d")).empty()); }
 
+    // Gives the file the write time of `modelo`, moved by `deslocamento`, to
+    // the system's own precision (std::filesystem keeps whole seconds on
+    // Windows).
+    static void escrito_como(const std::string& caminho, const std::string& modelo,
+                             std::chrono::seconds deslocamento = {}) {
+        const auto info = ler_informacao(modelo, Links::seguir);
+        ASSERT_TRUE(info) << modelo;
+        auto arquivo = Arquivo::abrir(caminho, {.escrever = true});
+        ASSERT_TRUE(arquivo) << caminho;
+        const auto escrita = static_cast<FileTime>(static_cast<std::int64_t>(info->escrita) +
+                                                   deslocamento.count() * 10'000'000);
+        ASSERT_TRUE(arquivo->definir_datas_e_atributos(0, 0, escrita, 0));
+    }
+
     BufferAlinhado buffer_{LIMITE_ARQUIVO_PEQUENO};
 };
 
@@ -96,10 +125,10 @@ TEST_F(CopiaArquivo, CadaPoliticaContraUmDestinoExistente) {
         const std::string o = criar("o/a.txt", "conteudo novo");
         criar("d/a.txt", "antigo");
         criar("d/a (2).txt", "outro");
-        const auto hora = fs::last_write_time(o);
-        fs::last_write_time(caminho("d/a.txt"), c.destino == Idade::mais_velho ? hora - 1h
-                                                : c.destino == Idade::igual    ? hora
-                                                                               : hora + 1h);
+        escrito_como(caminho("d/a.txt"), o,
+                     c.destino == Idade::mais_velho ? -1h
+                     : c.destino == Idade::igual    ? 0h
+                                                    : 1h);
         opcoes_.seJaExistir = c.politica;
         contexto_.reset();
 
@@ -190,7 +219,7 @@ TEST_F(CopiaArquivo, DecisoesQueVemAntesDaPolitica) {
             fs::create_directories(caminho("d/a.txt"));
         } else {
             criar("d/a.txt", c.destino_igual ? "conteudo xxxx" : "antigo");
-            fs::last_write_time(caminho("d/a.txt"), fs::last_write_time(o));
+            escrito_como(caminho("d/a.txt"), o);
         }
         opcoes_ = {};
         c.ajustar(opcoes_, agora);
@@ -221,17 +250,27 @@ TEST_F(CopiaArquivo, OrigemEDestinoQueSaoUmSoArquivoSaoRecusados) {
     opcoes_.modo = Modo::mover;
     const std::string o = criar("o/a.txt", "unico");
     fs::create_hard_link(o, caminho("d/elo"));
-    fs::create_symlink(o, caminho("d/simbolico"));
-    for (const std::string& destino : {o, caminho("d/elo"), caminho("d/simbolico")}) {
+    const bool com_link = links_simbolicos();
+    if (com_link) fs::create_symlink(o, caminho("d/simbolico"));
+    std::vector<std::string> destinos = {o, caminho("d/elo")};
+    if (com_link) destinos.push_back(caminho("d/simbolico"));
+    for (const std::string& destino : destinos) {
         SCOPED_TRACE(destino);
         EXPECT_EQ(erro_de(copiar(item(o, destino))), MENSAGEM_MESMO_ARQUIVO);
         EXPECT_TRUE(tem_conteudo(o, "unico"));
-        EXPECT_TRUE(fs::is_symlink(caminho("d/simbolico")));
+        if (com_link) {
+            EXPECT_TRUE(fs::is_symlink(caminho("d/simbolico")));
+        }
     }
     EXPECT_TRUE(temporarios_em(caminho("o")).empty());
+    if (!com_link)
+        GTEST_SKIP() << "o caso do link simbólico: este sistema não cria links simbólicos";
 }
 
 TEST_F(CopiaArquivo, FifoDispositivoOuSocketNaoSeguramOTrabalhador) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs, sockets e /dev/null são do Linux";
+#else
     const std::string fifo = caminho("o/fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string socket = caminho("o/socket");
@@ -257,6 +296,7 @@ TEST_F(CopiaArquivo, FifoDispositivoOuSocketNaoSeguramOTrabalhador) {
         EXPECT_FALSE(existe(caminho("d/x")));
     }
     ::close(fd);
+#endif
 }
 
 TEST_F(CopiaArquivo, AcimaDeUmMiBETodaSubstituicaoPassamPorTemporario) {
@@ -282,7 +322,8 @@ TEST_F(CopiaArquivo, AcimaDeUmMiBETodaSubstituicaoPassamPorTemporario) {
         const ItemCopia i = preparar(bytes(c.tamanho), c.substituindo ? "antigo" : "");
         const ResultadoArquivo r = copiar(i);
 
-        if (c.temporario) {
+        // Where no file can be made without a name, every copy has one.
+        if (c.temporario || !ARQUIVOS_SEM_NOME) {
             EXPECT_EQ(erro_de(r), "acesso negado");
             // Registered before its creation, so the run's end would remove it.
             ASSERT_EQ(contexto().temporarios.size(), 1u);
@@ -301,8 +342,10 @@ TEST_F(CopiaArquivo, AcimaDeUmMiBETodaSubstituicaoPassamPorTemporario) {
 TEST_F(CopiaArquivo, NadaApareceNoNomeFinalAntesDeCompletoEVerificado) {
     // A new small file, where the file system makes files without a name and
     // where it cannot (a temporary name stands in).
-    for (const bool sem_nome : {true, false}) {
+    for (const bool sem_nome : {false, true}) {
         SCOPED_TRACE(sem_nome ? "sem nome" : "nome temporário");
+        if (sem_nome && !ARQUIVOS_SEM_NOME)
+            GTEST_SKIP() << "o caso do arquivo sem nome: o Windows não cria arquivos sem nome";
         fs::remove_all(caminho("d"));
         fs::create_directories(caminho("d"));
         opcoes_.limiteVelocidade = 1;
@@ -334,8 +377,10 @@ TEST_F(CopiaArquivo, NadaApareceNoNomeFinalAntesDeCompletoEVerificado) {
 }
 
 TEST_F(CopiaArquivo, FalhaAoDarONomeFinalNaoDeixaNadaNele) {
-    for (const bool sem_nome : {true, false}) {
+    for (const bool sem_nome : {false, true}) {
         SCOPED_TRACE(sem_nome ? "sem nome" : "nome temporário");
+        if (sem_nome && !ARQUIVOS_SEM_NOME)
+            GTEST_SKIP() << "o caso do arquivo sem nome: o Windows não cria arquivos sem nome";
         fs::remove_all(caminho("d"));
         fs::create_directories(caminho("d"));
         opcoes_.modo = Modo::mover;
@@ -345,7 +390,7 @@ TEST_F(CopiaArquivo, FalhaAoDarONomeFinalNaoDeixaNadaNele) {
         injecao::falhar({"renomear", EIO, 1, true, "d/a.bin"});
         const ItemCopia i = preparar(bytes(5000));
 
-        EXPECT_EQ(erro_de(copiar(i)), texto_erro_windows({EIO}));
+        EXPECT_EQ(erro_de(copiar(i)), falha_eio());
         EXPECT_FALSE(existe(i.destino));
         EXPECT_TRUE(tem_conteudo(i.origem, bytes(5000)));
         sem_temporarios();
@@ -473,10 +518,12 @@ TEST_F(CopiaArquivo, DivergenciaNuncaTomaOLugarDoDestino) {
         contexto_.reset();
         injecao::limpar();
         // Each attempt re-reads its writing name once: a temporary one when
-        // replacing, the final one for a new file's first attempt.
+        // replacing, the final one for a new file's first attempt (where it
+        // can be made without a name).
+        const bool temporario = c.havia_destino || !ARQUIVOS_SEM_NOME;
         for (int n = 1; n <= c.releituras_alteradas; ++n) {
-            injecao::inverter_byte(c.havia_destino ? ".tmp" : "d/a.bin",
-                                   static_cast<std::uint64_t>(n), 5);
+            injecao::inverter_byte(temporario ? ".tmp" : "d/a.bin", static_cast<std::uint64_t>(n),
+                                   5);
         }
         const ItemCopia i = preparar(bytes(1000), c.havia_destino ? "antigo" : "");
 
@@ -509,7 +556,7 @@ TEST_F(CopiaArquivo, ReleituraQueFalhaDescartaACopia) {
     injecao::falhar({"ler", EIO, 1, false, ".tmp"});
     const ItemCopia i = preparar(bytes(5000), "antigo");
 
-    EXPECT_EQ(erro_de(copiar(i)), "verificação: " + texto_erro_windows({EIO}));
+    EXPECT_EQ(erro_de(copiar(i)), "verificação: " + falha_eio());
     EXPECT_EQ(numeros_tirados(), 1u);  // not repeated
     EXPECT_TRUE(tem_conteudo(caminho("d/a.bin"), "antigo"));
     sem_temporarios();
@@ -547,7 +594,8 @@ TEST_F(CopiaArquivo, OrigemQueMudouDeTamanhoNuncaEhCopiada) {
 
 TEST_F(CopiaArquivo, SemCacheTamanhoExatoECopiaForaDoCache) {
     opcoes_.limite_sem_cache = 100 * 1024;
-    const bool cache_observavel = teste::tirar_do_cache(criar("sonda.bin", bytes(8192)));
+    const std::string sonda = criar("sonda.bin", bytes(8192));
+    const bool cache_observavel = teste::cache_visivel(sonda) && teste::tirar_do_cache(sonda);
     const std::uint64_t tamanhos[] = {100 * 1024, 200 * 1024 + 5, 2 * MIB + 3, 3 * MIB};
     for (const std::uint64_t tamanho : tamanhos) {
         for (const bool origem_em_cache : {true, false}) {
@@ -570,6 +618,9 @@ TEST_F(CopiaArquivo, SemCacheTamanhoExatoECopiaForaDoCache) {
             EXPECT_TRUE(tem_conteudo(caminho("d/a.bin"), bytes(tamanho)));
         }
     }
+    if (!cache_observavel)
+        GTEST_SKIP() << "o que fica no cache: o sistema não diz quanto de um arquivo o cache "
+                        "guarda";
 }
 
 TEST_F(CopiaArquivo, DatasESomenteLeituraDaOrigem) {
@@ -578,17 +629,25 @@ TEST_F(CopiaArquivo, DatasESomenteLeituraDaOrigem) {
     // time older than a day, or than the last write, is one a read renews.
     opcoes_.algoritmo = Algoritmo::xxh3;
     const ItemCopia base = preparar("dados");
-    const timespec datas[2] = {{1000000000, 0}, {1100000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, base.origem.c_str(), datas, 0), 0);
+    {
+        auto origem = Arquivo::abrir(base.origem, {.escrever = true});
+        ASSERT_TRUE(origem);
+        ASSERT_TRUE(origem->definir_datas_e_atributos(0, para_filetime({1000000000, 0}),
+                                                      para_filetime({1100000000, 0}), 0));
+    }
     fs::permissions(base.origem, fs::perms::owner_read | fs::perms::group_read);
+    // As the system keeps them: Windows has only "read-only" (r--r--r--).
+    const fs::perms somente_leitura = fs::status(base.origem).permissions() & fs::perms::all;
     const ItemCopia i = item(base.origem, base.destino);
 
     ASSERT_TRUE(std::holds_alternative<ra::Copiado>(copiar(i)));
     const ItemCopia copia = item(i.destino, "");
     EXPECT_EQ(copia.escrita, i.escrita);
+    EXPECT_EQ(fs::status(i.destino).permissions() & fs::perms::all, somente_leitura);
+    if (sob_wine())
+        GTEST_SKIP() << "a data de acesso: o Wine lê pelo Linux, que muda a data de acesso que o "
+                        "handle pede para manter";
     EXPECT_EQ(copia.acesso, i.acesso);
-    EXPECT_EQ(fs::status(i.destino).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::group_read);
 }
 
 TEST_F(CopiaArquivo, MoverApagaAOrigemSoDepoisDaCopia) {
@@ -627,7 +686,7 @@ TEST_F(CopiaArquivo, MoverGravaAPastaDoDestinoAntesDeApagarAOrigem) {
         injecao::falhar({"sincronizar", EIO, 1, true, "/d"});
         const ItemCopia i = preparar(bytes(c.tamanho), c.substituindo ? "antigo" : "");
 
-        EXPECT_EQ(erro_de(copiar(i)), PREFIXO_ORIGEM_NAO_APAGADA + texto_erro_windows({EIO}));
+        EXPECT_EQ(erro_de(copiar(i)), PREFIXO_ORIGEM_NAO_APAGADA + falha_eio());
         EXPECT_TRUE(tem_conteudo(i.destino, bytes(c.tamanho)));
         EXPECT_TRUE(tem_conteudo(i.origem, bytes(c.tamanho)));
         sem_temporarios();
@@ -678,6 +737,7 @@ TEST_F(CopiaArquivo, PausaECancelamentoNoMeioDoArquivo) {
     }
 }
 
+#ifndef _WIN32
 // Whether some process holds a flock on `caminho`, read from /proc/locks: taking
 // the lock to find out could make the copy itself fail to take it.
 bool com_flock(const std::string& caminho) {
@@ -692,8 +752,12 @@ bool com_flock(const std::string& caminho) {
             return true;
     return false;
 }
+#endif
 
 TEST_F(CopiaArquivo, PausaERetomadaContinuamSemLacuna) {
+#ifdef _WIN32
+    GTEST_SKIP() << "as travas de cada processo só se leem em /proc/locks, que é do Linux";
+#else
     const ItemCopia i = preparar(bytes(3 * MIB + 11));
     ContextoCopia& c = contexto(64 * 1024);
     controle_->pausar();
@@ -712,6 +776,7 @@ TEST_F(CopiaArquivo, PausaERetomadaContinuamSemLacuna) {
     copia.join();
     ASSERT_TRUE(std::holds_alternative<ra::Copiado>(r)) << erro_de(r);
     EXPECT_TRUE(tem_conteudo(i.destino, bytes(3 * MIB + 11)));
+#endif
 }
 
 TEST_F(CopiaArquivo, OrigemEncurtadaDuranteACopia) {
@@ -725,9 +790,12 @@ TEST_F(CopiaArquivo, OrigemEncurtadaDuranteACopia) {
     ResultadoArquivo r;
     std::thread copia([&] { r = copiar_arquivo(i, c, buffer_, std::nullopt); });
     esperar_que([&] { return !temporarios_em(caminho("d")).empty(); });
-    fs::resize_file(i.origem, MIB);
+    // Windows lets nobody write to a source the copy has open.
+    std::error_code recusado;
+    fs::resize_file(i.origem, MIB, recusado);
     controle_->retomar();
     copia.join();
+    if (recusado) GTEST_SKIP() << "o sistema não deixa mudar a origem que a cópia tem aberta";
 
     EXPECT_EQ(erro_de(r), MENSAGEM_TAMANHO_MUDOU);
     EXPECT_TRUE(tem_conteudo(i.destino, "antigo"));
@@ -738,14 +806,18 @@ TEST_F(CopiaArquivo, OrigemEncurtadaDuranteACopia) {
 TEST_F(CopiaArquivo, FalhaNumaUnidadeQueSumiuEhDesconexao) {
     for (const bool sumiu : {false, true}) {
         SCOPED_TRACE(sumiu ? "unidade sumiu" : "unidade presente");
+        if (sumiu && !UNIDADES_SIMULADAS)
+            GTEST_SKIP() << "a unidade que sumiu: não há tabela de montagens para simular a "
+                            "unidade";
         fs::remove_all(caminho("d"));
         fs::create_directories(caminho("d"));
-        montar_pasta_como_unidade();
+        if (UNIDADES_SIMULADAS) montar_pasta_como_unidade();
         contexto_.reset();
         ContextoCopia& c = contexto();
         if (sumiu) desconectar();
         injecao::limpar();
-        injecao::falhar({"escrever", EIO, 1, false, "d/a.bin"});
+        // The write under the name the copy is written at.
+        injecao::falhar({"escrever", EIO, 1, false, ARQUIVOS_SEM_NOME ? "d/a.bin" : ".tmp"});
 
         const ItemCopia i = preparar("dados");
         const ResultadoArquivo r = copiar_arquivo(i, c, buffer_, std::nullopt);
@@ -756,7 +828,7 @@ TEST_F(CopiaArquivo, FalhaNumaUnidadeQueSumiuEhDesconexao) {
             EXPECT_EQ(perdida->raiz, raiz_);
             EXPECT_EQ(perdida->caminho, i.destino);
         } else {
-            EXPECT_EQ(erro_de(r), texto_erro_windows({EIO}));
+            EXPECT_EQ(erro_de(r), falha_eio());
         }
         EXPECT_FALSE(existe(i.destino));
     }

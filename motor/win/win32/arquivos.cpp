@@ -699,8 +699,26 @@ Resposta<void> renomear_substituindo(const Caminho& de, const Caminho& para) {
 
 Resposta<void> apagar(const Caminho& caminho) {
     if (auto e = injetado("apagar", caminho)) return *e;
-    if (!::DeleteFileW(para_utf16(caminho).c_str())) return ultimo_erro();
-    return {};
+    const std::wstring largo = para_utf16(caminho);
+    if (::DeleteFileW(largo.c_str())) return {};
+    const ErroWindows erro = ultimo_erro();
+    // A read-only file refuses to be deleted, where unlink never looks at the
+    // file's own bits: the attribute goes first, and comes back if the
+    // deletion still fails.
+    const DWORD atributos = ::GetFileAttributesW(largo.c_str());
+    if (erro.codigo != ERROR_ACCESS_DENIED || atributos == INVALID_FILE_ATTRIBUTES ||
+        (atributos & FILE_ATTRIBUTE_READONLY) == 0 ||
+        (atributos & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return erro;
+    }
+    const DWORD sem_leitura = atributos & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (!::SetFileAttributesW(largo.c_str(),
+                              sem_leitura == 0 ? FILE_ATTRIBUTE_NORMAL : sem_leitura))
+        return erro;
+    if (::DeleteFileW(largo.c_str())) return {};
+    const ErroWindows segunda = ultimo_erro();
+    ::SetFileAttributesW(largo.c_str(), atributos);
+    return segunda;
 }
 
 Resposta<bool> criar_pasta(const Caminho& caminho, std::uint32_t) {
