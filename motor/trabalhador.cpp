@@ -93,14 +93,33 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
     std::vector<const ItemCopia*> itens_pendentes;
     std::vector<CopiaPendente> pendentes;
     std::uint64_t em_escrita = 0;
-    auto concluir_todas = [&] {
-        if (pendentes.empty()) return;
-        em_escrita = 0;
-        contexto.releituras_pendentes -= pendentes.size();
-        const auto itens = std::exchange(itens_pendentes, {});
-        auto respostas = concluir_copias(itens, std::exchange(pendentes, {}), contexto, buffer);
+    // Ends the first `n` pending files, in order.
+    auto concluir_primeiras = [&](std::size_t n) {
+        if (n == 0) return;
+        const auto fim = static_cast<std::ptrdiff_t>(n);
+        const std::vector<const ItemCopia*> itens(itens_pendentes.begin(),
+                                                  itens_pendentes.begin() + fim);
+        std::vector<CopiaPendente> primeiras(std::make_move_iterator(pendentes.begin()),
+                                             std::make_move_iterator(pendentes.begin() + fim));
+        itens_pendentes.erase(itens_pendentes.begin(), itens_pendentes.begin() + fim);
+        pendentes.erase(pendentes.begin(), pendentes.begin() + fim);
+        for (const auto& p : primeiras)
+            em_escrita -= p.bytes_em_escrita();
+        contexto.releituras_pendentes -= n;
+        auto respostas = concluir_copias(itens, std::move(primeiras), contexto, buffer);
         for (std::size_t i = 0; i < itens.size(); ++i)
             registrar(*itens[i], std::move(respostas[i]));
+    };
+    auto concluir_todas = [&] { concluir_primeiras(pendentes.size()); };
+    // Too many bytes in flight: the oldest writes are waited for, up to the
+    // oldest one of all, so that the others stay in flight meanwhile.
+    auto aliviar_escritas = [&] {
+        while (em_escrita >= ESCRITAS_ADIANTE_BYTES) {
+            std::size_t n = 0;
+            while (pendentes[n].bytes_em_escrita() == 0)
+                ++n;
+            concluir_primeiras(n + 1);
+        }
     };
 
     // A batch whose first file the cache holds is taken as read before:
@@ -155,9 +174,10 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
             pendentes.push_back(std::get<CopiaPendente>(std::move(iniciada)));
             em_escrita += pendentes.back().bytes_em_escrita();
             const std::uint64_t na_execucao = contexto.releituras_pendentes += 1;
-            if (pendentes.size() >= JANELA_RELEITURA || na_execucao > LIMITE_RELEITURAS ||
-                em_escrita >= ESCRITAS_ADIANTE_BYTES) {
+            if (pendentes.size() >= JANELA_RELEITURA || na_execucao > LIMITE_RELEITURAS) {
                 concluir_todas();
+            } else {
+                aliviar_escritas();
             }
         }
         concluir_todas();

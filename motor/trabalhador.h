@@ -37,7 +37,8 @@ inline constexpr std::uint64_t PRE_LEITURA_BYTES = std::uint64_t{64} << 20;
 inline constexpr std::size_t JANELA_RELEITURA = 64;
 inline constexpr std::uint64_t LIMITE_RELEITURAS = 256;
 // Bytes of large files' last blocks a worker leaves in flight while it copies
-// the next files, before it waits for them all: each holds a block buffer.
+// the next files; at this many it waits for the oldest: each holds a block
+// buffer.
 inline constexpr std::uint64_t ESCRITAS_ADIANTE_BYTES = std::uint64_t{32} << 20;
 
 // The body of one worker thread; returns once the channel is closed and empty.
