@@ -87,7 +87,7 @@ void contar_encontrado(Progresso& progresso, std::uint64_t tamanho) {
 }
 
 // The destination folder and every folder above it, as the file system links
-// them (through ".."), so a path through links or bind mounts is no disguise.
+// them (pasta_acima), so a path through links or bind mounts is no disguise.
 // A destination not made yet starts from its deepest folder that exists: an
 // origin that holds that one would hold the destination too.
 struct PastasDoDestino {
@@ -109,7 +109,7 @@ PastasDoDestino pastas_do_destino(const Caminho& destino) {
         const IdPasta id = id_pasta(*info);
         if (!pastas.ids.empty() && pastas.ids.back() == id) break;  // ".." of the root is the root
         pastas.ids.push_back(id);
-        atual += "/..";
+        atual = pasta_acima(atual);
     }
     return pastas;
 }

@@ -2,8 +2,8 @@
 # own, and the tests of the Win32 layer. They run under Wine through the
 # toolchain's emulator; ctest lists each case.
 set(TESTES_MOTOR_WINDOWS
-  blocos buffer_alinhado canal contagem controle gravacao padroes temporarios trabalhador
-  copiar metadados verificacao verificador)
+  blocos buffer_alinhado canal contagem controle copiar enumerar executar gravacao metadados
+  padroes temporarios trabalhador verificacao verificador)
 set(TESTES_FONTES)
 foreach(nome ${TESTES_MOTOR_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/motor/${nome}_test.cpp)
@@ -14,8 +14,9 @@ endforeach()
 # of the Linux stand-ins (integracao, the updater).
 set(TESTES_APP_WINDOWS
   contar_origens diario energia json_escrita json_leitura json_registro json_utf8 pedido
-  projetos_comandos projetos_operacoes projetos_pendente projetos_registro relatorio
-  relatorio_csv unidades_comandos unidades_lista velocidades_armazenamento velocidades_medicao)
+  projetos_comandos projetos_loja projetos_operacoes projetos_pendente projetos_registro
+  relatorio relatorio_csv unidades_comandos unidades_lista velocidades_armazenamento
+  velocidades_medicao)
 foreach(nome ${TESTES_APP_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/app/${nome}_test.cpp)
 endforeach()

@@ -38,5 +38,10 @@ std::string nome_final(const Caminho& caminho);
 // `pasta` + "/" + `nome`, without doubling a separator; a bare `nome` when
 // `pasta` is empty.
 Caminho juntar(const Caminho& pasta, std::string_view nome);
+// The folder above, as the system climbs to it: on Linux through the path's
+// own "..", which past a linked folder leads above the link's target; on
+// Windows the folder part, since the system takes ".." by the text alone (and
+// the long form, as a name). None above a Windows root.
+Caminho pasta_acima(const Caminho& caminho);
 
 }  // namespace motor

@@ -37,7 +37,7 @@ struct Falha {
     int erro = 0;                 // the platform's code the call fails with (errno here)
     std::uint64_t enesima = 1;    // the 1st, 2nd, … matching call
     bool dali_em_diante = false;  // also every matching call after it
-    std::string sufixo = {};      // only paths ending so (empty: any path)
+    std::string sufixo = {};      // only paths ending so (empty: any path; "/" also "\\")
 };
 
 // Adds a rule. Each rule counts its own matching calls.

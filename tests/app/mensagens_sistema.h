@@ -29,6 +29,11 @@ inline std::string sem_pasta() {
     return mensagem_do_sistema(ENOENT, motor::ERRO_CAMINHO_NAO_ENCONTRADO);
 }
 
+// A file on the way where folders were to be made.
+inline std::string nao_eh_pasta() {
+    return mensagem_do_sistema(ENOTDIR, motor::ERRO_CAMINHO_NAO_ENCONTRADO);
+}
+
 // A folder where a file was to be opened.
 inline std::string eh_pasta() {
     return mensagem_do_sistema(EISDIR, motor::ERRO_ACESSO_NEGADO);

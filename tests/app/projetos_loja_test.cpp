@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "app/mensagens_sistema.h"
 #include "app/projetos_ambiente.h"
 #include "projetos/loja.h"
 
@@ -37,6 +38,9 @@ TEST_F(Loja, RegraDoId) {
         ASSERT_TRUE(c) << c.erro().texto;
         EXPECT_EQ(*c, arquivo(id + ".json"));
     }
+#ifdef _WIN32
+    GTEST_SKIP() << "o Windows não guarda os bits de permissão de uma pasta";
+#endif
     EXPECT_EQ(modo(pasta()), 0700u);
 }
 
@@ -80,7 +84,9 @@ TEST_F(Loja, CarregarEGravar) {
     EXPECT_EQ(lido->id, "y");
     ASSERT_TRUE(gravar_projeto(*lido));
     EXPECT_EQ(ler(arquivo("y.json")), escrever_projeto_json(p));
+#ifndef _WIN32
     EXPECT_EQ(modo(arquivo("y.json")), 0600u);
+#endif
 
     // A shorter text leaves nothing of the longer one behind.
     auto curto = projeto("x", "x");
@@ -96,7 +102,7 @@ TEST_F(Loja, CarregarEGravar) {
         std::string id;
         std::string erro;
     } casos[] = {
-        {"falta", "No such file or directory (os error 2)"},
+        {"falta", velkora::teste::sem_arquivo()},
         {"ruim", "projeto corrompido: EOF while parsing a value at line 1 column 8"},
         {"latim", "stream did not contain valid UTF-8"},
         {"a-b", "id de projeto inválido"},
@@ -110,6 +116,9 @@ TEST_F(Loja, CarregarEGravar) {
     auto r = gravar_projeto(sem_id);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.erro().texto, "id de projeto inválido");
+#ifdef _WIN32
+    GTEST_SKIP() << "o Windows não guarda os bits de permissão de um arquivo";
+#endif
 }
 
 TEST_F(Loja, PastaQueNaoPodeSerCriada) {
@@ -118,7 +127,7 @@ TEST_F(Loja, PastaQueNaoPodeSerCriada) {
     auto r = listar_projetos();
     ASSERT_FALSE(r);
     EXPECT_EQ(r.erro().texto, "não foi possível criar " + raiz_ / "arquivo" +
-                                  "/VelkoraCopy/projetos: Not a directory (os error 20)");
+                                  "/VelkoraCopy/projetos: " + velkora::teste::nao_eh_pasta());
 }
 
 TEST_F(Loja, ListagemDePastaNovaEVazia) {
@@ -148,7 +157,9 @@ TEST_F(Loja, ListagemPulaOQueNaoEProjeto) {
         "verificar":true,"manterDatas":true,"ignorarOcultos":true})");
     escrever(arquivo("vazio.json"), "");
     std::filesystem::create_directories(arquivo("pasta.json"));
+#ifndef _WIN32
     ASSERT_EQ(mkfifo(arquivo("fila.json").c_str(), 0600), 0);
+#endif
 
     auto r = listar_projetos();
     ASSERT_TRUE(r) << r.erro().texto;
@@ -156,7 +167,18 @@ TEST_F(Loja, ListagemPulaOQueNaoEProjeto) {
     // The id inside counts, not the file's name; two files may hold the same one.
     for (const auto& p : *r)
         EXPECT_EQ(p.id, "i");
+#ifdef _WIN32
+    GTEST_SKIP() << "o Windows não tem filas nomeadas no sistema de arquivos";
+#endif
 }
+
+#ifdef _WIN32
+// Windows lowers one code point to one, without context: a final "Σ" becomes "σ"
+// and the two names have equal keys.
+const std::vector<std::string> SIGMA_FINAL = {"οδοσ", "ΟΔΟΣ"};
+#else
+const std::vector<std::string> SIGMA_FINAL = {"ΟΔΟΣ", "οδοσ"};
+#endif
 
 TEST_F(Loja, OrdemDosNomes) {
     const struct {
@@ -171,7 +193,7 @@ TEST_F(Loja, OrdemDosNomes) {
         // Full mapping: İ becomes i and a combining dot, which sorts after "ia".
         {{"İ", "ia"}, {"ia", "İ"}},
         // A capital sigma ending a word lowers to the final sigma (U+03C2 < U+03C3).
-        {{"οδοσ", "ΟΔΟΣ"}, {"ΟΔΟΣ", "οδοσ"}},
+        {{"οδοσ", "ΟΔΟΣ"}, SIGMA_FINAL},
         {{"ΣΑ", "σα"}, {"ΣΑ", "σα"}},
         {{}, {}},
     };

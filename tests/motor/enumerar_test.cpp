@@ -1,9 +1,9 @@
 #include "motor/enumerar.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -55,9 +55,11 @@ class Caminhada : public teste::PastaTemporaria {
     std::string origem() const { return caminho("origem"); }
     std::string destino() const { return caminho("destino/origem"); }
 
+    // The part of `c` below `base`, with "/" between its names.
     std::string relativo(const std::string& c, const std::string& base) const {
-        EXPECT_EQ(c.rfind(base + "/", 0), 0u) << c;
-        return c.substr(base.size() + 1);
+        const std::string pasta = juntar(base, "");
+        EXPECT_EQ(c.rfind(pasta, 0), 0u) << c;
+        return fs::path(c.substr(pasta.size())).generic_string();
     }
 
     std::set<std::string> origens(const Colhido& colhido) const {
@@ -188,7 +190,7 @@ TEST_F(Caminhada, RegistrosTrazemDatasProfundidadeECriada) {
         ASSERT_TRUE(info);
         EXPECT_EQ(reg.escrita, info->escrita);
         EXPECT_EQ(reg.atributos, info->atributos);
-        const bool e_a = reg.origem == origem() + "/a";
+        const bool e_a = reg.origem == caminho("origem/a");
         EXPECT_EQ(reg.profundidade, e_a ? 1u : 2u);
         EXPECT_EQ(reg.criada, !e_a);
     }
@@ -247,10 +249,15 @@ TEST_F(Caminhada, LotesCheiosDuranteAListagemEUmCurtoNoFimSemMisturarPastas) {
 }
 
 TEST_F(Caminhada, LinksParaArquivosTrazemOAlvoELinksParaPastasSoComSeguirLinks) {
+    if (!links_simbolicos()) GTEST_SKIP() << "este sistema não cria links simbólicos";
     teste::construir(caminho("fora"), {{"grande.bin", std::string(1000, 'g')}, {"pasta/f.txt"}});
     teste::construir(origem(), {{"a.txt"}});
-    ::utimensat(AT_FDCWD, caminho("fora/grande.bin").c_str(),
-                std::array<timespec, 2>{timespec{1000, 0}, timespec{2000, 500}}.data(), 0);
+    {
+        auto alvo = Arquivo::abrir(caminho("fora/grande.bin"), {.escrever = true});
+        ASSERT_TRUE(alvo);
+        ASSERT_TRUE(alvo->definir_datas_e_atributos(0, para_filetime({1000, 0}),
+                                                    para_filetime({2000, 500}), 0));
+    }
     fs::create_symlink("../fora/grande.bin", origem() + "/l");
     fs::create_directory_symlink("../fora/pasta", origem() + "/lp");
     fs::create_symlink("nada", origem() + "/quebrado");
@@ -274,6 +281,7 @@ TEST_F(Caminhada, LinksParaArquivosTrazemOAlvoELinksParaPastasSoComSeguirLinks) 
 }
 
 TEST_F(Caminhada, CirculoDeLinksEODestinoNuncaSaoPercorridos) {
+    if (!links_simbolicos()) GTEST_SKIP() << "este sistema não cria links simbólicos";
     teste::construir(origem(), {{"sub/b.txt"}, {"c.txt"}});
     fs::create_directory_symlink("..", origem() + "/sub/volta");
     fs::create_directory_symlink(".", origem() + "/aqui");
@@ -287,6 +295,7 @@ TEST_F(Caminhada, CirculoDeLinksEODestinoNuncaSaoPercorridos) {
 }
 
 TEST_F(Caminhada, LinksSeguidosAteAProfundidadeLimite) {
+    if (!links_simbolicos()) GTEST_SKIP() << "este sistema não cria links simbólicos";
     teste::construir(caminho("fora"), {{"f.txt"}});
     std::string rel;
     for (std::uint64_t nivel = 1; nivel <= PROFUNDIDADE_LINKS; ++nivel) {
@@ -310,7 +319,7 @@ struct CasoFalha {
     const char* nome;
     injecao::Falha falha;
     const char* caminho_erro;  // below raiz
-    const char* mensagem;
+    const char* mensagem;      // none: the system's own text of the failure
     std::multiset<std::string> arquivos;
 };
 
@@ -351,7 +360,7 @@ TEST_F(Caminhada, FalhasDaCaminhadaViramUmErroCadaUma) {
         if (caso.mensagem != nullptr) {
             EXPECT_EQ(colhido.erros[0].mensagem, caso.mensagem);
         } else {
-            EXPECT_EQ(colhido.erros[0].mensagem.rfind("erro do sistema 5: ", 0), 0u);
+            EXPECT_EQ(colhido.erros[0].mensagem, texto_erro_windows(injecao::erro_de(EIO)));
         }
         EXPECT_EQ(colhido.progresso->erros.load(), 1u);
         // A listing cut after its first entry keeps that one, whichever it is.
@@ -363,6 +372,9 @@ TEST_F(Caminhada, FalhasDaCaminhadaViramUmErroCadaUma) {
 }
 
 TEST_F(Caminhada, ArquivoEspecialViraErroSemChegarAosTrabalhadores) {
+#ifdef _WIN32
+    GTEST_SKIP() << "este sistema não põe filas nem dispositivos em pastas";
+#else
     teste::construir(origem(), {{"a.txt"}});
     ASSERT_EQ(::mkfifo((origem() + "/fila").c_str(), 0600), 0);
     const Colhido colhido = caminhar({});
@@ -370,6 +382,7 @@ TEST_F(Caminhada, ArquivoEspecialViraErroSemChegarAosTrabalhadores) {
     ASSERT_EQ(colhido.erros.size(), 1u);
     EXPECT_EQ(colhido.erros[0].caminho, origem() + "/fila");
     EXPECT_EQ(colhido.erros[0].mensagem, MENSAGEM_NAO_E_ARQUIVO);
+#endif
 }
 
 TEST_F(Caminhada, CanceladaDescartaPastasSemListar) {
@@ -397,6 +410,9 @@ TEST_F(Caminhada, SemTrabalhadoresOsLotesSaoDescartadosEACaminhadaTermina) {
 }
 
 TEST_F(Caminhada, UnidadePerdidaPausaEAListagemRepeteAoRetomar) {
+#ifdef _WIN32
+    GTEST_SKIP() << "não há tabela de montagens para simular a unidade";
+#endif
     teste::construir(origem(), {{"a.txt"}, {"sub/b.txt"}});
     // The run's table holds the temporary folder as a mount of its own; the
     // live table no longer does: its drive is gone.
@@ -421,6 +437,9 @@ TEST_F(Caminhada, UnidadePerdidaPausaEAListagemRepeteAoRetomar) {
 }
 
 TEST_F(Caminhada, UnidadePerdidaECanceladaRegistraAFalha) {
+#ifdef _WIN32
+    GTEST_SKIP() << "não há tabela de montagens para simular a unidade";
+#endif
     auto controle = std::make_shared<Controle>();
     Progresso progresso;
     const TabelaMontagens inicio = {{"/", "ext4", {8, 2}}, {raiz_, "ext4", {8, 1}}};
@@ -447,7 +466,8 @@ struct CasoDeixa {
 TEST_F(Caminhada, FiltrosQueDeixariamAlgoParaTras) {
     teste::construir(origem(), {{"a.txt"}, {"sub/.oculto"}, {"sub/g.bin", std::string(100, 'x')}});
     teste::construir(caminho("limpa"), {{"a.txt"}, {"sub/b.txt"}});
-    fs::create_symlink("sub/g.bin", origem() + "/link_grande");
+    // A link is measured by the file behind it (where links can be made).
+    if (links_simbolicos()) fs::create_symlink("sub/g.bin", origem() + "/link_grande");
     const CasoDeixa casos[] = {
         {"sem filtro", {}, "origem", false},
         {"ocultos", com([](Opcoes& o) { o.ignorarOcultos = true; }), "origem", true},

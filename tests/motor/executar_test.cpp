@@ -1,9 +1,7 @@
 #include "motor/executar.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -173,6 +171,20 @@ class Execucao : public teste::PastaTemporaria {
         return executar_pedido({opcoes, std::move(origens), destino}, progresso_, controle_);
     }
 
+    // A path below the folder as a run reports it: in the form the engine
+    // works with (on Windows the \\?\ one).
+    std::string longo(const std::string& relativo) const {
+        return *caminho_longo(caminho(relativo));
+    }
+
+    // The last-write and access times, through the one call both systems have.
+    static void definir_datas(const std::string& c, timespec acesso, timespec escrita) {
+        auto pasta = Arquivo::abrir(c, {.pasta = true});
+        ASSERT_TRUE(pasta) << c;
+        ASSERT_TRUE(
+            pasta->definir_datas_e_atributos(0, para_filetime(acesso), para_filetime(escrita), 0));
+    }
+
     std::shared_ptr<Progresso> progresso_ = std::make_shared<Progresso>();
     std::shared_ptr<Controle> controle_ = std::make_shared<Controle>();
 };
@@ -253,10 +265,14 @@ TEST_F(Execucao, PastaQueExistiaEODestinoNuncaSaoRemovidos) {
 
 TEST_F(Execucao, DatasEPermissoesDasPastasAplicadasNoFim) {
     teste::construir(caminho("origem"), {{"sub/fundo/a.txt"}});
-    ::chmod(caminho("origem/sub").c_str(), 0750);
+    {
+        auto sub = Arquivo::abrir(caminho("origem/sub"), {.pasta = true});
+        ASSERT_TRUE(sub);
+        ASSERT_TRUE(sub->definir_modo(0750));
+    }
     const timespec tempos[2] = {{1000000000, 0}, {1200000000, 500}};
     for (const char* p : {"origem/sub/fundo", "origem/sub", "origem"}) {
-        ::utimensat(AT_FDCWD, caminho(p).c_str(), tempos, 0);
+        definir_datas(caminho(p), tempos[0], tempos[1]);
     }
     const Resultado r = executar({caminho("origem")}, caminho("destino"), com([](Opcoes& o) {
                                      o.manterDatas = true;
@@ -269,6 +285,10 @@ TEST_F(Execucao, DatasEPermissoesDasPastasAplicadasNoFim) {
         ASSERT_TRUE(copia);
         EXPECT_EQ(copia->escrita, para_filetime(tempos[1]));
     }
+#ifdef _WIN32
+    GTEST_SKIP() << "as datas foram conferidas; permissões aqui são listas de acesso, que as "
+                    "unidades do Wine não guardam";
+#endif
     EXPECT_EQ(ler_informacao(caminho("destino/origem/sub"), Links::seguir)->modo, 0750u);
 }
 
@@ -278,8 +298,8 @@ TEST_F(Execucao, OrigensArquivoRaizAusenteEDestinoImpossivel) {
         executar({caminho("origem/x.txt"), "/", caminho("ausente"), caminho("origem/y.txt")},
                  caminho("destino"));
     ASSERT_EQ(r.erros.size(), 1u);
-    EXPECT_EQ(r.erros[0].caminho, caminho("ausente"));
-    EXPECT_EQ(r.erros[0].mensagem, mensagem_sistema(ENOENT));
+    EXPECT_EQ(r.erros[0].caminho, longo("ausente"));
+    EXPECT_EQ(r.erros[0].mensagem, mensagem_sistema(injecao::erro_de(ENOENT)));
     EXPECT_FALSE(r.erros[0].destino);
     EXPECT_EQ(progresso_->erros.load(), 0u);
     EXPECT_EQ(r.arquivos_copiados, 2u);
@@ -291,7 +311,7 @@ TEST_F(Execucao, OrigensArquivoRaizAusenteEDestinoImpossivel) {
     ASSERT_EQ(falhou.erros.size(), 1u);
     EXPECT_EQ(falhou.erros[0].caminho, caminho("arquivo/destino"));
     EXPECT_EQ(falhou.erros[0].mensagem,
-              std::string(MENSAGEM_CRIAR_DESTINO) + mensagem_sistema(ENOTDIR));
+              std::string(MENSAGEM_CRIAR_DESTINO) + mensagem_sistema(injecao::erro_de(ENOTDIR)));
     EXPECT_EQ(falhou.duracao.count(), 0);
     EXPECT_FALSE(progresso_->enumeracao_concluida.load());
 }
@@ -299,7 +319,8 @@ TEST_F(Execucao, OrigensArquivoRaizAusenteEDestinoImpossivel) {
 TEST_F(Execucao, DestinoDentroDaOrigemRecusadoSoParaEla) {
     teste::construir(caminho("origem"), {{"a.txt"}, {"sub/b.txt"}});
     teste::construir(caminho("outra"), {{"c.txt"}});
-    fs::create_directory_symlink(caminho("origem"), caminho("atalho"));
+    const bool links = links_simbolicos();
+    if (links) fs::create_directory_symlink(caminho("origem"), caminho("atalho"));
     const Arvore antes = teste::ler_arvore(caminho("origem"));
     struct Caso {
         const char* nome;
@@ -317,13 +338,14 @@ TEST_F(Execucao, DestinoDentroDaOrigemRecusadoSoParaEla) {
     for (const Modo modo : {Modo::copiar, Modo::mover}) {
         for (const auto& c : casos) {
             SCOPED_TRACE(c.nome);
+            if (!links && std::string_view(c.destino).starts_with("atalho")) continue;
             const Resultado r = executar({caminho("origem"), caminho("outra/c.txt")},
                                          caminho(c.destino), com([&](Opcoes& o) {
                                              o.modo = modo;
                                              o.seJaExistir = SeJaExistir::substituir;
                                          }));
             ASSERT_EQ(r.erros.size(), 1u);
-            EXPECT_EQ(r.erros[0].caminho, caminho("origem"));
+            EXPECT_EQ(r.erros[0].caminho, longo("origem"));
             EXPECT_EQ(r.erros[0].mensagem, c.mensagem);
             // The other origin goes through, copied or (moving) renamed.
             EXPECT_EQ(r.arquivos_copiados + r.renomeados, 1u);
@@ -335,20 +357,24 @@ TEST_F(Execucao, DestinoDentroDaOrigemRecusadoSoParaEla) {
             if (modo == Modo::mover) teste::construir(caminho("outra"), {{"c.txt"}});
         }
     }
+    if (!links) GTEST_SKIP() << "os outros casos passaram; este sistema não cria links simbólicos";
 }
 
 TEST_F(Execucao, DestinoDentroDaUnicaOrigemRecusadoSemCriarNada) {
     teste::construir(caminho("origem"), {{"a.txt"}, {"sub/b.txt"}});
-    fs::create_directory_symlink(caminho("origem"), caminho("atalho"));
+    const bool links = links_simbolicos();
+    if (links) fs::create_directory_symlink(caminho("origem"), caminho("atalho"));
     const Arvore antes = teste::ler_arvore(caminho("origem"));
     for (const char* destino : {"origem/novo", "origem/sub/dois/niveis", "atalho/por_link"}) {
         SCOPED_TRACE(destino);
+        if (!links && std::string_view(destino).starts_with("atalho")) continue;
         const Resultado r = executar({caminho("origem")}, caminho(destino));
         ASSERT_EQ(r.erros.size(), 1u);
-        EXPECT_EQ(r.erros[0].caminho, caminho("origem"));
+        EXPECT_EQ(r.erros[0].caminho, longo("origem"));
         EXPECT_EQ(r.erros[0].mensagem, MENSAGEM_DESTINO_NA_ORIGEM);
         EXPECT_EQ(teste::ler_arvore(caminho("origem")), antes);
     }
+    if (!links) GTEST_SKIP() << "os outros casos passaram; este sistema não cria links simbólicos";
 }
 
 // An origin ending in "." or ".." stands for the folder it names, never for a
@@ -368,13 +394,15 @@ TEST_F(Execucao, OrigemTerminadaEmPontoEAPastaQueElaNomeia) {
         {"link/..", "atalho/..", Modo::copiar},
         {".. movida", "a/b/..", Modo::mover},
     };
+    const bool links = links_simbolicos();
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
+        if (!links && std::string_view(c.origem).starts_with("atalho")) continue;
         fs::remove_all(raiz_);
         fs::create_directories(caminho("longe"));
         teste::construir(caminho("fonte"), arvore);
         const Arvore original = teste::ler_arvore(caminho("fonte/a"));
-        fs::create_directory_symlink(caminho("fonte/a/b"), caminho("longe/atalho"));
+        if (links) fs::create_directory_symlink(caminho("fonte/a/b"), caminho("longe/atalho"));
         const std::string origem = std::string(c.origem).starts_with("atalho")
                                        ? caminho("longe/" + std::string(c.origem))
                                        : caminho("fonte/" + std::string(c.origem));
@@ -389,12 +417,14 @@ TEST_F(Execucao, OrigemTerminadaEmPontoEAPastaQueElaNomeia) {
             EXPECT_EQ(teste::ler_arvore(caminho("fonte/a")), original);
         }
     }
+    if (!links) GTEST_SKIP() << "os outros casos passaram; este sistema não cria links simbólicos";
 }
 
 // Below the destination the user chose, a link where a folder is needed is
 // never written through: what would go inside it fails, and what it leads to
 // is left as it was, whatever the policy.
 TEST_F(Execucao, LinkNoLugarDeUmaPastaDoDestinoNuncaEPercorrido) {
+    if (!links_simbolicos()) GTEST_SKIP() << "este sistema não cria links simbólicos";
     struct Caso {
         const char* nome;
         const char* link;  // below raiz/dst
@@ -417,7 +447,7 @@ TEST_F(Execucao, LinkNoLugarDeUmaPastaDoDestinoNuncaEPercorrido) {
                                          com([&](Opcoes& o) { o.seJaExistir = politica; }));
             EXPECT_EQ(teste::ler_arvore(caminho("fora")), fora);
             ASSERT_EQ(r.erros.size(), 1u);
-            EXPECT_EQ(r.erros[0].caminho, caminho("dst/" + std::string(c.link)));
+            EXPECT_EQ(r.erros[0].caminho, longo("dst/" + std::string(c.link)));
             EXPECT_EQ(r.erros[0].mensagem, MENSAGEM_LINK_NO_DESTINO);
             EXPECT_FALSE(r.erros[0].destino);
             EXPECT_TRUE(r.conflitos.empty());
@@ -518,6 +548,9 @@ TEST_F(Execucao, MoverComFiltrosOuDestinoExistenteCopiaEApagaSoOQueFoi) {
 }
 
 TEST_F(Execucao, MoverParaOutroVolumeCopiaEApagaCadaArquivo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "não há tabela de montagens para simular a unidade";
+#endif
     teste::construir(caminho("origem"), {{"a.txt"}, {"sub/b.txt"}, {"sub/fundo/c.txt"}});
     fs::create_directories(caminho("outro_volume"));
     // The destination sits on a mount of its own: no rename can take the origin.
@@ -547,6 +580,7 @@ TEST_F(Execucao, CanceladaLimpaPastasCriadasEDeixaAOrigemAoMover) {
 }
 
 TEST_F(Execucao, CirculoDeLinksCopiadoUmaVez) {
+    if (!links_simbolicos()) GTEST_SKIP() << "este sistema não cria links simbólicos";
     teste::construir(caminho("origem"), {{"a.txt"}, {"sub/b.txt"}});
     teste::construir(caminho("fora"), {{"f.txt", "de fora"}});
     fs::create_directory_symlink("..", caminho("origem/sub/volta"));
@@ -581,11 +615,11 @@ TEST_F(Lista, ParesComPastaArquivoAusenteEPastaDeDestinoQueSumiu) {
         {"", caminho("destino/vazio")},
     });
     ASSERT_EQ(r.erros.size(), 2u);
-    EXPECT_EQ(r.erros[0].caminho, caminho("origem/pasta"));
+    EXPECT_EQ(r.erros[0].caminho, longo("origem/pasta"));
     EXPECT_EQ(r.erros[0].mensagem, MENSAGEM_NAO_E_ARQUIVO);
     EXPECT_FALSE(r.erros[0].destino);
-    EXPECT_EQ(r.erros[1].caminho, caminho("origem/ausente"));
-    EXPECT_EQ(r.erros[1].mensagem, mensagem_sistema(ENOENT));
+    EXPECT_EQ(r.erros[1].caminho, longo("origem/ausente"));
+    EXPECT_EQ(r.erros[1].mensagem, mensagem_sistema(injecao::erro_de(ENOENT)));
     EXPECT_FALSE(r.erros[1].destino);
     EXPECT_EQ(r.arquivos_copiados, 2u);
     EXPECT_EQ(r.renomeados, 0u);

@@ -90,4 +90,8 @@ Caminho juntar(const Caminho& pasta, std::string_view nome) {
     return r;
 }
 
+Caminho pasta_acima(const Caminho& caminho) {
+    return juntar(caminho, "..");
+}
+
 }  // namespace motor

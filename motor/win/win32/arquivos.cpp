@@ -736,6 +736,9 @@ Resposta<bool> criar_pasta(const Caminho& caminho, std::uint32_t) {
 Resposta<void> criar_pastas(const Caminho& caminho, std::uint32_t permissoes) {
     auto r = criar_pasta(caminho, permissoes);
     if (r) return {};
+    // A file where a folder of the path should be: the path cannot be made,
+    // which the system says of the folders below it.
+    if (r.erro().ja_existe()) return ErroWindows{ERROR_PATH_NOT_FOUND};
     if (r.erro().codigo != ERROR_PATH_NOT_FOUND) return r.erro();
     const Caminho pai = pasta_pai(caminho);
     if (pai.empty() || pai == caminho) return r.erro();

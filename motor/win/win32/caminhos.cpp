@@ -126,6 +126,10 @@ std::string nome_final(const Caminho& caminho) {
     return std::string(c.substr(inicio, fim - inicio));
 }
 
+Caminho pasta_acima(const Caminho& caminho) {
+    return pasta_pai(caminho);
+}
+
 Caminho juntar(const Caminho& pasta, std::string_view nome) {
     if (pasta.empty()) return Caminho(nome);
     Caminho r = pasta;
