@@ -19,7 +19,8 @@
 #   FRIO=0                                        no cold runs
 #   FERRAMENTAS="cp velkora ..."                  only these tools
 #   VELKORA_MOTOR_BASE=path/velkora-motor         adds "velkora-base": another build of the
-#                                                 driver (an earlier commit), in the same rounds
+#                                                 driver (an earlier commit), in the same rounds,
+#                                                 and, for 200 x 8 MiB, "velkora-base-sem-verificacao"
 set -euo pipefail
 
 raiz=$(cd "$(dirname "$0")/.." && pwd)
@@ -69,6 +70,7 @@ comando() {
     velkora) echo "'$motor' --algoritmo xxh3 '$origem' '$destino' >/dev/null" ;;
     velkora-base) echo "'$motor_base' --algoritmo xxh3 '$origem' '$destino' >/dev/null" ;;
     velkora-sem-verificacao) echo "'$motor' --algoritmo nenhum '$origem' '$destino' >/dev/null" ;;
+    velkora-base-sem-verificacao) echo "'$motor_base' --algoritmo nenhum '$origem' '$destino' >/dev/null" ;;
     velkora-relendo) echo "'$motor' --algoritmo xxh3 --reler-do-disco '$origem' '$destino' >/dev/null" ;;
     cp) echo "cp -r '$origem' '$destino/'" ;;
     cp-a) echo "cp -a '$origem' '$destino/'" ;;
@@ -115,7 +117,7 @@ conjunto() {
   local ferramentas=() f r
   for f in "$@"; do
     [ "$f" = fpsync ] && ! command -v fpsync >/dev/null && continue
-    [ "$f" = velkora-base ] && [ -z "$motor_base" ] && continue
+    [[ $f == velkora-base* ]] && [ -z "$motor_base" ] && continue
     [ -n "${FERRAMENTAS:-}" ] && [[ " $FERRAMENTAS " != *" $f "* ]] && continue
     ferramentas+=("$f")
   done
@@ -165,9 +167,10 @@ for c in $conjuntos; do
     medios)
       criar_medios "$base/medios"
       conjunto "200 x 8 MiB" "$base/medios" morno \
-        cp cp-a rsync tar xargs fpsync velkora velkora-base velkora-sem-verificacao
+        cp cp-a rsync tar xargs fpsync velkora velkora-base velkora-sem-verificacao \
+        velkora-base-sem-verificacao
       [ "$frio" = 1 ] && conjunto "200 x 8 MiB" "$base/medios" frio \
-        cp xargs fpsync velkora velkora-base velkora-sem-verificacao
+        cp xargs fpsync velkora velkora-base velkora-sem-verificacao velkora-base-sem-verificacao
       rm -rf "$base/medios"
       ;;
     cem-mil)

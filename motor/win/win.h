@@ -380,8 +380,10 @@ struct PreLeitura {
 // their way from the drive together while it copies the one in hand. The
 // opens, hints and closes of all go in one system call through io_uring
 // where the kernel offers it (the file's descriptors never enter the
-// process), one file after another where it does not. A hint: failures are
-// ignored, and nothing is read that the page cache holds already.
+// process), on a ring the calling thread keeps, so that the call returns once
+// they are queued; one file after another where it does not. A hint:
+// failures are ignored, and nothing is read that the page cache holds
+// already.
 void pre_ler(const std::vector<PreLeitura>& arquivos);
 
 // Rename that fails, ja_existe(), when anything is at `para`: renameat2 with

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cache_teste.h"
@@ -557,6 +558,31 @@ TEST_F(Win, PreLeituraTrazOsArquivosAoCacheNosDoisCaminhos) {
             while (teste::bytes_em_cache(caminhos[k]) != tamanhos[k])
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+}
+
+// The ring a thread keeps for its hints serves call after call, a call of
+// more files than its table at once, and comes round its table again.
+TEST_F(Win, PreLeituraEmMuitasChamadasEMaisArquivosQueOAnel) {
+    std::vector<Caminho> caminhos;
+    for (int k = 0; k < 300; ++k) {
+        caminhos.push_back(criar("m" + std::to_string(k), bytes(4096)));
+        if (!teste::tirar_do_cache(caminhos.back()))
+            GTEST_SKIP() << "o sistema de arquivos guarda tudo em memória";
+    }
+    std::thread([&] {
+        // 60 + 60 + 180: the third call overflows the table twice.
+        const std::pair<int, int> chamadas[] = {{0, 60}, {60, 120}, {120, 300}};
+        for (const auto& [de, ate] : chamadas) {
+            std::vector<PreLeitura> arquivos;
+            for (int k = de; k < ate; ++k)
+                arquivos.push_back({&caminhos[static_cast<std::size_t>(k)], 4096});
+            pre_ler(arquivos);
+        }
+    }).join();
+    for (const auto& c : caminhos) {
+        while (teste::bytes_em_cache(c) != 4096)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

@@ -1026,58 +1026,124 @@ Resposta<Informacao> ListagemPasta::informacao(const EntradaPasta& entrada, Link
 
 // ------------------------------------------------------------ path operations
 
+#ifdef VELKORA_IO_URING
+namespace {
+
+// The read-ahead ring of one thread, kept while the thread lives, so that a
+// call returns once its hints are queued and the drive reads the next files
+// while the thread works on the one in hand. Each file's chain open → hint
+// → close takes a slot of the ring's own file table, in turn; before the
+// turn comes round again, every chain in flight is waited for.
+class AnelPreLeitura {
+  public:
+    static constexpr unsigned ARQUIVOS = 128;
+
+    AnelPreLeitura() {
+        if (::io_uring_queue_init(3 * ARQUIVOS, &anel_, 0) != 0) return;
+        if (::io_uring_register_files_sparse(&anel_, ARQUIVOS) != 0) {
+            ::io_uring_queue_exit(&anel_);
+            return;
+        }
+        pronto_ = true;
+    }
+    AnelPreLeitura(const AnelPreLeitura&) = delete;
+    AnelPreLeitura& operator=(const AnelPreLeitura&) = delete;
+    ~AnelPreLeitura() { fechar(); }
+
+    // Queues the hints of `arquivos`; false when the ring cannot, which then
+    // is given up for good (some of them may have gone).
+    bool avisar(const std::vector<const PreLeitura*>& arquivos) {
+        for (std::size_t feitos = 0; pronto_ && feitos < arquivos.size();) {
+            const auto quantos =
+                static_cast<unsigned>(std::min<std::size_t>(arquivos.size() - feitos, ARQUIVOS));
+            if (proximo_ + quantos > ARQUIVOS) {
+                if (!colher(em_voo_)) break;
+                proximo_ = 0;
+            }
+            // What is done already leaves the queue, so that it never overflows.
+            io_uring_cqe* cqe = nullptr;
+            while (em_voo_ > 0 && ::io_uring_peek_cqe(&anel_, &cqe) == 0) {
+                ::io_uring_cqe_seen(&anel_, cqe);
+                --em_voo_;
+            }
+            for (unsigned i = 0; i < quantos; ++i) {
+                const PreLeitura& a = *arquivos[feitos + i];
+                const unsigned vaga = proximo_ + i;
+                io_uring_sqe* abrir = ::io_uring_get_sqe(&anel_);
+                ::io_uring_prep_openat_direct(abrir, AT_FDCWD, a.caminho->c_str(),
+                                              O_RDONLY | O_NONBLOCK, 0, vaga);
+                abrir->flags |= IOSQE_IO_LINK;
+                io_uring_sqe* avisar = ::io_uring_get_sqe(&anel_);
+                ::io_uring_prep_fadvise(
+                    avisar, static_cast<int>(vaga), 0,
+                    static_cast<off_t>(std::min<std::uint64_t>(a.tamanho, INT64_MAX)),
+                    POSIX_FADV_WILLNEED);
+                // The close is tied so that it runs even when the hint fails.
+                avisar->flags |= IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
+                ::io_uring_prep_close_direct(::io_uring_get_sqe(&anel_), vaga);
+            }
+            const int enviadas = ::io_uring_submit(&anel_);
+            if (enviadas > 0) em_voo_ += static_cast<unsigned>(enviadas);
+            if (enviadas != static_cast<int>(3 * quantos)) break;
+            proximo_ += quantos;
+            feitos += quantos;
+            if (feitos == arquivos.size()) return true;
+        }
+        fechar();
+        return false;
+    }
+
+  private:
+    // Takes `n` completions, waiting for them.
+    bool colher(unsigned n) {
+        for (; n > 0; --n) {
+            io_uring_cqe* cqe = nullptr;
+            int r;
+            do {
+                r = ::io_uring_wait_cqe(&anel_, &cqe);
+            } while (r == -EINTR);
+            if (r < 0) return false;
+            ::io_uring_cqe_seen(&anel_, cqe);
+            --em_voo_;
+        }
+        return true;
+    }
+
+    // Leaving the ring cancels what is still queued and closes its files.
+    void fechar() {
+        if (!pronto_) return;
+        (void)colher(em_voo_);
+        ::io_uring_queue_exit(&anel_);
+        pronto_ = false;
+    }
+
+    struct io_uring anel_ {};
+    bool pronto_ = false;
+    unsigned proximo_ = 0;  // the next free slot
+    unsigned em_voo_ = 0;   // completions still to come
+};
+
+}  // namespace
+#endif
+
 void pre_ler(const std::vector<PreLeitura>& arquivos) {
     std::vector<const PreLeitura*> seguem;
     for (const PreLeitura& a : arquivos) {
         if (a.tamanho > 0 && !injetado("pre_ler", *a.caminho)) seguem.push_back(&a);
     }
     if (seguem.empty()) return;
-    auto tamanho = [](const PreLeitura& a) {
-        return static_cast<off_t>(std::min<std::uint64_t>(a.tamanho, INT64_MAX));
-    };
 #ifdef VELKORA_IO_URING
-    // Per file a chain open → hint → close on a slot of the ring's own file
-    // table; the close is tied so that it runs even when the hint fails.
-    const auto quantos = static_cast<unsigned>(seguem.size());
-    struct io_uring anel {};
-    if (!injetado("io_uring", {}) && ::io_uring_queue_init(3 * quantos, &anel, 0) == 0) {
-        bool feito = false;
-        if (::io_uring_register_files_sparse(&anel, quantos) == 0) {
-            for (unsigned i = 0; i < quantos; ++i) {
-                io_uring_sqe* abrir = ::io_uring_get_sqe(&anel);
-                ::io_uring_prep_openat_direct(abrir, AT_FDCWD, seguem[i]->caminho->c_str(),
-                                              O_RDONLY | O_NONBLOCK, 0, i);
-                abrir->flags |= IOSQE_IO_LINK;
-                io_uring_sqe* avisar = ::io_uring_get_sqe(&anel);
-                ::io_uring_prep_fadvise(avisar, static_cast<int>(i), 0, tamanho(*seguem[i]),
-                                        POSIX_FADV_WILLNEED);
-                avisar->flags |= IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
-                ::io_uring_prep_close_direct(::io_uring_get_sqe(&anel), i);
-            }
-            const unsigned pedidos = 3 * quantos;
-            if (::io_uring_submit(&anel) == static_cast<int>(pedidos)) {
-                for (unsigned feitas = 0; feitas < pedidos; ++feitas) {
-                    io_uring_cqe* cqe = nullptr;
-                    int r;
-                    do {
-                        r = ::io_uring_wait_cqe(&anel, &cqe);
-                    } while (r == -EINTR);
-                    if (r < 0) break;
-                    ::io_uring_cqe_seen(&anel, cqe);
-                }
-                feito = true;
-            }
-        }
-        // Leaving the ring cancels what is still queued and closes its files.
-        ::io_uring_queue_exit(&anel);
-        if (feito) return;
+    if (!injetado("io_uring", {})) {
+        thread_local AnelPreLeitura anel;
+        if (anel.avisar(seguem)) return;
     }
 #endif
     for (const PreLeitura* a : seguem) {
         const int d =
             repetir([&] { return ::open(a->caminho->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
         if (d < 0) continue;
-        ::posix_fadvise(d, 0, tamanho(*a), POSIX_FADV_WILLNEED);
+        ::posix_fadvise(d, 0, static_cast<off_t>(std::min<std::uint64_t>(a->tamanho, INT64_MAX)),
+                        POSIX_FADV_WILLNEED);
         ::close(d);
     }
 }
