@@ -5,12 +5,15 @@
 # threads writing the small files, nothing read). Sets: 20,000 files of 4 KiB in 100
 # folders, 200 files of 8 MiB, 100,000 files of 4 KiB in 500 folders, one file of 2 GiB.
 #
-# Warm runs copy a source read once into the page cache; cold runs drop the caches
-# before every run (as root only; otherwise they are said to be warm). Every time
-# includes the sync that puts the copy on the drive. The tools take turns, the order
-# reversed every other round. For each tool: min, median and max of REPETICOES runs
-# (default 5), the speed-up over cp -r and over xargs -P16 cp (their median divided by
-# the tool's) and the peak resident memory.
+# Warm runs copy a source read into the page cache again before each run (a tool that
+# drops it from the cache leaves the next one nothing to inherit); cold runs drop the
+# caches before every run (as root only; otherwise they are said to be warm). Before
+# each run the previous copy is deleted and everything is flushed; every time includes
+# the sync that puts the copy on the drive. The tools take turns in a new shuffled
+# order each round (the same rounds on every call), so no tool always follows the same
+# one. For each tool: min, median and max of REPETICOES runs (default 5), the speed-up
+# over cp -r and over xargs -P16 cp (their median divided by the tool's) and the peak
+# resident memory. Each run's time goes to standard error as it ends, in the order run.
 #
 #   bench/copias.sh [FOLDER]     trees are made in a temporary folder under FOLDER
 #                                (default /var/tmp: on the drive, not in memory)
@@ -18,14 +21,22 @@
 #   CONJUNTOS="pequenos medios cem-mil grande"   the sets to run
 #   FRIO=0                                        no cold runs
 #   FERRAMENTAS="cp velkora ..."                  only these tools
-#   VELKORA_MOTOR_BASE=path/velkora-motor         adds "velkora-base": another build of the
-#                                                 driver (an earlier commit), in the same rounds,
-#                                                 and, for 200 x 8 MiB, "velkora-base-sem-verificacao"
+#   VELKORA_MOTOR_BASE=path/velkora-motor         adds "velkora-base" and "velkora-base-relendo":
+#                                                 another build of the driver (an earlier
+#                                                 commit), in the same rounds, and for
+#                                                 200 x 8 MiB "velkora-base-sem-verificacao"
+#   VELKORA_PROGRAMA_BASE=path/velkora-copy       adds "janela-base": another build of the
+#                                                 program, in the same rounds
+#
+# "janela" is the program's copy with verification on and the program's own defaults for
+# the rest (the re-read from the drive among them); "janela-pagina" sends what the page
+# sends with its default settings, where the re-read is off.
 set -euo pipefail
 
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 motor=${VELKORA_MOTOR:-$raiz/build/motor/driver/velkora-motor}
 motor_base=${VELKORA_MOTOR_BASE:-}
+programa_base=${VELKORA_PROGRAMA_BASE:-}
 programa=${VELKORA_PROGRAMA:-$raiz/build/src/velkora-copy}
 piso=${VELKORA_PISO:-$raiz/build/bench/piso}
 repeticoes=${REPETICOES:-5}
@@ -69,6 +80,9 @@ comando() {
   case $ferramenta in
     velkora) echo "'$motor' --algoritmo xxh3 '$origem' '$destino' >/dev/null" ;;
     velkora-base) echo "'$motor_base' --algoritmo xxh3 '$origem' '$destino' >/dev/null" ;;
+    velkora-base-relendo)
+      echo "'$motor_base' --algoritmo xxh3 --reler-do-disco '$origem' '$destino' >/dev/null"
+      ;;
     velkora-sem-verificacao) echo "'$motor' --algoritmo nenhum '$origem' '$destino' >/dev/null" ;;
     velkora-base-sem-verificacao) echo "'$motor_base' --algoritmo nenhum '$origem' '$destino' >/dev/null" ;;
     velkora-relendo) echo "'$motor' --algoritmo xxh3 --reler-do-disco '$origem' '$destino' >/dev/null" ;;
@@ -86,17 +100,27 @@ comando() {
   esac
 }
 
+# Reads the tree into the page cache. Through a pipe: GNU tar reads no file's bytes when
+# its archive is /dev/null itself.
+aquecer() { tar -C "$(dirname "$1")" -cf - "$(basename "$1")" | cat >/dev/null; }
+
 # One timed run: "seconds peak-KiB".
 medir() {
   local ferramenta=$1 origem=$2 estado=$3 destino="$base/destino" medida="$base/medida"
   rm -rf "$destino" "$base/fpsync" "$base/casa"
   mkdir -p "$destino" "$base/casa"
+  [ "$estado" = morno ] && aquecer "$origem"
   sync
   if [ "$estado" = frio ] && [ "$(id -u)" -eq 0 ]; then echo 3 >/proc/sys/vm/drop_caches; fi
-  if [ "$ferramenta" = janela ]; then
+  local programa_da_vez=$programa pedido=programa
+  case $ferramenta in
+    janela-pagina) pedido=pagina ;;
+    janela-base) programa_da_vez=$programa_base ;;
+  esac
+  if [[ $ferramenta == janela* ]]; then
     # The program starts before the clock does, as the window is open before a copy.
-    node "$raiz/bench/janela.mjs" "$programa" "$origem" "$destino" "$base/casa" 2>"$base/janela.log" ||
-      { cat "$base/janela.log" >&2; return 1; }
+    node "$raiz/bench/janela.mjs" "$programa_da_vez" "$origem" "$destino" "$base/casa" "$pedido" \
+      2>"$base/janela.log" || { cat "$base/janela.log" >&2; return 1; }
     return
   fi
   /usr/bin/time -f "%e %M" -o "$medida" bash -c "$(comando "$ferramenta" "$origem" "$destino") && sync"
@@ -118,21 +142,19 @@ conjunto() {
   for f in "$@"; do
     [ "$f" = fpsync ] && ! command -v fpsync >/dev/null && continue
     [[ $f == velkora-base* ]] && [ -z "$motor_base" ] && continue
+    [ "$f" = janela-base ] && [ -z "$programa_base" ] && continue
     [ -n "${FERRAMENTAS:-}" ] && [[ " $FERRAMENTAS " != *" $f "* ]] && continue
     ferramentas+=("$f")
   done
   ((${#ferramentas[@]})) || return 0
   declare -A tempos picos
-  # The page cache holds the source for warm runs.
-  [ "$estado" = morno ] && tar -C "$(dirname "$origem")" -cf - "$(basename "$origem")" >/dev/null
   for r in $(seq "$repeticoes"); do
-    local ordem=("${ferramentas[@]}")
-    if ((r % 2 == 0)); then
-      ordem=()
-      for ((i = ${#ferramentas[@]} - 1; i >= 0; i--)); do ordem+=("${ferramentas[$i]}"); done
-    fi
+    local ordem
+    mapfile -t ordem < <(printf '%s\n' "${ferramentas[@]}" |
+      awk -v semente="$r" 'BEGIN { srand(semente) } { print rand() "\t" $0 }' | sort -g | cut -f2)
     for f in "${ordem[@]}"; do
       read -r t m < <(medir "$f" "$origem" "$estado")
+      echo "$nome $estado $f round $r: $t s" >&2
       tempos[$f]+="$t "
       picos[$f]=$((${picos[$f]:-0} > m ? ${picos[$f]:-0} : m))
     done
@@ -153,7 +175,7 @@ conjunto() {
 estados=(morno)
 [ "$frio" = 1 ] && estados+=(frio)
 pequenos=(cp cp-a rsync tar xargs fpsync piso velkora velkora-base velkora-sem-verificacao
-  velkora-relendo janela)
+  velkora-relendo velkora-base-relendo janela janela-pagina janela-base)
 for c in $conjuntos; do
   case $c in
     pequenos)
@@ -161,7 +183,7 @@ for c in $conjuntos; do
       criar_pequenos "$base/pequenos" 100
       conjunto "20000 x 4 KiB" "$base/pequenos" morno "${pequenos[@]}"
       [ "$frio" = 1 ] && conjunto "20000 x 4 KiB" "$base/pequenos" frio \
-        cp xargs fpsync velkora velkora-base velkora-sem-verificacao janela
+        cp xargs fpsync velkora velkora-base velkora-sem-verificacao janela janela-base
       rm -rf "$base/pequenos"
       ;;
     medios)
@@ -177,7 +199,8 @@ for c in $conjuntos; do
       pastas_piso=500
       criar_pequenos "$base/cem-mil" 500
       conjunto "100000 x 4 KiB" "$base/cem-mil" morno \
-        cp rsync xargs fpsync piso velkora velkora-base velkora-sem-verificacao
+        cp rsync xargs fpsync piso velkora velkora-base velkora-sem-verificacao velkora-relendo \
+        velkora-base-relendo
       rm -rf "$base/cem-mil"
       ;;
     grande)

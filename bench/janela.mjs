@@ -1,21 +1,27 @@
 // One copy from the program, as the window starts it: the program runs on its loopback
-// transport in a home of its own, gets the page's request with verification on (and the
-// program's default re-read from the drive), and the copy is timed from the command to its
-// `copia-concluida` event, plus the sync that puts it on the drive. Prints "seconds peak-KiB".
+// transport in a home of its own, gets the page's request with verification on, and the
+// copy is timed from the command to its `copia-concluida` event, plus the sync that puts it
+// on the drive. Prints "seconds peak-KiB".
 //
-//   node bench/janela.mjs PROGRAM SOURCE DEST_FOLDER HOME_FOLDER
+//   node bench/janela.mjs PROGRAM SOURCE DEST_FOLDER HOME_FOLDER [programa|pagina]
+//
+// programa (the default): the re-read from the drive is left out of the request, so the
+// program's own default applies (on); pagina: exactly what the page sends with its default
+// settings, the re-read off.
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { iniciarPrograma, invocar } from '../tests/e2e/programa.mjs';
 
-const [programa, origem, destino, casa] = process.argv.slice(2);
-if (!casa) {
-  console.error('usage: node bench/janela.mjs PROGRAM SOURCE DEST_FOLDER HOME_FOLDER');
+const [programa, origem, destino, casa, forma = 'programa'] = process.argv.slice(2);
+if (!casa || !['programa', 'pagina'].includes(forma)) {
+  console.error(
+    'usage: node bench/janela.mjs PROGRAM SOURCE DEST_FOLDER HOME_FOLDER [programa|pagina]',
+  );
   process.exit(2);
 }
 
-// The settings part the page sends with its default settings.
+// What the page sends with its default settings, verification switched on.
 const pedido = {
   origens: [origem],
   destino,
@@ -29,12 +35,13 @@ const pedido = {
   ignorarPadroes: ['Thumbs.db', 'desktop.ini', '$RECYCLE.BIN', 'System Volume Information'],
   copiarPermissoes: false,
   algoritmo: 'xxh3',
-  relerDoDisco: true,
+  relerDoDisco: false,
   repetirDivergencia: true,
   ignorarSistema: true,
   copiarPastasVazias: true,
   seguirLinks: false,
 };
+if (forma === 'programa') delete pedido.relerDoDisco;
 
 // Once the program's event stream is open: `chegou`, the payload of the first event of
 // that name.

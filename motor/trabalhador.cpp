@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -66,6 +67,25 @@ void ler_adiante(const std::vector<ItemCopia>& lote, std::size_t atual, std::siz
     pre_ler(arquivos);
 }
 
+// A batch in a worker's hands, with how far its read-ahead went.
+struct EmMaos {
+    std::vector<ItemCopia> itens;
+    // Its first file is not in the cache: it is read ahead. A batch whose
+    // first file the cache holds is taken as read before: reading it ahead
+    // would only cost the opens.
+    bool ler_antes = false;
+    // The files whose reads were started, from the first.
+    std::size_t adiante = 0;
+};
+
+std::optional<EmMaos> em_maos(std::optional<std::vector<ItemCopia>> lote) {
+    if (!lote) return std::nullopt;
+    const bool ler_antes = !lote->empty() && !Arquivo::em_cache(lote->front().origem,
+                                                                std::min(lote->front().tamanho,
+                                                                         LIMITE_ARQUIVO_PEQUENO));
+    return EmMaos{std::move(*lote), ler_antes, 0};
+}
+
 }  // namespace
 
 void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia& contexto,
@@ -88,75 +108,65 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
         }
         registrar_resultado(desfecho, item, progresso, resultado);
     };
-    // Files of the batch in hand written and waiting for their re-read; their
-    // write-back runs while the next files are copied.
-    std::vector<const ItemCopia*> itens_pendentes;
-    std::vector<CopiaPendente> pendentes;
-    std::uint64_t em_escrita = 0;
-    // Ends the first `n` pending files, in order.
-    auto concluir_primeiras = [&](std::size_t n) {
-        if (n == 0) return;
-        const auto fim = static_cast<std::ptrdiff_t>(n);
-        const std::vector<const ItemCopia*> itens(itens_pendentes.begin(),
-                                                  itens_pendentes.begin() + fim);
-        std::vector<CopiaPendente> primeiras(std::make_move_iterator(pendentes.begin()),
-                                             std::make_move_iterator(pendentes.begin() + fim));
-        itens_pendentes.erase(itens_pendentes.begin(), itens_pendentes.begin() + fim);
-        pendentes.erase(pendentes.begin(), pendentes.begin() + fim);
-        for (const auto& p : primeiras)
-            em_escrita -= p.bytes_em_escrita();
-        contexto.releituras_pendentes -= n;
-        auto respostas = concluir_copias(itens, std::move(primeiras), contexto, buffer);
+    // Files written and waiting for their re-read, in two halves, each with
+    // the items it holds: the older half is re-read once the newer one is
+    // full, so its write-back ran while the newer half was written, and the
+    // re-read finds it on the drive instead of waiting for it.
+    struct Metade {
+        std::vector<ItemCopia> itens;
+        std::vector<CopiaPendente> pendentes;
+        // Bytes of large files' last blocks still writing.
+        std::uint64_t em_escrita = 0;
+    };
+    Metade antiga, nova;
+    auto concluir = [&](Metade& metade) {
+        if (metade.pendentes.empty()) return;
+        contexto.releituras_pendentes -= metade.pendentes.size();
+        std::vector<const ItemCopia*> itens;
+        itens.reserve(metade.itens.size());
+        for (const ItemCopia& item : metade.itens)
+            itens.push_back(&item);
+        auto respostas =
+            concluir_copias(itens, std::exchange(metade.pendentes, {}), contexto, buffer);
         for (std::size_t i = 0; i < itens.size(); ++i)
-            registrar(*itens[i], std::move(respostas[i]));
+            registrar(metade.itens[i], std::move(respostas[i]));
+        metade.itens.clear();
+        metade.em_escrita = 0;
     };
-    auto concluir_todas = [&] { concluir_primeiras(pendentes.size()); };
-    // Too many bytes in flight: the oldest writes are waited for, up to the
-    // oldest one of all, so that the others stay in flight meanwhile.
-    auto aliviar_escritas = [&] {
-        while (em_escrita >= ESCRITAS_ADIANTE_BYTES) {
-            std::size_t n = 0;
-            while (pendentes[n].bytes_em_escrita() == 0)
-                ++n;
-            concluir_primeiras(n + 1);
-        }
-    };
-
-    // A batch whose first file the cache holds is taken as read before:
-    // reading it ahead would only cost the opens.
-    auto fora_do_cache = [](const std::vector<ItemCopia>& lote) {
-        return !lote.empty() &&
-               !Arquivo::em_cache(lote.front().origem,
-                                  std::min(lote.front().tamanho, LIMITE_ARQUIVO_PEQUENO));
-    };
-    // The batch after the one in hand, taken early so that its first files
-    // are read ahead while this one's last are copied, and how many of them.
-    std::optional<std::vector<ItemCopia>> seguinte;
-    std::size_t adiante_seguinte = 0;
-    auto proximo_lote = [&] {
-        return seguinte ? std::exchange(seguinte, std::nullopt) : receptor.receber();
+    auto concluir_todas = [&] {
+        concluir(antiga);
+        concluir(nova);
     };
 
     std::uint64_t iniciados = 0;
-    while (auto lote = proximo_lote()) {
-        const bool ler_antes = adiante_seguinte > 0 || fora_do_cache(*lote);
-        std::size_t adiante = std::exchange(adiante_seguinte, 0);
-        for (std::size_t i = 0; i < lote->size(); ++i) {
-            const ItemCopia& item = (*lote)[i];
-            if (ler_antes && i + PRE_LEITURA_ARQUIVOS / 2 >= adiante &&
+    // The next batch, taken before the one in hand ends so that its first
+    // files are read ahead while the last ones of this are copied.
+    std::optional<EmMaos> seguinte;
+    for (;;) {
+        std::optional<EmMaos> lote = std::exchange(seguinte, std::nullopt);
+        if (!lote) lote = em_maos(receptor.tentar_receber());
+        if (!lote) {
+            // No written file waits for a batch that may be long in coming.
+            concluir_todas();
+            lote = em_maos(receptor.receber());
+            if (!lote) break;
+        }
+        std::vector<ItemCopia>& itens = lote->itens;
+        for (std::size_t i = 0; i < itens.size(); ++i) {
+            ItemCopia& item = itens[i];
+            if (lote->ler_antes && i + PRE_LEITURA_ARQUIVOS / 2 >= lote->adiante &&
                 !contexto.controle->cancelado) {
-                ler_adiante(*lote, i, adiante);
-                // Every file of this batch is on its way: the next batch's
-                // first ones follow, if a batch is waiting.
-                if (adiante >= lote->size() && !seguinte) {
-                    seguinte = receptor.tentar_receber();
-                    if (seguinte && fora_do_cache(*seguinte)) {
-                        ler_adiante(*seguinte, 0, adiante_seguinte);
+                if (lote->adiante < itens.size()) {
+                    ler_adiante(itens, i, lote->adiante);
+                } else if (!seguinte) {
+                    seguinte = em_maos(receptor.tentar_receber());
+                    if (seguinte && seguinte->ler_antes) {
+                        ler_adiante(seguinte->itens, 0, seguinte->adiante);
                     }
                 }
             }
             // A pause holds no written file back from its end.
-            if (!pendentes.empty() && contexto.controle->pausado()) concluir_todas();
+            if (contexto.controle->pausado()) concluir_todas();
             // After a cancel the rest of the channel is drained unrecorded, so
             // no sender stays blocked on a full channel.
             if (!contexto.controle->aguardar()) continue;
@@ -170,18 +180,21 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
                 registrar(item, std::move(*desfecho));
                 continue;
             }
-            itens_pendentes.push_back(&item);
-            pendentes.push_back(std::get<CopiaPendente>(std::move(iniciada)));
-            em_escrita += pendentes.back().bytes_em_escrita();
+            // The files ahead are read from the batch; this one is done with it.
+            nova.itens.push_back(std::move(item));
+            nova.pendentes.push_back(std::get<CopiaPendente>(std::move(iniciada)));
+            nova.em_escrita += nova.pendentes.back().bytes_em_escrita();
             const std::uint64_t na_execucao = contexto.releituras_pendentes += 1;
-            if (pendentes.size() >= JANELA_RELEITURA || na_execucao > LIMITE_RELEITURAS) {
-                concluir_todas();
-            } else {
-                aliviar_escritas();
+            if (nova.pendentes.size() >= JANELA_RELEITURA / 2 ||
+                nova.em_escrita >= ESCRITAS_ADIANTE_BYTES / 2) {
+                concluir(antiga);
+                std::swap(antiga, nova);
+            } else if (na_execucao > LIMITE_RELEITURAS) {
+                concluir(antiga.pendentes.empty() ? nova : antiga);
             }
         }
-        concluir_todas();
     }
+    concluir_todas();
 }
 
 void registrar_resultado(const ResultadoArquivo& desfecho, const ItemCopia& item,

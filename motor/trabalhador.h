@@ -28,17 +28,19 @@ inline constexpr std::chrono::milliseconds INTERVALO_SONDAGEM{100};
 // Files of its batch ahead of the one in hand whose reads a worker has
 // started, at most this many and, the one in hand included, this many bytes:
 // the drive then has many files to read at once instead of one at a time.
+// Near a batch's end the worker takes the next one early and starts the
+// reads of its first files, so no batch begins by waiting for the drive.
 inline constexpr std::size_t PRE_LEITURA_ARQUIVOS = 64;
 inline constexpr std::uint64_t PRE_LEITURA_BYTES = std::uint64_t{64} << 20;
 // Files re-read from the drive whose write-back a worker keeps in flight
-// while it copies the next ones, before it re-reads them all together; fewer
-// when the whole run holds more than LIMITE_RELEITURAS, as each holds a
-// descriptor open.
+// while it copies the next ones, in two halves: the older half is re-read all
+// together once the newer one is full. Fewer when the whole run holds more
+// than LIMITE_RELEITURAS, as each holds a descriptor open.
 inline constexpr std::size_t JANELA_RELEITURA = 64;
 inline constexpr std::uint64_t LIMITE_RELEITURAS = 256;
 // Bytes of large files' last blocks a worker leaves in flight while it copies
-// the next files; at this many it waits for the oldest: each holds a block
-// buffer.
+// the next files, each holding a block buffer: once the newer half holds half
+// of them, the older half is waited for, as with the re-reads.
 inline constexpr std::uint64_t ESCRITAS_ADIANTE_BYTES = std::uint64_t{32} << 20;
 
 // The body of one worker thread; returns once the channel is closed and empty.

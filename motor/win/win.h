@@ -322,6 +322,8 @@ class Arquivo {
     Arquivo(std::intptr_t descritor, Caminho caminho, bool sem_cache);
     // The advice and O_DIRECT that `abertura` asks of a file just opened.
     void aplicar(const Abertura& abertura);
+    // The read-ahead advice alone, none for a file opened past the cache.
+    void aconselhar(const Abertura& abertura);
     // O_DIRECT on an open file; false where the file system refuses it.
     bool pedir_sem_cache();
     Resposta<void> tirar_sem_cache();

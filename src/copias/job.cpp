@@ -1,6 +1,5 @@
 #include "copias/job.h"
 
-#include <atomic>
 #include <system_error>
 
 #include "app/thread.h"
@@ -96,7 +95,7 @@ void executar_job(const App& app, std::uint64_t id, const PedidoCopia& pedido,
                   const motor::PedidoMotor& pedido_motor, const std::shared_ptr<Copia>& copia,
                   bool persistir, std::chrono::milliseconds intervalo_progresso) {
     const auto inicio = std::chrono::steady_clock::now();
-    auto terminado = std::make_shared<std::atomic<bool>>(false);
+    auto terminado = std::make_shared<FimDaExecucao>();
     // Without a monitor the job still runs and reports its end, only without
     // progress events.
     auto monitor = criar_thread({}, [app, inicio, copia, terminado, id, intervalo_progresso] {
@@ -122,7 +121,7 @@ void executar_job(const App& app, std::uint64_t id, const PedidoCopia& pedido,
     }
     resultado.duracao = std::chrono::steady_clock::now() - inicio;
 
-    terminado->store(true);
+    terminado->sinalizar();
     if (monitor) monitor->join();
 
     if (encerrando) {

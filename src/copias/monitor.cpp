@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <thread>
 
 #include "json/escrita.h"
 #include "motor/win/caminhos.h"
@@ -57,19 +56,37 @@ vjson::Documento arquivo_atual(motor::Progresso& progresso, std::uint64_t bytes_
 
 }  // namespace
 
+void FimDaExecucao::sinalizar() {
+    {
+        std::lock_guard trava(mutex_);
+        fim_ = true;
+    }
+    cv_.notify_all();
+}
+
+bool FimDaExecucao::sinalizado() {
+    std::lock_guard trava(mutex_);
+    return fim_;
+}
+
+void FimDaExecucao::aguardar_ate(std::chrono::steady_clock::time_point prazo) {
+    std::unique_lock trava(mutex_);
+    cv_.wait_until(trava, prazo, [this] { return fim_; });
+}
+
 void monitor_progresso(const App& app, std::chrono::steady_clock::time_point inicio,
-                       const std::shared_ptr<Copia>& copia, const std::atomic<bool>& terminado,
+                       const std::shared_ptr<Copia>& copia, FimDaExecucao& terminado,
                        std::uint64_t id, std::chrono::milliseconds intervalo) {
     using Relogio = std::chrono::steady_clock;
     auto anterior = Relogio::now();
     std::uint64_t bytes_anteriores = 0;
     double velocidade = 0.0;
     const auto montagens = motor::ler_montagens();
-    if (terminado.load()) return;
+    if (terminado.sinalizado()) return;
     auto& progresso = *copia->progresso;
     auto& controle = *copia->controle;
     for (;;) {
-        std::this_thread::sleep_for(intervalo);
+        terminado.aguardar_ate(Relogio::now() + intervalo);
         sondar(progresso, controle, montagens);
 
         vjson::Documento evento = vjson::Documento::object();
@@ -110,7 +127,7 @@ void monitor_progresso(const App& app, std::chrono::steady_clock::time_point ini
         }
         anterior = amostra;
         bytes_anteriores = bytes;
-        if (terminado.load()) return;
+        if (terminado.sinalizado()) return;
     }
 }
 

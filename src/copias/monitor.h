@@ -3,20 +3,36 @@
 // once the drive is back.
 #pragma once
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "app/aplicacao.h"
 #include "copias/copias.h"
 
 namespace velkora {
 
-// Runs until `terminado` is seen after a sample; sends nothing when it is set
-// from the start.
+// The end of a job's run, told to its monitor: it wakes a monitor asleep
+// between two samples, so the job's report does not wait for the next one.
+class FimDaExecucao {
+  public:
+    void sinalizar();
+    bool sinalizado();
+    // Sleeps until `prazo` or the end, whichever comes first.
+    void aguardar_ate(std::chrono::steady_clock::time_point prazo);
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool fim_ = false;
+};
+
+// Runs until the end is seen after a sample, which it takes at once when the
+// end comes between two; sends nothing when the end is there from the start.
 void monitor_progresso(const App& app, std::chrono::steady_clock::time_point inicio,
-                       const std::shared_ptr<Copia>& copia, const std::atomic<bool>& terminado,
+                       const std::shared_ptr<Copia>& copia, FimDaExecucao& terminado,
                        std::uint64_t id, std::chrono::milliseconds intervalo);
 
 }  // namespace velkora

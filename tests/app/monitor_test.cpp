@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "app/aplicacao_falsa.h"
@@ -23,8 +24,8 @@ constexpr auto INTERVALO = std::chrono::milliseconds(1);
 class Monitor {
   public:
     Monitor(const std::shared_ptr<AplicacaoFalsa>& app, const std::shared_ptr<Copia>& copia,
-            bool ja_terminado = false)
-        : terminado_(ja_terminado) {
+            bool ja_terminado = false) {
+        if (ja_terminado) terminado_.sinalizar();
         thread_ = std::thread([app, copia, this] {
             monitor_progresso(app, std::chrono::steady_clock::now() - std::chrono::hours(1), copia,
                               terminado_, 5, INTERVALO);
@@ -33,12 +34,12 @@ class Monitor {
     ~Monitor() { parar(); }
 
     void parar() {
-        terminado_ = true;
+        terminado_.sinalizar();
         if (thread_.joinable()) thread_.join();
     }
 
   private:
-    std::atomic<bool> terminado_;
+    FimDaExecucao terminado_;
     std::thread thread_;
 };
 
@@ -124,6 +125,24 @@ TEST(MonitorProgresso, JaTerminadoNaoEnviaNada) {
     auto app = std::make_shared<AplicacaoFalsa>();
     { Monitor monitor(app, std::make_shared<Copia>(), true); }
     EXPECT_TRUE(app->eventos().empty());
+}
+
+// The end wakes a monitor asleep between two samples: the job's report need
+// not wait for the next one.
+TEST(MonitorProgresso, FimAcordaOMonitorEntreDuasAmostras) {
+    auto app = std::make_shared<AplicacaoFalsa>();
+    auto copia = std::make_shared<Copia>();
+    auto terminado = std::make_shared<FimDaExecucao>();
+    std::promise<void> pronto;
+    auto saiu = pronto.get_future();
+    // Detached: an asleep monitor must not hold the test for its hour.
+    std::thread([app, copia, terminado, pronto = std::move(pronto)]() mutable {
+        monitor_progresso(app, std::chrono::steady_clock::now(), copia, *terminado, 5,
+                          std::chrono::hours(1));
+        pronto.set_value();
+    }).detach();
+    terminado->sinalizar();
+    EXPECT_EQ(saiu.wait_for(std::chrono::minutes(1)), std::future_status::ready);
 }
 
 std::string linha(const std::string& ponto, const std::string& dispositivo) {

@@ -119,6 +119,35 @@ TEST_F(Win, SemCacheLeFimNaoAlinhadoEAceitaRecusa) {
     EXPECT_EQ(conteudo(caminho("b.bin")), dados.substr(0, 10));
 }
 
+// A copy opened again past the cache, by its path or through its handle when it
+// has no name yet, reads its bytes, and falls back to buffered where the file
+// system refuses it.
+TEST_F(Win, ReaberturaSemCacheEAceitaRecusa) {
+    const std::string dados = bytes(10000);
+    BufferAlinhado buffer(16384);
+    auto ler_tudo = [&](Arquivo& a) {
+        auto n = a.ler(buffer.dados(), buffer.tamanho());
+        return n ? std::string(reinterpret_cast<const char*>(buffer.dados()), *n) : "";
+    };
+    auto com_nome = Arquivo::abrir(caminho("c.bin"), {.escrever = true, .criacao = Criacao::novo});
+    ASSERT_TRUE(com_nome);
+    auto sem_nome = Arquivo::criar_sem_nome(caminho("d.bin"), {.escrever = true});
+    ASSERT_TRUE(sem_nome);
+    for (Arquivo* copia : {&*com_nome, &*sem_nome}) {
+        ASSERT_TRUE(copia->escrever_tudo(reinterpret_cast<const std::uint8_t*>(dados.data()),
+                                         dados.size()));
+        for (const bool recusa : {false, true}) {
+            SCOPED_TRACE(testing::Message() << copia->sem_nome() << " " << recusa);
+            if (recusa) injecao::falhar({.operacao = "abrir_sem_cache", .erro = EINVAL});
+            auto releitura = copia->reabrir({.sequencial = true, .sem_cache = true});
+            ASSERT_TRUE(releitura);
+            EXPECT_EQ(releitura->sem_cache(), !recusa);
+            EXPECT_EQ(ler_tudo(*releitura), dados);
+            injecao::limpar();
+        }
+    }
+}
+
 TEST_F(Win, EscritaSemCacheCortadaAoTamanho) {
     const std::string dados = bytes(5000);
     BufferAlinhado buffer(8192);

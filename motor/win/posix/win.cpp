@@ -151,6 +151,22 @@ int abrir_descritor(std::string_view operacao, const Caminho& caminho, const Cam
     return fd;
 }
 
+// open(2) of a file that is there, with O_DIRECT asked by the open itself when
+// `abertura` wants it (one call, not an open and two fcntl); where the file
+// system refuses it (EINVAL) the file opens buffered. `direto`: O_DIRECT holds.
+int abrir_existente(const Caminho& caminho, const Caminho& alvo, int flags,
+                    const Abertura& abertura, bool& direto) {
+    direto = false;
+    if (abertura.sem_cache && !injetado("abrir_sem_cache", caminho)) {
+        const int fd = abrir_descritor("abrir", caminho, alvo, flags | O_DIRECT, abertura);
+        if (fd >= 0 || errno != EINVAL) {
+            direto = fd >= 0;
+            return fd;
+        }
+    }
+    return abrir_descritor("abrir", caminho, alvo, flags, abertura);
+}
+
 }  // namespace
 
 FileTime para_filetime(timespec t) {
@@ -263,6 +279,14 @@ Resposta<Arquivo> Arquivo::abrir(const Caminho& caminho, const Abertura& abertur
     if (abertura.pasta) flags |= O_DIRECTORY;
     if (abertura.nao_bloquear) flags |= O_NONBLOCK;
 
+    if (abertura.criacao == Criacao::existente) {
+        bool direto = false;
+        const int descritor = abrir_existente(caminho, caminho, flags, abertura, direto);
+        if (descritor < 0) return falha(errno, caminho);
+        Arquivo arquivo(descritor, caminho, direto);
+        arquivo.aconselhar(abertura);
+        return arquivo;
+    }
     const int descritor = abrir_descritor("abrir", caminho, caminho, flags, abertura);
     if (descritor < 0) return falha(errno, caminho);
     Arquivo arquivo(descritor, caminho, false);
@@ -292,11 +316,12 @@ Resposta<Arquivo> Arquivo::criar_sem_nome(const Caminho& destino, const Abertura
 
 Resposta<Arquivo> Arquivo::reabrir(const Abertura& abertura) const {
     const Caminho alvo = sem_nome_ ? caminho_do_fd(fd(descritor_)) : caminho_;
+    bool direto = false;
     const int descritor =
-        abrir_descritor("abrir", caminho_, alvo, flags_de_acesso(abertura), abertura);
+        abrir_existente(caminho_, alvo, flags_de_acesso(abertura), abertura, direto);
     if (descritor < 0) return falha(errno, caminho_);
-    Arquivo arquivo(descritor, caminho_, false);
-    arquivo.aplicar(abertura);
+    Arquivo arquivo(descritor, caminho_, direto);
+    arquivo.aconselhar(abertura);
     return arquivo;
 }
 
@@ -304,7 +329,14 @@ void Arquivo::aplicar(const Abertura& abertura) {
     // O_DIRECT is switched on after the open: a file system that refuses it
     // would otherwise fail an O_CREAT|O_EXCL open after creating the file.
     if (abertura.sem_cache) sem_cache_ = pedir_sem_cache();
-    if (abertura.sequencial) ::posix_fadvise(fd(descritor_), 0, 0, POSIX_FADV_SEQUENTIAL);
+    aconselhar(abertura);
+}
+
+void Arquivo::aconselhar(const Abertura& abertura) {
+    // Reads past the cache get no read-ahead to ask for.
+    if (abertura.sequencial && !sem_cache_) {
+        ::posix_fadvise(fd(descritor_), 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
 }
 
 Resposta<Arquivo> Arquivo::criar_efemero(const Caminho& caminho) {
