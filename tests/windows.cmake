@@ -1,9 +1,9 @@
-# The Windows build's tests: the engine's suites that make no POSIX call of their
-# own, and the tests of the Win32 layer. They run under Wine through the
-# toolchain's emulator; ctest lists each case.
+# The Windows build's tests: the engine's suites (each skips, with its reason,
+# what Wine does not emulate) and the tests of the Win32 layer. They run under
+# Wine through the toolchain's emulator; ctest lists each case.
 set(TESTES_MOTOR_WINDOWS
   blocos buffer_alinhado canal contagem controle copiar enumerar executar gravacao metadados
-  padroes temporarios trabalhador verificacao verificador)
+  padroes temporarios trabalhador velkora_motor verificacao verificador)
 set(TESTES_FONTES)
 foreach(nome ${TESTES_MOTOR_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/motor/${nome}_test.cpp)
@@ -31,6 +31,9 @@ target_compile_definitions(velkora_testes PRIVATE UNICODE _UNICODE NOMINMAX WIN3
   _WIN32_WINNT=0x0A00)
 target_compile_definitions(velkora_testes PRIVATE
   VELKORA_DADOS_TESTE="${CMAKE_CURRENT_SOURCE_DIR}/dados")
+# The process tests of the engine driver run the built program.
+add_dependencies(velkora_testes velkora-motor)
+target_compile_definitions(velkora_testes PRIVATE VELKORA_MOTOR="$<TARGET_FILE:velkora-motor>")
 target_compile_options(velkora_testes PRIVATE -include
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/posix_teste.h)
 velkora_avisos(velkora_testes)
