@@ -8,15 +8,14 @@ set(TESTES_FONTES)
 foreach(nome ${TESTES_MOTOR_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/motor/${nome}_test.cpp)
 endforeach()
-# The application core's suites that run on Windows. The others still build
-# their paths and expected texts in Linux's forms ("/tmp/…", mount points,
-# strerror texts): agendador, conflitos, copias, fila, monitor, saida; and those
+# The application core's suites that run on Windows, drives coming from a
+# test's mount table there too (definir_raizes_sistema). The others are those
 # of the Linux stand-ins (integracao, the updater).
 set(TESTES_APP_WINDOWS
-  contar_origens diario energia json_escrita json_leitura json_registro json_utf8 pedido
-  projetos_comandos projetos_loja projetos_operacoes projetos_pendente projetos_registro
-  relatorio relatorio_csv unidades_comandos unidades_lista velocidades_armazenamento
-  velocidades_medicao)
+  agendador conflitos contar_origens copias diario energia fila json_escrita json_leitura
+  json_registro json_utf8 monitor pedido projetos_comandos projetos_loja projetos_operacoes
+  projetos_pendente projetos_registro relatorio relatorio_csv saida unidades_comandos
+  unidades_lista velocidades_armazenamento velocidades_medicao)
 foreach(nome ${TESTES_APP_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/app/${nome}_test.cpp)
 endforeach()
