@@ -237,8 +237,10 @@ TEST_F(Trabalhador, UltimoBlocoEmVooChegaInteiroOuFalhaSemDeixarNada) {
         opcoes_.algoritmo = c.algoritmo;
         contexto_.reset();
         injecao::limpar();
-        if (!c.com_io_uring) injecao::falhar({.operacao = "io_uring", .erro = injecao::Erro::sem_chamada});
-        if (c.falha) injecao::falhar({"escrever", injecao::Erro::sem_espaco, c.falha, false, ".tmp"});
+        if (!c.com_io_uring)
+            injecao::falhar({.operacao = "io_uring", .erro = injecao::Erro::sem_chamada});
+        if (c.falha)
+            injecao::falhar({"escrever", injecao::Erro::sem_espaco, c.falha, false, ".tmp"});
         std::vector<ItemCopia> itens;
         for (std::size_t k = 0; k < std::size(tamanhos); ++k) {
             const std::string nome = std::to_string(k);

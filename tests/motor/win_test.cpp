@@ -532,7 +532,8 @@ TEST_F(Win, EscritaIniciadaChegaInteiraNosDoisCaminhos) {
             SCOPED_TRACE(std::string(com_io_uring ? "io_uring " : "de uma vez ") +
                          std::to_string(n));
             injecao::limpar();
-            if (!com_io_uring) injecao::falhar({.operacao = "io_uring", .erro = injecao::Erro::sem_chamada});
+            if (!com_io_uring)
+                injecao::falhar({.operacao = "io_uring", .erro = injecao::Erro::sem_chamada});
             const std::string dados = bytes(n + 3);
             std::filesystem::remove(caminho("e.bin"));
             auto a = Arquivo::abrir(caminho("e.bin"),
@@ -550,7 +551,8 @@ TEST_F(Win, EscritaIniciadaChegaInteiraNosDoisCaminhos) {
     for (const bool com_io_uring : {true, false}) {
         SCOPED_TRACE(com_io_uring ? "falha, io_uring" : "falha, de uma vez");
         injecao::limpar();
-        if (!com_io_uring) injecao::falhar({.operacao = "io_uring", .erro = injecao::Erro::sem_chamada});
+        if (!com_io_uring)
+            injecao::falhar({.operacao = "io_uring", .erro = injecao::Erro::sem_chamada});
         injecao::falhar({"escrever", injecao::Erro::sem_espaco, 1, false, "f.bin"});
         std::filesystem::remove(caminho("f.bin"));
         auto a = Arquivo::abrir(caminho("f.bin"),
