@@ -19,9 +19,6 @@
 #include "motor/trabalhador.h"
 #include "motor/win/caminhos.h"
 #include "motor/win/injecao.h"
-#ifndef _WIN32
-#include "motor/win/posix/volumes_linux.h"
-#endif
 #include "temporario_teste.h"
 
 namespace motor {
@@ -421,14 +418,15 @@ TEST_F(Caminhada, SemTrabalhadoresOsLotesSaoDescartadosEACaminhadaTermina) {
 }
 
 TEST_F(Caminhada, UnidadePerdidaPausaEAListagemRepeteAoRetomar) {
-#ifdef _WIN32
-    GTEST_SKIP() << "não há tabela de montagens para simular a unidade";
-#else
     teste::construir(origem(), {{"a.txt"}, {"sub/b.txt"}});
     // The run's table holds the temporary folder as a mount of its own; the
     // live table no longer does: its drive is gone.
-    const VolumesMontados inicio =
-        volumes_montados({{"/", "ext4", {8, 2}}, {raiz_, "ext4", {8, 1}}});
+    // Read while the folder is still a mount of its own.
+    std::ofstream(caminho("mountinfo")) << "36 1 8:2 / / rw,relatime shared:1 - ext4 /dev/x rw\n"
+                                        << "37 36 8:1 / " << raiz_ << " rw - ext4 /dev/y rw\n";
+    definir_raizes_sistema({caminho("mountinfo"), caminho("sys")});
+    const std::optional<VolumesMontados> inicio = VolumesMontados::ler();
+    ASSERT_TRUE(inicio);
     std::ofstream(caminho("mountinfo")) << "36 1 8:2 / / rw,relatime shared:1 - ext4 /dev/x rw\n";
     fs::create_directories(caminho("sys"));
     definir_raizes_sistema({caminho("mountinfo"), caminho("sys")});
@@ -441,23 +439,23 @@ TEST_F(Caminhada, UnidadePerdidaPausaEAListagemRepeteAoRetomar) {
             std::this_thread::yield();
         controle->retomar();
     });
-    const Colhido colhido = caminhar({}, 64, 1, controle, false, &inicio);
+    const Colhido colhido = caminhar({}, 64, 1, controle, false, &*inicio);
     definir_raizes_sistema({});
     EXPECT_EQ(origens(colhido), (std::set<std::string>{"a.txt", "sub/b.txt"}));
     EXPECT_TRUE(colhido.erros.empty());
     std::lock_guard trava(colhido.progresso->mutex_desconectada);
-    EXPECT_EQ(colhido.progresso->desconectada, raiz_);
-#endif
+    EXPECT_EQ(colhido.progresso->desconectada, longo(raiz_));
 }
 
 TEST_F(Caminhada, UnidadePerdidaECanceladaRegistraAFalha) {
-#ifdef _WIN32
-    GTEST_SKIP() << "não há tabela de montagens para simular a unidade";
-#else
     auto controle = std::make_shared<Controle>();
     Progresso progresso;
-    const VolumesMontados inicio =
-        volumes_montados({{"/", "ext4", {8, 2}}, {raiz_, "ext4", {8, 1}}});
+    // Read while the folder is still a mount of its own.
+    std::ofstream(caminho("mountinfo")) << "36 1 8:2 / / rw,relatime shared:1 - ext4 /dev/x rw\n"
+                                        << "37 36 8:1 / " << raiz_ << " rw - ext4 /dev/y rw\n";
+    definir_raizes_sistema({caminho("mountinfo"), caminho("sys")});
+    const std::optional<VolumesMontados> inicio = VolumesMontados::ler();
+    ASSERT_TRUE(inicio);
     std::ofstream(caminho("mountinfo")) << "36 1 8:2 / / rw,relatime shared:1 - ext4 /dev/x rw\n";
     definir_raizes_sistema({caminho("mountinfo"), caminho("sys")});
     std::jthread cancelador([&] {
@@ -465,11 +463,10 @@ TEST_F(Caminhada, UnidadePerdidaECanceladaRegistraAFalha) {
             std::this_thread::yield();
         controle->cancelar();
     });
-    EXPECT_FALSE(aguardar_origem(caminho("x"), progresso, *controle, &inicio));
+    EXPECT_FALSE(aguardar_origem(caminho("x"), progresso, *controle, &*inicio));
     definir_raizes_sistema({});
     // A drive that is there is an ordinary failure: no wait.
     EXPECT_FALSE(aguardar_origem(caminho("x"), progresso, *controle, nullptr));
-#endif
 }
 
 struct CasoDeixa {
