@@ -23,7 +23,8 @@
 #   FERRAMENTAS="cp velkora ..."                  only these tools
 #   VELKORA_MOTOR_BASE=path/velkora-motor         adds "velkora-base" and "velkora-base-relendo":
 #                                                 another build of the driver (an earlier
-#                                                 commit), in the same rounds
+#                                                 commit), in the same rounds, and for
+#                                                 200 x 8 MiB "velkora-base-sem-verificacao"
 #   VELKORA_PROGRAMA_BASE=path/velkora-copy       adds "janela-base": another build of the
 #                                                 program, in the same rounds
 #
@@ -83,6 +84,7 @@ comando() {
       echo "'$motor_base' --algoritmo xxh3 --reler-do-disco '$origem' '$destino' >/dev/null"
       ;;
     velkora-sem-verificacao) echo "'$motor' --algoritmo nenhum '$origem' '$destino' >/dev/null" ;;
+    velkora-base-sem-verificacao) echo "'$motor_base' --algoritmo nenhum '$origem' '$destino' >/dev/null" ;;
     velkora-relendo) echo "'$motor' --algoritmo xxh3 --reler-do-disco '$origem' '$destino' >/dev/null" ;;
     cp) echo "cp -r '$origem' '$destino/'" ;;
     cp-a) echo "cp -a '$origem' '$destino/'" ;;
@@ -187,9 +189,10 @@ for c in $conjuntos; do
     medios)
       criar_medios "$base/medios"
       conjunto "200 x 8 MiB" "$base/medios" morno \
-        cp cp-a rsync tar xargs fpsync velkora velkora-base velkora-sem-verificacao
+        cp cp-a rsync tar xargs fpsync velkora velkora-base velkora-sem-verificacao \
+        velkora-base-sem-verificacao
       [ "$frio" = 1 ] && conjunto "200 x 8 MiB" "$base/medios" frio \
-        cp xargs fpsync velkora velkora-base velkora-sem-verificacao
+        cp xargs fpsync velkora velkora-base velkora-sem-verificacao velkora-base-sem-verificacao
       rm -rf "$base/medios"
       ;;
     cem-mil)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <utility>
@@ -132,9 +133,18 @@ std::variant<LeituraConcluida, std::string> ler_blocos(
     return concluida;
 }
 
+Resposta<void> concluir_escrita(EscritaAdiada& adiada, Arquivo& destino, PoolBuffers& pool) {
+    auto r = adiada.escrita.concluir();
+    if (r) destino.iniciar_gravacao(adiada.inicio, adiada.bytes);
+    std::lock_guard trava(pool.mutex);
+    pool.livres.push_back(std::move(adiada.buffer));
+    return r;
+}
+
 DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t tamanho,
                                 bool sem_cache, Algoritmo algoritmo,
-                                std::vector<BufferAlinhado>& buffers, ContextoCopia& contexto) {
+                                std::vector<BufferAlinhado>& buffers, ContextoCopia& contexto,
+                                bool adiar_ultimo) {
     // Taken before the first read, whose read-ahead brings in the next blocks.
     std::optional<std::vector<bool>> em_cache;
     if (sem_cache && !buffers.empty()) {
@@ -196,6 +206,8 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
     // speed far above the limit falling to nothing.
     const std::size_t passo = contexto.limitador ? passo_limitado(contexto.limitador->taxa)
                                                  : std::numeric_limits<std::size_t>::max();
+    const bool adiar = adiar_ultimo && !sem_cache && !contexto.limitador;
+    std::optional<EscritaAdiada> adiada;
     {
         FimDoLeitor fim(envio_livres, leitor);
         while (auto bloco = cheios.receber()) {
@@ -205,6 +217,21 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
             }
             if (bloco->bytes == 0) {
                 envio_livres.enviar(std::move(bloco->buffer));
+                continue;
+            }
+            // The last block: the reader needs no buffer any more.
+            if (adiar && escrito + bloco->bytes == tamanho) {
+                if (!contexto.controle->aguardar()) {
+                    cancelado = true;
+                    buffers.push_back(std::move(bloco->buffer));
+                    envio_livres.fechar();
+                    continue;
+                }
+                const std::size_t n = bloco->bytes;
+                adiada.emplace(EscritaAdiada{std::move(bloco->buffer), {}, escrito, n});
+                adiada->escrita = destino.iniciar_escrita(escrito, adiada->buffer.dados(), n);
+                escrito += n;
+                contexto.progresso->bytes_copiados += n;
                 continue;
             }
             for (std::size_t feito = 0; feito < bloco->bytes;) {
@@ -243,7 +270,7 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
     if (sem_cache) {
         if (auto r = descartar_ate(escrito); !r) return blocos::Falha{texto_erro_windows(r.erro())};
     }
-    return blocos::Copiado{std::move(concluida.digest)};
+    return blocos::Copiado{std::move(concluida.digest), std::move(adiada)};
 }
 
 std::size_t passo_limitado(double taxa) {

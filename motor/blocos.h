@@ -44,10 +44,23 @@ std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool);
 // Gives back what the file took and frees its turn for a waiting file.
 void devolver_buffers(PoolBuffers& pool, std::vector<BufferAlinhado> buffers);
 
+// The last block of a copy with its write still in flight, from its buffer.
+struct EscritaAdiada {
+    BufferAlinhado buffer;
+    EscritaEmCurso escrita;  // after the buffer: it waits before the buffer goes
+    std::uint64_t inicio = 0;
+    std::size_t bytes = 0;
+};
+// Waits for the write and answers it; once written, the block heads for the
+// drive as the others did. The buffer goes back to the pool either way.
+Resposta<void> concluir_escrita(EscritaAdiada& adiada, Arquivo& destino, PoolBuffers& pool);
+
 namespace blocos {
 struct Copiado {
     // None when not verifying.
     std::optional<std::vector<std::uint8_t>> digest;
+    // With `adiar_ultimo`, the last block when its write was left in flight.
+    std::optional<EscritaAdiada> adiada = std::nullopt;
 };
 struct Cancelado {};
 struct Falha {
@@ -68,10 +81,14 @@ inline constexpr const char* MENSAGEM_FALHA_LEITURA = "falha na thread de leitur
 // unless the cache held it before the copy. `buffers` are moved into the
 // pipeline and are all back in it when this returns, also when it throws (a
 // reader thread that cannot be started). Returns only after the reader thread
-// has ended.
+// has ended. `adiar_ultimo`: the last block's write may still be in flight on
+// success (Copiado::adiada, its buffer then not among `buffers`), so that the
+// caller goes on with other files while the kernel writes it; never past the
+// cache or under a speed limit.
 DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t tamanho,
                                 bool sem_cache, Algoritmo algoritmo,
-                                std::vector<BufferAlinhado>& buffers, ContextoCopia& contexto);
+                                std::vector<BufferAlinhado>& buffers, ContextoCopia& contexto,
+                                bool adiar_ultimo = false);
 
 // A filled buffer on its way from the reader to the writer.
 struct BlocoLido {

@@ -138,6 +138,9 @@ struct Escrito {
     bool sem_cache = false;
     bool em_blocos = false;
     std::optional<std::vector<std::uint8_t>> digest;
+    // The last block's write, still in flight; last, so that it is waited
+    // for before the file can go.
+    std::optional<EscritaAdiada> adiada = std::nullopt;
 };
 using DesfechoEscrita = std::variant<Escrito, Cancelou, std::string>;
 
@@ -236,6 +239,7 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
 
     // 7. The bytes, and the source's digest on the way.
     std::optional<std::vector<std::uint8_t>> digest;
+    std::optional<EscritaAdiada> adiada;
     if (item.tamanho == 0) {
         if (verificar) digest = digest_de(opcoes.algoritmo, nullptr, 0);
     } else if (item.tamanho <= LIMITE_ARQUIVO_PEQUENO) {
@@ -264,12 +268,18 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
         }
         if (verificar) digest = digest_de(opcoes.algoritmo, buffer.dados(), n);
     } else {
+        // Only the verification and the name wait for the last block's
+        // write; the times, permissions and a move's flush need it done.
+        const bool adiar =
+            !opcoes.manterDatas && !opcoes.copiarPermissoes && opcoes.modo != Modo::mover;
         BuffersDoArquivo emprestados(contexto.pool);
         auto desfecho = copiar_em_blocos(*origem, *arquivo, item.tamanho, sem_cache,
-                                         opcoes.algoritmo, emprestados.buffers, contexto);
+                                         opcoes.algoritmo, emprestados.buffers, contexto, adiar);
         if (std::holds_alternative<blocos::Cancelado>(desfecho)) return Cancelou{};
         if (auto* falha = std::get_if<blocos::Falha>(&desfecho)) return falha->mensagem;
-        digest = std::move(std::get<blocos::Copiado>(desfecho).digest);
+        auto& copiado = std::get<blocos::Copiado>(desfecho);
+        digest = std::move(copiado.digest);
+        adiada = std::move(copiado.adiada);
     }
     // A source that grew since the walk is no copy of what was listed either.
     const auto depois = origem->informacao();
@@ -301,7 +311,16 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
     return Escrito{std::move(arquivo), std::move(caminho_escrita),
                    usa_temporario,     verificar_no_mesmo,
                    sem_cache,          em_blocos,
-                   std::move(digest)};
+                   std::move(digest),  std::move(adiada)};
+}
+
+// The wait for a last block still in flight, once.
+Resposta<void, std::string> terminar_escrita(Escrito& escrito, ContextoCopia& contexto) {
+    if (!escrito.adiada) return {};
+    auto r = concluir_escrita(*escrito.adiada, *escrito.arquivo, contexto.pool);
+    escrito.adiada.reset();
+    if (!r) return texto_erro_windows(r.erro());
+    return {};
 }
 
 // The rest of the attempt: verification (unless `verificada` holds its
@@ -311,6 +330,7 @@ DesfechoTentativa concluir(Escrito& escrito, const ItemCopia& item, ContextoCopi
                            std::optional<Resposta<void, std::string>> verificada = std::nullopt) {
     const Opcoes& opcoes = contexto.opcoes;
     ArquivoEmEscrita& arquivo = escrito.arquivo;
+    if (auto r = terminar_escrita(escrito, contexto); !r) return r.erro();
 
     // 11. Verification, still under the writing name: a copy that differs
     //     never takes the place of anything.
@@ -464,6 +484,10 @@ std::variant<ResultadoArquivo, CopiaPendente> iniciar_copia(const ItemCopia& ite
             return CopiaPendente(std::make_unique<CopiaPendente::Estado>(
                 CopiaPendente::Estado{std::move(plano), std::move(*escrito)}));
         }
+        if (escrito->adiada) {
+            return CopiaPendente(std::make_unique<CopiaPendente::Estado>(
+                CopiaPendente::Estado{std::move(plano), std::move(*escrito)}));
+        }
         desfecho = concluir(*escrito, item, contexto, buffer, plano.destino, plano.substituicao);
     } else if (std::holds_alternative<Cancelou>(escrita)) {
         desfecho = Cancelou{};
@@ -474,25 +498,43 @@ std::variant<ResultadoArquivo, CopiaPendente> iniciar_copia(const ItemCopia& ite
     return responder(std::move(desfecho), item, contexto, plano);
 }
 
+std::uint64_t CopiaPendente::bytes_em_escrita() const {
+    const auto& adiada = estado_->escrito.adiada;
+    return adiada ? adiada->bytes : 0;
+}
+
 std::vector<ResultadoArquivo> concluir_copias(const std::vector<const ItemCopia*>& itens,
                                               std::vector<CopiaPendente> pendentes,
                                               ContextoCopia& contexto, BufferAlinhado& buffer) {
     const Opcoes& opcoes = contexto.opcoes;
+    // Every write done before any re-read; a failed one is that file's answer.
+    std::vector<std::optional<std::string>> falhas(pendentes.size());
     std::vector<Releitura> releituras;
+    std::vector<std::size_t> relidos;
     releituras.reserve(pendentes.size());
     for (std::size_t i = 0; i < pendentes.size(); ++i) {
         Escrito& escrito = pendentes[i].estado_->escrito;
-        releituras.push_back({&*escrito.arquivo, itens[i]->tamanho, &*escrito.digest});
+        if (auto r = terminar_escrita(escrito, contexto); !r) {
+            falhas[i] = r.erro();
+        } else if (escrito.digest) {
+            releituras.push_back({&*escrito.arquivo, itens[i]->tamanho, &*escrito.digest});
+            relidos.push_back(i);
+        }
     }
     verificar_em_lote(releituras, opcoes.algoritmo, opcoes.relerDoDisco, buffer);
+    std::vector<std::optional<Resposta<void, std::string>>> verificadas(pendentes.size());
+    for (std::size_t j = 0; j < relidos.size(); ++j)
+        verificadas[relidos[j]] = std::move(releituras[j].resposta);
 
     std::vector<ResultadoArquivo> respostas;
     respostas.reserve(pendentes.size());
     for (std::size_t i = 0; i < pendentes.size(); ++i) {
         CopiaPendente::Estado& estado = *pendentes[i].estado_;
         const Plano& plano = estado.plano;
-        auto desfecho = concluir(estado.escrito, *itens[i], contexto, buffer, plano.destino,
-                                 plano.substituicao, std::move(releituras[i].resposta));
+        DesfechoTentativa desfecho =
+            falhas[i] ? DesfechoTentativa{std::move(*falhas[i])}
+                      : concluir(estado.escrito, *itens[i], contexto, buffer, plano.destino,
+                                 plano.substituicao, std::move(verificadas[i]));
         desfecho = repetir_divergentes(std::move(desfecho), *itens[i], contexto, buffer, plano);
         respostas.push_back(responder(std::move(desfecho), *itens[i], contexto, plano));
     }

@@ -53,8 +53,10 @@ ResultadoArquivo copiar_arquivo(const ItemCopia& item, ContextoCopia& contexto,
                                 BufferAlinhado& buffer,
                                 const std::optional<Caminho>& destino_anterior);
 
-// A small file written and waiting for its re-read from the drive, its
-// write-back started. Dropped without concluir_copia, it is discarded.
+// A file written and waiting for its end: a small one for its re-read from
+// the drive, its write-back started, or a large one for its last block's
+// write, still in flight. Dropped without concluir_copias, it is discarded
+// (once that write is over).
 class CopiaPendente {
   public:
     struct Estado;
@@ -62,6 +64,9 @@ class CopiaPendente {
     CopiaPendente(CopiaPendente&&) noexcept;
     CopiaPendente& operator=(CopiaPendente&&) noexcept;
     ~CopiaPendente();
+
+    // The bytes of its write still in flight, each held in a block buffer.
+    std::uint64_t bytes_em_escrita() const;
 
   private:
     friend std::vector<ResultadoArquivo> concluir_copias(const std::vector<const ItemCopia*>&,
@@ -76,8 +81,11 @@ class CopiaPendente {
 // started, and the second, concluir_copias, re-reads many such files with
 // their reads in flight together, verifies, names and answers each (in the
 // order given, `itens[i]` being the item of `pendentes[i]`), so that a
-// worker keeps many files' write-back and re-reads in flight. Any other file
-// is copied whole by the first half.
+// worker keeps many files' write-back and re-reads in flight. A file copied
+// in blocks, when nothing but its verification and name wait for its bytes,
+// answers with its last block's write in flight, which the second half waits
+// for first: the worker reads the next files meanwhile. Any other file is
+// copied whole by the first half.
 std::variant<ResultadoArquivo, CopiaPendente> iniciar_copia(const ItemCopia& item,
                                                             ContextoCopia& contexto,
                                                             BufferAlinhado& buffer);

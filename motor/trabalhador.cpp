@@ -115,6 +115,8 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
     struct Metade {
         std::vector<ItemCopia> itens;
         std::vector<CopiaPendente> pendentes;
+        // Bytes of large files' last blocks still writing.
+        std::uint64_t em_escrita = 0;
     };
     Metade antiga, nova;
     auto concluir = [&](Metade& metade) {
@@ -129,6 +131,7 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
         for (std::size_t i = 0; i < itens.size(); ++i)
             registrar(metade.itens[i], std::move(respostas[i]));
         metade.itens.clear();
+        metade.em_escrita = 0;
     };
     auto concluir_todas = [&] {
         concluir(antiga);
@@ -180,8 +183,10 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
             // The files ahead are read from the batch; this one is done with it.
             nova.itens.push_back(std::move(item));
             nova.pendentes.push_back(std::get<CopiaPendente>(std::move(iniciada)));
+            nova.em_escrita += nova.pendentes.back().bytes_em_escrita();
             const std::uint64_t na_execucao = contexto.releituras_pendentes += 1;
-            if (nova.pendentes.size() >= JANELA_RELEITURA / 2) {
+            if (nova.pendentes.size() >= JANELA_RELEITURA / 2 ||
+                nova.em_escrita >= ESCRITAS_ADIANTE_BYTES / 2) {
                 concluir(antiga);
                 std::swap(antiga, nova);
             } else if (na_execucao > LIMITE_RELEITURAS) {

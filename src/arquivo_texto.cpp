@@ -20,17 +20,3 @@ std::optional<std::string> ler_arquivo_utf8(const std::string& caminho, std::str
     texto = std::move(lido);
     return std::nullopt;
 }
-
-std::optional<std::string> escrever_arquivo(const std::string& caminho, std::string_view conteudo) {
-    auto arquivo = motor::Arquivo::abrir(
-        caminho, {.ler = false, .escrever = true, .criacao = motor::Criacao::truncar});
-    if (!arquivo) return motor::mensagem_sistema(arquivo.erro());
-    if (auto r = arquivo->escrever_tudo(reinterpret_cast<const std::uint8_t*>(conteudo.data()),
-                                        conteudo.size());
-        !r) {
-        return motor::mensagem_sistema(r.erro());
-    }
-    // A full disk on a network file system may only show at close.
-    if (auto r = arquivo->fechar_verificando(); !r) return motor::mensagem_sistema(r.erro());
-    return std::nullopt;
-}

@@ -33,6 +33,7 @@ std::string nome_temporario(std::string_view nome, unsigned n) {
 // `temporario`. Nothing is left behind on failure.
 std::optional<motor::ErroWindows> gravar_temporario(const std::string& caminho,
                                                     std::string_view conteudo,
+                                                    std::uint32_t permissoes,
                                                     std::string& temporario) {
     const auto pasta = pasta_de(caminho);
     const auto nome = motor::nome_final(caminho);
@@ -40,9 +41,10 @@ std::optional<motor::ErroWindows> gravar_temporario(const std::string& caminho,
     // ours alone, and a leftover of an earlier process only costs another try.
     for (int tentativa = 0;; ++tentativa) {
         temporario = motor::juntar(pasta, nome_temporario(nome, contador.fetch_add(1)));
-        auto arquivo = motor::Arquivo::abrir(
-            temporario,
-            {.ler = false, .escrever = true, .criacao = motor::Criacao::novo, .permissoes = 0600});
+        auto arquivo = motor::Arquivo::abrir(temporario, {.ler = false,
+                                                          .escrever = true,
+                                                          .criacao = motor::Criacao::novo,
+                                                          .permissoes = permissoes});
         if (!arquivo) {
             if (!arquivo.erro().ja_existe() || tentativa == 100) return arquivo.erro();
             continue;
@@ -73,9 +75,10 @@ bool eh_temporario_atomico(std::string_view nome) {
            digitos(nome.substr(ponto + 1, hifen - ponto - 1));
 }
 
-std::optional<std::string> escrever_atomico(const std::string& caminho, std::string_view conteudo) {
+std::optional<std::string> escrever_atomico(const std::string& caminho, std::string_view conteudo,
+                                            std::uint32_t permissoes) {
     std::string temporario;
-    auto erro = gravar_temporario(caminho, conteudo, temporario);
+    auto erro = gravar_temporario(caminho, conteudo, permissoes, temporario);
     if (!erro) {
         if (auto r = motor::renomear_substituindo(temporario, caminho); !r) {
             erro = r.erro();
@@ -92,7 +95,7 @@ std::optional<std::string> escrever_atomico(const std::string& caminho, std::str
 std::optional<motor::ErroWindows> criar_atomico(const std::string& caminho,
                                                 std::string_view conteudo) {
     std::string temporario;
-    if (auto erro = gravar_temporario(caminho, conteudo, temporario)) return erro;
+    if (auto erro = gravar_temporario(caminho, conteudo, 0600, temporario)) return erro;
     if (auto r = motor::renomear_sem_substituir(temporario, caminho); !r) {
         (void)motor::apagar(temporario);
         return r.erro();

@@ -2,16 +2,19 @@
 // content or the new one, never a torn file.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "motor/win/erros.h"
 
-// Writes `conteudo` to a new file beside `caminho` (mode 0600), flushes it,
+// Writes `conteudo` to a new file beside `caminho` (mode `permissoes`, less the
+// umask: state files keep 0600, a file the user exports asks 0666), flushes it,
 // renames it over `caminho` and flushes the folder. On failure the old file is
 // untouched, the temporary file is gone, and the system's error text is returned.
-std::optional<std::string> escrever_atomico(const std::string& caminho, std::string_view conteudo);
+std::optional<std::string> escrever_atomico(const std::string& caminho, std::string_view conteudo,
+                                            std::uint32_t permissoes = 0600);
 
 // The same for a file that must be new: the whole content appears at `caminho`
 // at once, and nothing already there is replaced. Gives the failure, one that

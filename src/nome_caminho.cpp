@@ -1,18 +1,21 @@
 #include "nome_caminho.h"
 
+#include "motor/win/caminhos.h"
+
 namespace velkora {
 
+// The platform's own separators and roots ("\" and "C:\" on Windows) come
+// from the layer; "." components are climbed over, lexically.
 std::optional<std::string> ultimo_nome(std::string_view caminho) {
-    std::optional<std::string_view> ultimo;
-    while (!caminho.empty()) {
-        const auto barra = caminho.find('/');
-        const auto parte = caminho.substr(0, barra);
-        if (!parte.empty() && parte != ".") ultimo = parte;
-        if (barra == std::string_view::npos) break;
-        caminho.remove_prefix(barra + 1);
+    motor::Caminho resto(caminho);
+    for (;;) {
+        std::string nome = motor::nome_final(resto);
+        if (nome != ".") {
+            if (nome.empty() || nome == "..") return std::nullopt;
+            return nome;
+        }
+        resto = motor::pasta_pai(resto);
     }
-    if (!ultimo || *ultimo == "..") return std::nullopt;
-    return std::string(*ultimo);
 }
 
 }  // namespace velkora

@@ -7,7 +7,7 @@
 
 namespace velkora {
 
-// The last component, a trailing "/" and "." components left out; none when
+// The last component, a trailing separator and "." components left out; none when
 // the path ends at a root, in "..", or has no component at all.
 std::optional<std::string> ultimo_nome(std::string_view caminho);
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "motor/win/caminhos.h"
 #include "motor/win/erros.h"
 #include "motor/win/sistema.h"
 #include "motor/win/win.h"
@@ -21,8 +22,8 @@ std::optional<std::string> base() {
 PastaDados pasta_dados(std::string_view subpasta) {
     const auto raiz = base();
     if (!raiz) return {std::nullopt, "APPDATA não definido", {}};
-    auto caminho = *raiz + "/VelkoraCopy";
-    if (!subpasta.empty()) caminho += "/" + std::string(subpasta);
+    auto caminho = motor::juntar(*raiz, "VelkoraCopy");
+    if (!subpasta.empty()) caminho = motor::juntar(caminho, subpasta);
     if (auto r = motor::criar_pastas(caminho, 0700); !r) {
         return {std::nullopt, motor::mensagem_sistema(r.erro()), caminho};
     }

@@ -1,22 +1,21 @@
-# The Windows build's tests: the engine's suites that make no POSIX call of their
-# own, and the tests of the Win32 layer. They run under Wine through the
-# toolchain's emulator; ctest lists each case.
+# The Windows build's tests: the engine's suites (each skips, with its reason,
+# what Wine does not emulate) and the tests of the Win32 layer. They run under
+# Wine through the toolchain's emulator; ctest lists each case.
 set(TESTES_MOTOR_WINDOWS
   blocos buffer_alinhado canal contagem controle copiar enumerar executar gravacao metadados
-  padroes temporarios trabalhador verificacao verificador)
+  padroes temporarios trabalhador velkora_motor verificacao verificador)
 set(TESTES_FONTES)
 foreach(nome ${TESTES_MOTOR_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/motor/${nome}_test.cpp)
 endforeach()
-# The application core's suites that run on Windows. The others still build
-# their paths and expected texts in Linux's forms ("/tmp/…", mount points,
-# strerror texts): agendador, conflitos, copias, fila, monitor, saida; and those
+# The application core's suites that run on Windows, drives coming from a
+# test's mount table there too (definir_raizes_sistema). The others are those
 # of the Linux stand-ins (integracao, the updater).
 set(TESTES_APP_WINDOWS
-  contar_origens diario energia json_escrita json_leitura json_registro json_utf8 pedido
-  projetos_comandos projetos_loja projetos_operacoes projetos_pendente projetos_registro
-  relatorio relatorio_csv unidades_comandos unidades_lista velocidades_armazenamento
-  velocidades_medicao)
+  agendador conflitos contar_origens copias diario energia fila json_escrita json_leitura
+  json_registro json_utf8 monitor pedido projetos_comandos projetos_loja projetos_operacoes
+  projetos_pendente projetos_registro relatorio relatorio_csv saida unidades_comandos
+  unidades_lista velocidades_armazenamento velocidades_medicao)
 foreach(nome ${TESTES_APP_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/app/${nome}_test.cpp)
 endforeach()
@@ -31,6 +30,9 @@ target_compile_definitions(velkora_testes PRIVATE UNICODE _UNICODE NOMINMAX WIN3
   _WIN32_WINNT=0x0A00)
 target_compile_definitions(velkora_testes PRIVATE
   VELKORA_DADOS_TESTE="${CMAKE_CURRENT_SOURCE_DIR}/dados")
+# The process tests of the engine driver run the built program.
+add_dependencies(velkora_testes velkora-motor)
+target_compile_definitions(velkora_testes PRIVATE VELKORA_MOTOR="$<TARGET_FILE:velkora-motor>")
 target_compile_options(velkora_testes PRIVATE -include
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/posix_teste.h)
 velkora_avisos(velkora_testes)

@@ -59,6 +59,10 @@ std::string texto_erro_windows(const ErroWindows& erro);
 // platform supplies.
 std::string texto_outro_erro(const ErroWindows& erro);
 
+// A failure the C runtime reports by its errno (a thread that cannot start):
+// the errno itself on Linux, the Windows code it stands for on Windows.
+ErroWindows erro_do_runtime(int erro);
+
 // The system's own message, as I/O errors show it: "{message} (os error {code})".
 std::string mensagem_sistema(int erro);
 std::string mensagem_sistema(const ErroWindows& erro);

@@ -119,7 +119,10 @@ struct RaizesSistema {
 };
 
 // Points every later reading at other locations; RaizesSistema{} restores the
-// system's. For tests only, and only on Linux. Safe against concurrent readers.
+// system's. For tests only. Safe against concurrent readers. On Windows the
+// mount table alone stands in, for every volume question: its mount points
+// (in the platform's paths) are the volumes, of no known kind but a network
+// file system's.
 void definir_raizes_sistema(RaizesSistema raizes);
 
 }  // namespace motor

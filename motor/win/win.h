@@ -138,6 +138,31 @@ class Permissoes {
     std::unique_ptr<Dados> dados_;
 };
 
+class Arquivo;
+
+// A write Arquivo::iniciar_escrita started, maybe still in flight: its bytes
+// and its file must stay as they are until it is concluded, which the
+// destructor does too. Move-only.
+class EscritaEmCurso {
+  public:
+    EscritaEmCurso();
+    EscritaEmCurso(EscritaEmCurso&&) noexcept;
+    EscritaEmCurso& operator=(EscritaEmCurso&&) noexcept;
+    EscritaEmCurso(const EscritaEmCurso&) = delete;
+    EscritaEmCurso& operator=(const EscritaEmCurso&) = delete;
+    ~EscritaEmCurso();
+
+    // Waits until every byte is written and answers as escrever_tudo would;
+    // later calls answer the same.
+    Resposta<void> concluir();
+
+    struct Estado;
+
+  private:
+    friend class Arquivo;
+    std::unique_ptr<Estado> estado_;
+};
+
 // An open file or folder. Move-only; closes at scope end.
 class Arquivo {
   public:
@@ -200,6 +225,13 @@ class Arquivo {
     // Writes all `n` bytes, continuing after partial writes. Unbuffered writes
     // need 4096-aligned memory and lengths; the file is cut to size afterwards.
     Resposta<void> escrever_tudo(const std::uint8_t* dados, std::size_t n);
+    // The `n` bytes written at `posicao` without waiting for them: through
+    // io_uring where the kernel offers it (a write the file system cannot do
+    // at once runs in the kernel's own threads, so the caller goes on with
+    // other files meanwhile), at once where it does not. Failures, injected
+    // ones included, show at EscritaEmCurso::concluir. The file position is
+    // left anywhere.
+    EscritaEmCurso iniciar_escrita(std::uint64_t posicao, const std::uint8_t* dados, std::size_t n);
 
     // Moves the file position to `posicao` bytes from the start (lseek,
     // SetFilePointerEx).
@@ -297,6 +329,8 @@ class Arquivo {
     Resposta<void> tirar_sem_cache();
     // pread until `n` bytes are in or the file ends, with no injected fault.
     Resposta<std::size_t> ler_a_partir(std::uint64_t posicao, std::uint8_t* dados, std::size_t n);
+    // escrever_tudo with no injected fault.
+    Resposta<void> escrever_daqui(const std::uint8_t* dados, std::size_t n);
 
     // The descriptor or handle; -1 (also INVALID_HANDLE_VALUE) when closed.
     std::intptr_t descritor_ = -1;
@@ -355,8 +389,10 @@ struct PreLeitura {
 // their way from the drive together while it copies the one in hand. The
 // opens, hints and closes of all go in one system call through io_uring
 // where the kernel offers it (the file's descriptors never enter the
-// process), one file after another where it does not. A hint: failures are
-// ignored, and nothing is read that the page cache holds already.
+// process), on a ring the calling thread keeps, so that the call returns once
+// they are queued; one file after another where it does not. A hint:
+// failures are ignored, and nothing is read that the page cache holds
+// already.
 void pre_ler(const std::vector<PreLeitura>& arquivos);
 
 // Rename that fails, ja_existe(), when anything is at `para`: renameat2 with

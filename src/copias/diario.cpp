@@ -4,6 +4,7 @@
 
 #include "escrita_atomica.h"
 #include "json/escrita.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/win.h"
 #include "pasta_dados.h"
 #include "tempo.h"
@@ -71,7 +72,7 @@ std::optional<std::string> gravar_diario(const PedidoCopia& pedido) {
     if (!pasta) return std::nullopt;
     for (int tentativa = 0; tentativa < TENTATIVAS_NOME; ++tentativa) {
         diario.id = "c" + std::to_string(tentativa == 0 ? ms : proximo_ms());
-        const auto caminho = *pasta + "/" + diario.id + ".json";
+        const auto caminho = motor::juntar(*pasta, diario.id + ".json");
         // Marked before it exists, so a listing never offers a running copy.
         if (!DIARIOS_ATIVOS.adicionar(caminho)) continue;
         const auto erro =

@@ -1,6 +1,6 @@
 #include "copias/relatorio_csv.h"
 
-#include "arquivo_texto.h"
+#include "escrita_atomica.h"
 #include "motor/win/caminhos.h"
 #include "tempo.h"
 
@@ -80,7 +80,8 @@ Resposta exportar_relatorio(const App&, Copias& copias, const vjson::Valor& argu
     // Held through the write: nothing changes the result meanwhile.
     std::lock_guard trava((*copia)->mutex_resultado);
     if (!(*copia)->resultado) return Recusa{COPIA_NAO_TERMINOU};
-    if (auto erro = escrever_arquivo(destino, montar_csv(*(*copia)->resultado))) {
+    // A failed export must leave no half-written report, and a report already there intact.
+    if (auto erro = escrever_atomico(destino, montar_csv(*(*copia)->resultado), 0666)) {
         return Recusa{*erro};
     }
     return nulo();

@@ -13,6 +13,7 @@
 #include "fila/fila.h"
 #include "guardar_a_parte.h"
 #include "limpeza_temporarios.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/win.h"
 #include "pasta_dados.h"
 #include "tempo.h"
@@ -150,7 +151,7 @@ void salvar_fila(const App& app) {
 std::optional<std::string> caminho_fila() {
     const auto pasta = pasta_dados();
     if (!pasta.caminho) return std::nullopt;
-    return *pasta.caminho + "/fila.json";
+    return motor::juntar(*pasta.caminho, "fila.json");
 }
 
 void restaurar_fila(const App& app) {

@@ -1,6 +1,7 @@
 #include "projetos/operacoes.h"
 
 #include "arquivo_texto.h"
+#include "escrita_atomica.h"
 #include "json/utf8.h"
 #include "motor/win/erros.h"
 #include "motor/win/texto.h"
@@ -71,7 +72,7 @@ Resultado<void> exportar_projeto(std::string_view id, const std::string& caminho
     auto projeto = carregar_projeto(id);
     if (!projeto) return projeto.erro();
     projeto->ultimaExecucao.reset();
-    if (auto erro = escrever_arquivo(caminho, escrever_projeto_json(*projeto)))
+    if (auto erro = escrever_atomico(caminho, escrever_projeto_json(*projeto), 0666))
         return ErroProjeto{std::move(*erro)};
     return {};
 }

@@ -7,6 +7,7 @@
 #include "copias/job.h"
 #include "escrita_atomica.h"
 #include "limpeza_temporarios.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/erros.h"
 
 namespace velkora {
@@ -33,7 +34,7 @@ std::vector<Diario> diarios_em(const std::string& pasta) {
     if (!listagem) return diarios;
     while (auto entrada = listagem->proxima()) {
         if (eh_temporario_atomico(entrada->nome)) continue;
-        const auto caminho = pasta + "/" + entrada->nome;
+        const auto caminho = motor::juntar(pasta, entrada->nome);
         if (DIARIOS_ATIVOS.contem(caminho)) continue;
         if (auto diario = ler_diario_em(caminho)) diarios.push_back(std::move(*diario));
     }
@@ -58,7 +59,7 @@ motor::Resposta<std::string, Recusa> caminho_diario(std::string_view id) {
     if (!alfanumerico(id)) return Recusa{ID_INVALIDO};
     const auto pasta = pasta_tarefas();
     if (!pasta) return Recusa{TAREFAS_INDISPONIVEIS};
-    return *pasta + "/" + std::string(id) + ".json";
+    return motor::juntar(*pasta, std::string(id) + ".json");
 }
 
 vjson::Falha ler(vjson::Fonte& fonte, Diario& diario) {

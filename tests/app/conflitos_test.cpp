@@ -8,6 +8,7 @@
 #include "copias/tentativa.h"
 #include "jobs_teste.h"
 #include "json/escrita.h"
+#include "motor/win/erros.h"
 
 namespace velkora {
 namespace {
@@ -35,7 +36,7 @@ class Conflitos : public Jobs {
     std::string lista(std::initializer_list<std::string> nomes) const {
         std::string s = "[";
         for (const auto& n : nomes)
-            s += (s.size() > 1 ? ",\"" : "\"") + destino(n) + "\"";
+            s += (s.size() > 1 ? "," : "") + json("d/o/" + n);
         return s + "]";
     }
 
@@ -76,7 +77,7 @@ TEST_F(Conflitos, ResolvidosDepoisDoFim) {
     // Decided once: naming it again chooses nothing; neither does another case.
     r = valor(resolver(id, lista({"a.txt"}), "substituir"));
     EXPECT_EQ(r["arquivosCopiados"], 0);
-    r = valor(resolver(id, R"([")" + caminho("d/o/B.txt") + R"("])", "substituir"));
+    r = valor(resolver(id, "[" + json("d/o/B.txt") + "]", "substituir"));
     EXPECT_EQ(r["totalConflitos"], 1);
 
     r = valor(resolver(id, "[]", "substituir"));
@@ -148,9 +149,8 @@ TEST_F(Conflitos, DeUmaCopiaCanceladaFicamPendentes) {
 class Tentativas : public Conflitos {
   protected:
     Resposta tentar(std::uint64_t id, const std::string& origem, const std::string& para) {
-        return comando(tentar_de_novo, R"({"id":)" + std::to_string(id) + R"(,"origem":")" +
-                                           caminho(origem) + R"(","destino":")" + caminho(para) +
-                                           R"("})");
+        return comando(tentar_de_novo, R"({"id":)" + std::to_string(id) + R"(,"origem":)" +
+                                           json(origem) + R"(,"destino":)" + json(para) + "}");
     }
 };
 
@@ -161,8 +161,8 @@ TEST_F(Tentativas, FalhaQueSeRepeteEDepoisDaCerto) {
     const auto fim = concluida(id);
     ASSERT_EQ(fim["totalErros"], 1);
     EXPECT_EQ(vjson::escrever(fim["erros"][0], vjson::Forma::compacta),
-              R"({"caminho":")" + caminho("o/x.txt") + R"(","destino":")" + caminho("d/o/x.txt") +
-                  R"(","mensagem":"acesso negado"})");
+              R"({"caminho":)" + json("o/x.txt") + R"(,"destino":)" + json("d/o/x.txt") +
+                  R"(,"mensagem":"acesso negado"})");
     EXPECT_EQ(recusa(comando(tentar_de_novo, R"({"id":1,"origem":"/x","destino":null})")),
               "invalid args `destino` for command `tentar_de_novo`: invalid type: null, expected "
               "a string");
@@ -171,7 +171,7 @@ TEST_F(Tentativas, FalhaQueSeRepeteEDepoisDaCerto) {
     motor::injecao::falhar({"abrir", EIO, 1, true, "/o/x.txt"});
     auto r = valor(tentar(id, "o/x.txt", "d/o/x.txt"));
     ASSERT_EQ(r["totalErros"], 1);
-    EXPECT_EQ(r["erros"][0]["mensagem"], "erro do sistema 5: Input/output error");
+    EXPECT_EQ(r["erros"][0]["mensagem"], motor::texto_erro_windows(motor::injecao::erro_de(EIO)));
     EXPECT_EQ(r["arquivosCopiados"], 1);
 
     motor::injecao::limpar();
@@ -191,6 +191,9 @@ TEST_F(Tentativas, FalhaQueSeRepeteEDepoisDaCerto) {
 }
 
 TEST_F(Tentativas, NomeQueNaoEhUtf8PeloQueORelatorioMostra) {
+#ifdef _WIN32
+    GTEST_SKIP() << "os nomes do Windows são UTF-16: nenhum é uma sequência de bytes fora do UTF-8";
+#endif
     const std::string nome = "x\xff.txt";
     const std::string exibido = "x\uFFFD.txt";
     arvore("o", {{nome, "x"}});

@@ -13,18 +13,52 @@
 namespace velkora {
 namespace {
 
+// "\\" is a name's character on Linux; on Windows it separates as "/" does.
+#ifdef _WIN32
+constexpr const char* DEPOIS_DA_BARRA_INVERTIDA = "b";
+#else
+constexpr const char* DEPOIS_DA_BARRA_INVERTIDA = "a\\b";
+#endif
+
 TEST(ContarOrigens, NomeDoCaminho) {
     const struct {
         const char* caminho;
         std::optional<std::string> nome;
     } casos[] = {
-        {"/a/b", "b"},       {"/a/b/", "b"},       {"/a/b/.", "b"},    {"/a/./b", "b"},
-        {"b", "b"},          {"/", std::nullopt},  {"", std::nullopt}, {"/a/..", std::nullopt},
-        {".", std::nullopt}, {"//", std::nullopt}, {"a\\b", "a\\b"},
+        {"/a/b", "b"},
+        {"/a/b/", "b"},
+        {"/a/b/.", "b"},
+        {"/a/./b", "b"},
+        {"b", "b"},
+        {"/", std::nullopt},
+        {"", std::nullopt},
+        {"/a/..", std::nullopt},
+        {".", std::nullopt},
+        {"//", std::nullopt},
+        {"a\\b", DEPOIS_DA_BARRA_INVERTIDA},
     };
     for (const auto& c : casos)
         EXPECT_EQ(ultimo_nome(c.caminho), c.nome) << c.caminho;
 }
+
+#ifdef _WIN32
+// A drive and a share are roots there, with no name of their own.
+TEST(ContarOrigens, NomeDoCaminhoComRaizDoWindows) {
+    const struct {
+        const char* caminho;
+        std::optional<std::string> nome;
+    } casos[] = {
+        {"C:\\x\\y", "y"},
+        {"C:\\x\\", "x"},
+        {"C:\\", std::nullopt},
+        {"C:", std::nullopt},
+        {"\\\\srv\\pub", std::nullopt},
+        {"\\\\srv\\pub\\d", "d"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ultimo_nome(c.caminho), c.nome) << c.caminho;
+}
+#endif
 
 TEST(ContarOrigens, UmResumoPorCaminhoEmOrdem) {
     PastaTemporaria pasta;
@@ -36,8 +70,8 @@ TEST(ContarOrigens, UmResumoPorCaminhoEmOrdem) {
     const auto r = contar_origens(app, args);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->size(), 4u);
-    EXPECT_EQ((*r)[0].dump(), R"({"caminho":")" + p +
-                                  R"(","nome":"p","ehPasta":true,"existe":true,"arquivos":2,)"
+    EXPECT_EQ((*r)[0].dump(), R"({"caminho":)" + vjson::Documento(p).dump() +
+                                  R"(,"nome":"p","ehPasta":true,"existe":true,"arquivos":2,)"
                                   R"("pastas":2,"bytes":8})");
     EXPECT_EQ((*r)[1]["ehPasta"], false);
     EXPECT_EQ((*r)[1]["existe"], true);

@@ -3,12 +3,14 @@
 // while a job runs and the queue's hooks at a job's end.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "copias/aviso_fila.h"
 #include "copias/diario.h"
 #include "copias/job.h"
 #include "jobs_teste.h"
+#include "motor/win/erros.h"
 
 namespace velkora {
 namespace {
@@ -90,8 +92,11 @@ TEST_F(Jobs, PausaComDiarioERetomadaAteOFim) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(diarios.size(), 1u);
     EXPECT_TRUE(DIARIOS_ATIVOS.contem(diarios[0]));
-    std::ifstream f(diarios[0]);
-    const std::string texto{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    // Read and closed: on Windows a file open without shared deletion cannot go.
+    const std::string texto = [&] {
+        std::ifstream f(diarios[0]);
+        return std::string{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    }();
     vjson::Documento diario;
     ASSERT_EQ(vjson::ler_documento(texto, diario), std::nullopt);
     EXPECT_EQ(fs::path(diarios[0]).filename().string(), diario["id"].get<std::string>() + ".json");
@@ -135,8 +140,8 @@ TEST_F(Jobs, IdsDeUmSoContadorEOrigensVazias) {
     arvore("o", {{"a.txt"}});
     EXPECT_EQ(iniciar(pedido()), 1u);
     EXPECT_EQ(copias_->novo_id(), 2u);  // a queue task takes its number from the same counter
-    const auto vazio = R"({"origens":[],"destino":")" + caminho("d") +
-                       R"(","modo":"copiar","seJaExistir":"pular","verificar":false,)"
+    const auto vazio = R"({"origens":[],"destino":)" + json("d") +
+                       R"(,"modo":"copiar","seJaExistir":"pular","verificar":false,)"
                        R"("manterDatas":false,"ignorarOcultos":false})";
     EXPECT_EQ(recusa(comando(iniciar_copia, R"({"pedido":)" + vazio + "}")),
               "nenhuma origem escolhida");
@@ -155,7 +160,7 @@ TEST_F(Jobs, ThreadQueNaoIniciaNaoDeixaJobRodando) {
     arvore("o", {{"a.txt"}});
     motor::injecao::falhar({"criar_thread", EAGAIN, 1, false, "copia-1"});
     EXPECT_EQ(recusa(comando(iniciar_copia, R"({"pedido":)" + pedido() + "}")),
-              "Resource temporarily unavailable (os error 11)");
+              motor::mensagem_sistema(motor::injecao::erro_de(EAGAIN)));
     EXPECT_EQ(valor(comando(copias_rodando, "{}")), vjson::Documento(0));
     EXPECT_EQ(recusa(comando(pausar_copia, id_json(1))), "cópia não encontrada");
     EXPECT_EQ(iniciar(pedido()), 2u);

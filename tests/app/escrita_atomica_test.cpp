@@ -47,6 +47,14 @@ TEST(EscritaAtomica, CriaESubstitui) {
     ASSERT_EQ(escrever_atomico(alvo, ""), std::nullopt);
     EXPECT_EQ(conteudo(alvo), "");
     EXPECT_EQ(nomes(pasta.caminho()), std::vector<std::string>{"fila.json"});
+
+    // A file the user exports gets the usual mode of a new file.
+    const auto antiga = umask(022);
+    const auto exportado = pasta / "relatorio.csv";
+    EXPECT_EQ(escrever_atomico(exportado, "x", 0666), std::nullopt);
+    umask(antiga);
+    ASSERT_EQ(stat(exportado.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 // The temporary name beside a target whose own name is as long as a name may be

@@ -2,19 +2,21 @@
 // scheduler starting the tasks as jobs.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <thread>
 
 #include "copias/comandos.h"
 #include "copias/relatorio_csv.h"
 #include "fila_teste.h"
+#include "motor/win/erros.h"
 #include "tarefas/interrompidas.h"
 
 namespace velkora {
 namespace {
 
 TEST_F(FilaTeste, AdicionarRecusasEIdsDoContadorComum) {
-    const auto vazio = R"({"origens":[],"destino":")" + caminho("A/d") +
-                       R"(","modo":"copiar","seJaExistir":"pular","verificar":false,)"
+    const auto vazio = R"({"origens":[],"destino":)" + json("A/d") +
+                       R"(,"modo":"copiar","seJaExistir":"pular","verificar":false,)"
                        R"("manterDatas":false,"ignorarOcultos":false})";
     const auto com = [this](const std::string& args) {
         return recusa(adicionar_a_fila(p().app, *p().copias, *p().fila, argumentos(args)));
@@ -214,7 +216,7 @@ TEST_F(FilaTeste, RemoverCancelaOJobELimparDeixaOsAtivos) {
         estados(),
         (Estados{
             {falha, "erro"}, {feita, "concluida"}, {copiando, "copiando"}, {espera, "naFila"}}));
-    EXPECT_EQ(listar()[0]["mensagem"], "Resource temporarily unavailable (os error 11)");
+    EXPECT_EQ(listar()[0]["mensagem"], motor::mensagem_sistema(motor::injecao::erro_de(EAGAIN)));
 
     EXPECT_EQ(recusa(limpar_concluidas(p().app, *p().fila, argumentos("{}"))), "(aceito)");
     EXPECT_EQ(estados(), (Estados{{copiando, "copiando"}, {espera, "naFila"}}));

@@ -80,6 +80,11 @@ class FilaTeste : public ::testing::Test {
 
     std::string caminho(const std::string& relativo) const { return pasta_ / relativo; }
 
+    // The path's JSON string, quoted and escaped ("\\" in a Windows path).
+    std::string json(const std::string& relativo) const {
+        return vjson::escrever(vjson::Documento(caminho(relativo)), vjson::Forma::compacta);
+    }
+
     // A request copying the folders `origens` (made here, each with a 64 KiB
     // file and a small one) into `destino`; `lento`: it never ends unless
     // cancelled.

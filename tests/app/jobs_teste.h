@@ -13,6 +13,7 @@
 #include "app/temporario.h"
 #include "copias/comandos.h"
 #include "copias/copias.h"
+#include "json/escrita.h"
 #include "motor/arvore_teste.h"
 #include "motor/win/injecao.h"
 
@@ -39,6 +40,11 @@ class Jobs : public ::testing::Test {
 
     std::string caminho(const std::string& relativo) const { return pasta_ / relativo; }
 
+    // The path's JSON string, quoted and escaped ("\\" in a Windows path).
+    std::string json(const std::string& relativo) const {
+        return vjson::escrever(vjson::Documento(caminho(relativo)), vjson::Forma::compacta);
+    }
+
     void arvore(const std::string& raiz, const std::vector<motor::teste::Entrada>& entradas) const {
         motor::teste::construir(caminho(raiz), entradas);
     }
@@ -50,8 +56,8 @@ class Jobs : public ::testing::Test {
     // A request copying the folder "o" into "d", asking about existing files;
     // `extra` adds members.
     std::string pedido(const std::string& extra = {}) const {
-        return R"({"origens":[")" + caminho("o") + R"("],"destino":")" + caminho("d") +
-               R"(","modo":"copiar","seJaExistir":"perguntar","verificar":true,)"
+        return R"({"origens":[)" + json("o") + R"(],"destino":)" + json("d") +
+               R"(,"modo":"copiar","seJaExistir":"perguntar","verificar":true,)"
                R"("manterDatas":false,"ignorarOcultos":false)" +
                (extra.empty() ? "" : "," + extra) + "}";
     }

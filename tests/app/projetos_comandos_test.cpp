@@ -125,7 +125,7 @@ TEST_F(Comandos, RecusasDosArgumentosEDoCorpo) {
         {"importar_projeto", com("caminho", "null"),
          "recusa: invalid args `caminho` for command `importar_projeto`: invalid type: null, "
          "expected a string"},
-        {"importar_projeto", com("caminho", "\"" + arquivo("nada.velkora") + "\""),
+        {"importar_projeto", com("caminho", vjson::Documento(arquivo("nada.velkora")).dump()),
          "recusa: " + velkora::teste::sem_arquivo()},
         {"criar_atalho", "{}", "recusa: command criar_atalho missing required key id"},
         {"criar_atalho", com("id", "\"nada\""), "recusa: " + velkora::teste::sem_arquivo()},
@@ -161,20 +161,21 @@ TEST_F(Comandos, ExportarEImportar) {
     const auto a = salvo();
     ASSERT_TRUE(projetos::registrar_execucao(a.id, Execucao{}));
     const auto caminho = raiz_ / "saida.velkora";
-    EXPECT_EQ(
-        chamar("exportar_projeto", R"({"id":")" + a.id + R"(","caminho":")" + caminho + R"("})"),
-        "null");
+    EXPECT_EQ(chamar("exportar_projeto", R"({"id":")" + a.id + R"(","caminho":)" +
+                                             vjson::Documento(caminho).dump() + "}"),
+              "null");
     EXPECT_EQ(ler(caminho), escrever_projeto_json(a));
 
-    auto importado =
-        ler_projeto_json(chamar("importar_projeto", com("caminho", "\"" + caminho + "\"")));
+    auto importado = ler_projeto_json(
+        chamar("importar_projeto", com("caminho", vjson::Documento(caminho).dump())));
     ASSERT_TRUE(importado) << importado.erro().texto;
     EXPECT_NE(importado->id, a.id);
     EXPECT_EQ(importado->nome, a.nome);
     EXPECT_EQ(*carregar_projeto(importado->id), *importado);
 
     escrever(raiz_ / "outro.velkora", "[1,2,3]");
-    EXPECT_EQ(chamar("importar_projeto", com("caminho", "\"" + raiz_ / "outro.velkora" + "\"")),
+    EXPECT_EQ(chamar("importar_projeto",
+                     com("caminho", vjson::Documento(raiz_ / "outro.velkora").dump())),
               "recusa: este arquivo não é um projeto do Velkora Copy");
 }
 
@@ -186,7 +187,8 @@ TEST_F(Comandos, CriarAtalho) {
     setenv("XDG_DESKTOP_DIR", (raiz_ / "mesa").c_str(), 1);
     const auto a = salvo();
     const auto esperado = raiz_ / "mesa/Fotos.desktop";
-    EXPECT_EQ(chamar("criar_atalho", com("id", "\"" + a.id + "\"")), "\"" + esperado + "\"");
+    EXPECT_EQ(chamar("criar_atalho", com("id", "\"" + a.id + "\"")),
+              vjson::Documento(esperado).dump());
     EXPECT_TRUE(existe(esperado));
     EXPECT_EQ(marcados_, std::vector<std::string>{esperado});
 }

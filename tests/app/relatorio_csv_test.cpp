@@ -8,6 +8,7 @@
 #include "app/aplicacao_falsa.h"
 #include "app/mensagens_sistema.h"
 #include "app/temporario.h"
+#include "motor/win/injecao.h"
 
 namespace velkora {
 namespace {
@@ -111,6 +112,28 @@ TEST_F(ExportarRelatorio, EscreveSubstituiERecusa) {
     vjson::Valor sem_caminho = {{"id", 1}};
     EXPECT_EQ(exportar_relatorio(app_, copias_, sem_caminho).erro().texto,
               "command exportar_relatorio missing required key caminho");
+}
+
+// A full disk part-way through an export leaves the report already there as it
+// was, and nothing half written beside it.
+TEST_F(ExportarRelatorio, FalhaAoGravarDeixaOAnteriorInteiro) {
+    auto copia = std::make_shared<Copia>();
+    copias_.mapa[1] = copia;
+    motor::Resultado r;
+    r.arquivos_copiados = 1;
+    guardar_resultado(*copia, r);
+    std::ofstream(pasta_ / "r.csv") << "anterior";
+
+    motor::injecao::falhar({"escrever", ENOSPC});
+    const auto resposta = exportar(1, pasta_ / "r.csv");
+    motor::injecao::limpar();
+    ASSERT_FALSE(resposta);
+    EXPECT_EQ(resposta.erro().texto, motor::mensagem_sistema(motor::injecao::erro_de(ENOSPC)));
+    EXPECT_EQ(ler(pasta_ / "r.csv"), "anterior");
+    std::vector<std::string> nomes;
+    for (const auto& e : std::filesystem::directory_iterator(pasta_.caminho()))
+        nomes.push_back(e.path().filename().string());
+    EXPECT_EQ(nomes, std::vector<std::string>{"r.csv"});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/temporario.h"
 #include "copias/opcoes.h"
 #include "json/escrita.h"
+#include "motor/win/caminhos.h"
 #include "motor/win/volumes.h"
 
 namespace velkora {
@@ -216,9 +217,6 @@ TEST(OpcoesDoPedido, TextosExatosEValoresDosAusentes) {
 
 // The mount table is a fixture; the paths need not exist.
 TEST(OpcoesDoPedido, RaizesOrdenadasSemRepeticao) {
-#ifdef _WIN32
-    GTEST_SKIP() << "não há tabela de montagens para simular as unidades";
-#endif
     PastaTemporaria pasta;
     const auto mountinfo = pasta / "mountinfo";
     std::ofstream(mountinfo) << "1 0 8:1 / / rw - ext4 /dev/a rw\n"
@@ -228,7 +226,12 @@ TEST(OpcoesDoPedido, RaizesOrdenadasSemRepeticao) {
     auto p = pedido_base();
     p.origens = {"/mnt/b/x", "/mnt/b/y/../z", "/mnt/bb", "/mnt/b"};
     p.destino = "/data/q";
-    EXPECT_EQ(raizes_do_pedido(p), (std::vector<std::string>{"/", "/data", "/mnt/b"}));
+    // The roots as the system writes them ("C:\mnt\b" for "/mnt/b" on Windows).
+    const auto forma = [](const std::string& c) {
+        return motor::caminho_exibicao(*motor::caminho_longo(c));
+    };
+    EXPECT_EQ(raizes_do_pedido(p),
+              (std::vector<std::string>{forma("/"), forma("/data"), forma("/mnt/b")}));
 
     std::filesystem::remove(mountinfo);
     EXPECT_TRUE(raizes_do_pedido(p).empty());

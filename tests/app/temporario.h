@@ -1,5 +1,11 @@
-// A private temporary folder for one test, removed with everything in it.
+// A private temporary folder for one test, removed with everything in it. Its
+// paths are the platform's own: "/tmp/velkora-teste-…/nome" on Linux,
+// "C:\…\Temp\velkora-teste-…\nome" on Windows, as the layer shows them.
 #pragma once
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,9 +15,20 @@
 class PastaTemporaria {
   public:
     PastaTemporaria() {
+#ifdef _WIN32
+        const auto base = std::filesystem::temp_directory_path();
+        for (unsigned n = ::GetTickCount() ^ ::GetCurrentProcessId();; ++n) {
+            const auto pasta = base / ("velkora-teste-" + std::to_string(n));
+            if (std::filesystem::create_directory(pasta)) {
+                caminho_ = pasta.string();
+                break;
+            }
+        }
+#else
         std::string modelo = "/tmp/velkora-teste-XXXXXX";
         if (mkdtemp(modelo.data()) == nullptr) throw std::runtime_error("mkdtemp");
         caminho_ = modelo;
+#endif
     }
     PastaTemporaria(const PastaTemporaria&) = delete;
     PastaTemporaria& operator=(const PastaTemporaria&) = delete;
@@ -20,8 +37,12 @@ class PastaTemporaria {
         std::filesystem::remove_all(caminho_, ignorado);
     }
 
-    const std::string& caminho() const { return caminho_; }
-    std::string operator/(const std::string& nome) const { return caminho_ + "/" + nome; }
+    const std::string& caminho() const {
+        return caminho_;
+    }
+    std::string operator/(const std::string& nome) const {
+        return (std::filesystem::path(caminho_) / nome).make_preferred().string();
+    }
 
   private:
     std::string caminho_;

@@ -122,14 +122,15 @@ TEST_F(ComandosUnidades, ArgumentosDoTeste) {
 }
 
 TEST_F(ComandosUnidades, ListaDaTabelaDeMontagens) {
-#ifdef _WIN32
-    GTEST_SKIP() << "não há tabela de montagens para simular as unidades";
-#endif
     const std::string a = pasta_ / "a";
     fs::create_directories(a);
-    std::ofstream(pasta_ / "mountinfo")
-        << "20 1 0:30 / / rw - overlay overlay rw\n"
-        << "21 20 0:31 / " << a << " rw - ext4 /dev/velkora-teste0 rw\n";
+    std::ofstream tabela(pasta_ / "mountinfo");
+#ifndef _WIN32
+    // A pseudo file system, left out (Windows has none to leave out).
+    tabela << "20 1 0:30 / / rw - overlay overlay rw\n";
+#endif
+    tabela << "21 20 0:31 / " << a << " rw - ext4 /dev/velkora-teste0 rw\n";
+    tabela.close();
     motor::definir_raizes_sistema({pasta_ / "mountinfo", pasta_ / "sys"});
     const Resposta r = listar_unidades(app_, {});
     ASSERT_TRUE(r);

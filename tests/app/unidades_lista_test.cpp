@@ -62,9 +62,6 @@ class ListaUnidades : public ::testing::Test {
   protected:
     void SetUp() override {
         bloqueio_ = std::make_shared<Bloqueio>();
-#ifdef _WIN32
-        GTEST_SKIP() << "não há tabela de montagens para simular as unidades";
-#endif
         motor::definir_raizes_sistema({pasta_ / "mountinfo", pasta_ / "sys"});
     }
     void TearDown() override {
@@ -124,6 +121,9 @@ class ListaUnidades : public ::testing::Test {
 };
 
 TEST_F(ListaUnidades, VolumesQueOUsuarioChamaDeUnidades) {
+#ifdef _WIN32
+    GTEST_SKIP() << "não há dispositivos para simular o tipo das unidades";
+#endif
     disco("259:1", NVME, "nvme0n1p1", '0', '0');
     disco("259:2", NVME, "nvme0n1p2", '0', '0');
     disco("8:2", SATA, "sda2", '1', '0');

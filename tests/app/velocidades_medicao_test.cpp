@@ -144,9 +144,6 @@ TEST_F(MedicaoVelocidade, TextosDeCadaFalha) {
 }
 
 TEST_F(MedicaoVelocidade, PastaTemporariaDaMesmaUnidadeServeQuandoARaizRecusa) {
-#ifdef _WIN32
-    GTEST_SKIP() << "não há tabela de montagens para simular a unidade";
-#endif
     montar_unidade();
     const std::string temporaria = raiz() + "/tmp";
     fs::create_directories(temporaria);

@@ -737,10 +737,21 @@ TEST_F(CopiaArquivo, PausaECancelamentoNoMeioDoArquivo) {
     }
 }
 
-#ifndef _WIN32
-// Whether some process holds a flock on `caminho`, read from /proc/locks: taking
-// the lock to find out could make the copy itself fail to take it.
-bool com_flock(const std::string& caminho) {
+// Whether another open file holds the lock on `caminho`. Taking the lock to
+// find out could make the copy itself fail to take it.
+#ifdef _WIN32
+// Windows' locks bind every other handle: a read of the locked range fails,
+// and looking takes nothing.
+bool travado_por_outro(const std::string& caminho) {
+    auto arquivo = Arquivo::abrir(caminho, {});
+    if (!arquivo) return false;
+    std::uint8_t byte = 0;
+    const auto lido = arquivo->ler(&byte, 1);
+    return !lido && lido.erro().travado();
+}
+#else
+// Linux's flock binds nobody who does not ask: /proc/locks tells.
+bool travado_por_outro(const std::string& caminho) {
     struct stat st {};
     if (::stat(caminho.c_str(), &st) != 0) return false;
     char chave[64];
@@ -755,9 +766,6 @@ bool com_flock(const std::string& caminho) {
 #endif
 
 TEST_F(CopiaArquivo, PausaERetomadaContinuamSemLacuna) {
-#ifdef _WIN32
-    GTEST_SKIP() << "as travas de cada processo só se leem em /proc/locks, que é do Linux";
-#else
     const ItemCopia i = preparar(bytes(3 * MIB + 11));
     ContextoCopia& c = contexto(64 * 1024);
     controle_->pausar();
@@ -766,17 +774,22 @@ TEST_F(CopiaArquivo, PausaERetomadaContinuamSemLacuna) {
     // The temporary file is locked while written: another process's clean-up
     // of orphans cannot take it. The lock follows the file's creation, so wait
     // for both; a lock never taken leaves this test hanging until its timeout.
+    // Wine lets another handle of the same process read a locked range (and
+    // keeps each one it closed open until the lock goes).
+    const bool trava_visivel = !sob_wine();
     esperar_que([&] {
         const auto nomes = temporarios_em(caminho("d"));
         if (nomes.empty()) return false;
-        return com_flock(caminho("d/" + nomes[0]));
+        return !trava_visivel || travado_por_outro(caminho("d/" + nomes[0]));
     });
 
     controle_->retomar();
     copia.join();
     ASSERT_TRUE(std::holds_alternative<ra::Copiado>(r)) << erro_de(r);
     EXPECT_TRUE(tem_conteudo(i.destino, bytes(3 * MIB + 11)));
-#endif
+    if (!trava_visivel)
+        GTEST_SKIP() << "a trava do temporário: o Wine não a faz valer contra outro handle do "
+                        "mesmo processo";
 }
 
 TEST_F(CopiaArquivo, OrigemEncurtadaDuranteACopia) {

@@ -51,8 +51,19 @@ class PastaTemporaria : public ::testing::Test {
     }
     void TearDown() override {
         injecao::limpar();
+        namespace fs = std::filesystem;
+        std::error_code erro;
+        fs::remove_all(raiz_, erro);
+        if (!erro) return;
+        // Windows refuses to delete a read-only file: each is made writable first.
         std::error_code ignorado;
-        std::filesystem::remove_all(raiz_, ignorado);
+        for (auto it = fs::recursive_directory_iterator(raiz_, ignorado);
+             it != fs::recursive_directory_iterator(); it.increment(ignorado)) {
+            if (!it->is_symlink(ignorado))
+                fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add,
+                                ignorado);
+        }
+        fs::remove_all(raiz_, ignorado);
     }
 
     // A path below the folder, written with "/" and given in the system's own form.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "cache_teste.h"
 #include "copia_teste.h"
 #include "motor/copiar.h"
 #include "motor/verificacao.h"
@@ -202,6 +203,97 @@ TEST_F(Trabalhador, ReleituraAdiadaAindaPegaUmByteTrocado) {
         for (const auto& e : fs::directory_iterator(caminho("d")))
             EXPECT_FALSE(e.path().filename().string().starts_with(".vk")) << e.path();
     }
+}
+
+// Large files leave their last block's write in flight while the worker
+// copies the next ones: every copy still lands whole and verified, through
+// io_uring or written at once, and one whose write fails is reported and
+// leaves nothing behind.
+TEST_F(Trabalhador, UltimoBlocoEmVooChegaInteiroOuFalhaSemDeixarNada) {
+    // Blocks of 4 MiB: one block, exactly one, two, three.
+    const std::uint64_t tamanhos[] = {MIB + 1, 4 * MIB, 4 * MIB + 1, 9 * MIB, MIB + 1, MIB + 1};
+    const struct {
+        const char* nome;
+        Algoritmo algoritmo;
+        bool com_io_uring;
+        std::uint64_t falha;  // the n-th write to a temporary file fails (0: none)
+    } casos[] = {
+        {"xxh3, io_uring", Algoritmo::xxh3, true, 0},
+        {"xxh3, de uma vez", Algoritmo::xxh3, false, 0},
+        {"sem verificação", Algoritmo::SEM_VERIFICACAO, true, 0},
+        // The 2nd file's only block, then the last of the 4th's three.
+        {"falha do único bloco", Algoritmo::xxh3, true, 2},
+        {"falha do último de três", Algoritmo::xxh3, true, 7},
+        {"falha de uma vez", Algoritmo::xxh3, false, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(caminho("o"));
+        fs::remove_all(caminho("d"));
+        fs::create_directories(caminho("o"));
+        fs::create_directories(caminho("d"));
+        progresso_ = std::make_shared<Progresso>();
+        resultado_.resultado = {};
+        opcoes_.algoritmo = c.algoritmo;
+        contexto_.reset();
+        injecao::limpar();
+        if (!c.com_io_uring) injecao::falhar({.operacao = "io_uring", .erro = ENOSYS});
+        if (c.falha) injecao::falhar({"escrever", ENOSPC, c.falha, false, ".tmp"});
+        std::vector<ItemCopia> itens;
+        for (std::size_t k = 0; k < std::size(tamanhos); ++k) {
+            const std::string nome = std::to_string(k);
+            itens.push_back(item(criar("o/" + nome, bytes(tamanhos[k], static_cast<unsigned>(k))),
+                                 caminho("d/" + nome)));
+        }
+        const int falhou = c.falha == 2 ? 1 : c.falha == 7 ? 3 : -1;
+
+        trabalhar({itens});
+
+        const Resultado& r = resultado_.resultado;
+        const std::uint64_t copiados = std::size(tamanhos) - (falhou < 0 ? 0 : 1);
+        EXPECT_EQ(r.arquivos_copiados, copiados);
+        EXPECT_EQ(r.verificados, c.algoritmo == Algoritmo::xxh3 ? copiados : 0u);
+        for (std::size_t k = 0; k < std::size(tamanhos); ++k) {
+            if (static_cast<int>(k) == falhou) {
+                EXPECT_FALSE(fs::exists(itens[k].destino));
+            } else {
+                EXPECT_TRUE(
+                    tem_conteudo(itens[k].destino, bytes(tamanhos[k], static_cast<unsigned>(k))))
+                    << k;
+            }
+        }
+        if (falhou >= 0) {
+            ASSERT_EQ(r.erros.size(), 1u);
+            EXPECT_EQ(r.erros[0].destino, itens[falhou].destino);
+            EXPECT_EQ(r.erros[0].mensagem, "sem espaço no destino");
+        } else {
+            EXPECT_TRUE(r.erros.empty());
+        }
+        EXPECT_EQ(contexto().releituras_pendentes.load(), 0u);
+        EXPECT_TRUE(temporarios_em(caminho("d")).empty());
+    }
+    injecao::limpar();
+}
+
+// Files read from the drive have the next batch's first files read ahead
+// with their own: that batch is taken early, and still copied once, whole.
+TEST_F(Trabalhador, LoteSeguinteLidoAdianteECopiadoUmaVez) {
+    opcoes_.algoritmo = Algoritmo::xxh3;
+    const auto itens = arquivos(7, 3000);
+    for (const auto& i : itens) {
+        if (!teste::tirar_do_cache(i.origem))
+            GTEST_SKIP() << "o sistema de arquivos guarda tudo em memória";
+    }
+
+    trabalhar({{itens[0], itens[1]}, {itens[2], itens[3], itens[4]}, {itens[5]}, {itens[6]}});
+
+    const Resultado& r = resultado_.resultado;
+    EXPECT_EQ(r.arquivos_copiados, 7u);
+    EXPECT_EQ(r.verificados, 7u);
+    EXPECT_TRUE(r.erros.empty());
+    EXPECT_EQ(numeros_tirados(), 7u);
+    for (int k = 0; k < 7; ++k)
+        EXPECT_TRUE(tem_conteudo(caminho("d/" + std::to_string(k)), bytes(3000, k))) << k;
 }
 
 // A run whose job has ended has no progress monitor: the worker itself must

@@ -12,8 +12,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <set>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cache_teste.h"
@@ -510,6 +513,53 @@ TEST_F(Win, ByteInvertidoNaLeituraEscolhida) {
     EXPECT_EQ(buffer[1], static_cast<std::uint8_t>('e' ^ 0xFF));
 }
 
+// A write left in flight lands whole at its place, in pieces through io_uring
+// or at once; a failure shows when it is concluded, as often as asked.
+TEST_F(Win, EscritaIniciadaChegaInteiraNosDoisCaminhos) {
+    const std::size_t tamanhos[] = {1, 4096, std::size_t{1} << 20, (std::size_t{3} << 20) + 5};
+    for (const bool com_io_uring : {true, false}) {
+        for (const std::size_t n : tamanhos) {
+            SCOPED_TRACE(std::string(com_io_uring ? "io_uring " : "de uma vez ") +
+                         std::to_string(n));
+            injecao::limpar();
+            if (!com_io_uring) injecao::falhar({.operacao = "io_uring", .erro = ENOSYS});
+            const std::string dados = bytes(n + 3);
+            std::filesystem::remove(caminho("e.bin"));
+            auto a = Arquivo::abrir(caminho("e.bin"),
+                                    {.ler = false, .escrever = true, .criacao = Criacao::novo});
+            ASSERT_TRUE(a);
+            ASSERT_TRUE(a->escrever_tudo(reinterpret_cast<const std::uint8_t*>(dados.data()), 3));
+            EscritaEmCurso escrita =
+                a->iniciar_escrita(3, reinterpret_cast<const std::uint8_t*>(dados.data()) + 3, n);
+            EXPECT_TRUE(escrita.concluir());
+            EXPECT_TRUE(escrita.concluir());
+            a->fechar();
+            EXPECT_EQ(conteudo(caminho("e.bin")), dados);
+        }
+    }
+    for (const bool com_io_uring : {true, false}) {
+        SCOPED_TRACE(com_io_uring ? "falha, io_uring" : "falha, de uma vez");
+        injecao::limpar();
+        if (!com_io_uring) injecao::falhar({.operacao = "io_uring", .erro = ENOSYS});
+        injecao::falhar({"escrever", ENOSPC, 1, false, "f.bin"});
+        std::filesystem::remove(caminho("f.bin"));
+        auto a = Arquivo::abrir(caminho("f.bin"),
+                                {.ler = false, .escrever = true, .criacao = Criacao::novo});
+        ASSERT_TRUE(a);
+        const std::string dados = bytes(5000);
+        EscritaEmCurso escrita =
+            a->iniciar_escrita(0, reinterpret_cast<const std::uint8_t*>(dados.data()), 5000);
+        for (int vez = 0; vez < 2; ++vez) {
+            const auto r = escrita.concluir();
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.erro().codigo, ENOSPC);
+        }
+        a->fechar();
+        EXPECT_EQ(conteudo(caminho("f.bin")), "");
+    }
+    injecao::limpar();
+}
+
 // The read-ahead of a worker's next files brings them into the page cache
 // through io_uring and one by one alike, and passes over a file it cannot open.
 TEST_F(Win, PreLeituraTrazOsArquivosAoCacheNosDoisCaminhos) {
@@ -537,6 +587,31 @@ TEST_F(Win, PreLeituraTrazOsArquivosAoCacheNosDoisCaminhos) {
             while (teste::bytes_em_cache(caminhos[k]) != tamanhos[k])
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+}
+
+// The ring a thread keeps for its hints serves call after call, a call of
+// more files than its table at once, and comes round its table again.
+TEST_F(Win, PreLeituraEmMuitasChamadasEMaisArquivosQueOAnel) {
+    std::vector<Caminho> caminhos;
+    for (int k = 0; k < 300; ++k) {
+        caminhos.push_back(criar("m" + std::to_string(k), bytes(4096)));
+        if (!teste::tirar_do_cache(caminhos.back()))
+            GTEST_SKIP() << "o sistema de arquivos guarda tudo em memória";
+    }
+    std::thread([&] {
+        // 60 + 60 + 180: the third call overflows the table twice.
+        const std::pair<int, int> chamadas[] = {{0, 60}, {60, 120}, {120, 300}};
+        for (const auto& [de, ate] : chamadas) {
+            std::vector<PreLeitura> arquivos;
+            for (int k = de; k < ate; ++k)
+                arquivos.push_back({&caminhos[static_cast<std::size_t>(k)], 4096});
+            pre_ler(arquivos);
+        }
+    }).join();
+    for (const auto& c : caminhos) {
+        while (teste::bytes_em_cache(c) != 4096)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

@@ -46,6 +46,10 @@ bool ErroWindows::nao_suportado() const {
     return codigo == ENOTSUP || codigo == EOPNOTSUPP || codigo == ENOSYS;
 }
 
+ErroWindows erro_do_runtime(int erro) {
+    return ErroWindows{erro};
+}
+
 std::optional<std::uint32_t> codigo_windows(const ErroWindows& erro) {
     switch (erro.codigo) {
         case ENOENT:

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "motor/win/caminhos.h"
@@ -532,6 +533,10 @@ void Arquivo::ler_em_lote(std::vector<Leitura>& leituras) {
 
 Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) {
     if (auto e = injetado("escrever", caminho_)) return falha(*e, caminho_);
+    return escrever_daqui(dados, n);
+}
+
+Resposta<void> Arquivo::escrever_daqui(const std::uint8_t* dados, std::size_t n) {
     std::size_t total = 0;
     while (total < n) {
         const std::size_t parte = std::min(n - total, ESCRITA_MAXIMA);
@@ -548,6 +553,152 @@ Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) 
         total += static_cast<std::size_t>(r);
     }
     return {};
+}
+
+namespace {
+
+// pwrite of all `n` bytes at `posicao`, in pieces of ESCRITA_MAXIMA.
+Resposta<void> escrever_em(int descritor, const Caminho& caminho, std::uint64_t posicao,
+                           const std::uint8_t* dados, std::size_t n) {
+    std::size_t total = 0;
+    while (total < n) {
+        const std::size_t parte = std::min(n - total, ESCRITA_MAXIMA);
+        const ssize_t r = repetir([&] {
+            return ::pwrite(descritor, dados + total, parte, static_cast<off_t>(posicao + total));
+        });
+        if (r < 0) return falha(errno, caminho);
+        if (r == 0) return falha(EIO, caminho);
+        total += static_cast<std::size_t>(r);
+    }
+    return {};
+}
+
+}  // namespace
+
+struct EscritaEmCurso::Estado {
+    int descritor = -1;
+    Caminho caminho;
+    std::optional<Resposta<void>> resposta;
+#ifdef VELKORA_IO_URING
+    // One entry per piece of ESCRITA_MAXIMA bytes, all in flight together.
+    struct Parte {
+        std::uint64_t posicao = 0;
+        const std::uint8_t* dados = nullptr;
+        std::size_t n = 0;
+    };
+    struct io_uring anel {};
+    std::vector<Parte> partes;
+#endif
+};
+
+EscritaEmCurso::EscritaEmCurso() = default;
+EscritaEmCurso::EscritaEmCurso(EscritaEmCurso&&) noexcept = default;
+EscritaEmCurso& EscritaEmCurso::operator=(EscritaEmCurso&& outra) noexcept {
+    // What this one held is concluded before it goes.
+    if (this != &outra) {
+        (void)concluir();
+        estado_ = std::move(outra.estado_);
+    }
+    return *this;
+}
+EscritaEmCurso::~EscritaEmCurso() {
+    (void)concluir();
+}
+
+Resposta<void> EscritaEmCurso::concluir() {
+    if (!estado_) return {};
+    Estado& e = *estado_;
+    if (e.resposta) return *e.resposta;
+    Resposta<void> resposta;
+#ifdef VELKORA_IO_URING
+    // A piece that failed to go at once, or went short, is finished here.
+    std::vector<std::pair<std::size_t, std::size_t>> restos;
+    for (std::size_t feitas = 0; feitas < e.partes.size(); ++feitas) {
+        io_uring_cqe* cqe = nullptr;
+        int r;
+        do {
+            r = ::io_uring_wait_cqe(&e.anel, &cqe);
+        } while (r == -EINTR);
+        if (r < 0) std::abort();  // a submitted write that never ends
+        const auto i = static_cast<std::size_t>(::io_uring_cqe_get_data64(cqe));
+        const int res = cqe->res;
+        ::io_uring_cqe_seen(&e.anel, cqe);
+        if (res == -EINTR || res == -EAGAIN) {
+            restos.emplace_back(i, 0);
+        } else if (res < 0) {
+            if (resposta) resposta = falha(-res, e.caminho);
+        } else if (res == 0) {
+            if (resposta) resposta = falha(EIO, e.caminho);
+        } else if (static_cast<std::size_t>(res) < e.partes[i].n) {
+            restos.emplace_back(i, static_cast<std::size_t>(res));
+        }
+    }
+    ::io_uring_queue_exit(&e.anel);
+    for (const auto& [i, feito] : restos) {
+        if (!resposta) break;
+        const auto& parte = e.partes[i];
+        resposta = escrever_em(e.descritor, e.caminho, parte.posicao + feito, parte.dados + feito,
+                               parte.n - feito);
+    }
+#endif
+    e.resposta = resposta;
+    return resposta;
+}
+
+EscritaEmCurso Arquivo::iniciar_escrita(std::uint64_t posicao, const std::uint8_t* dados,
+                                        std::size_t n) {
+    EscritaEmCurso escrita;
+    escrita.estado_ = std::make_unique<EscritaEmCurso::Estado>();
+    EscritaEmCurso::Estado& e = *escrita.estado_;
+    e.descritor = fd(descritor_);
+    e.caminho = caminho_;
+    if (auto f = injetado("escrever", caminho_)) {
+        e.resposta = falha(*f, caminho_);
+        return escrita;
+    }
+#ifdef VELKORA_IO_URING
+    // Unbuffered writes keep the plain path, which knows their refusal.
+    const auto pedacos = static_cast<unsigned>((n + ESCRITA_MAXIMA - 1) / ESCRITA_MAXIMA);
+    if (n > 0 && !sem_cache_ && !injetado("io_uring", {}) &&
+        ::io_uring_queue_init(pedacos, &e.anel, 0) == 0) {
+        for (std::size_t feito = 0; feito < n; feito += ESCRITA_MAXIMA) {
+            e.partes.push_back(
+                {posicao + feito, dados + feito, std::min(n - feito, ESCRITA_MAXIMA)});
+        }
+        for (std::size_t i = 0; i < e.partes.size(); ++i) {
+            const auto& parte = e.partes[i];
+            io_uring_sqe* sqe = ::io_uring_get_sqe(&e.anel);
+            ::io_uring_prep_write(sqe, e.descritor, parte.dados, static_cast<unsigned>(parte.n),
+                                  parte.posicao);
+            ::io_uring_sqe_set_data64(sqe, i);
+        }
+        const int enviadas = ::io_uring_submit(&e.anel);
+        if (enviadas == static_cast<int>(e.partes.size())) return escrita;
+        // Those that went are waited for; the rest, and all when none went,
+        // are written here and now.
+        const std::size_t foram = enviadas < 0 ? 0 : static_cast<std::size_t>(enviadas);
+        std::vector<EscritaEmCurso::Estado::Parte> ficaram(
+            e.partes.begin() + static_cast<std::ptrdiff_t>(foram), e.partes.end());
+        e.partes.resize(foram);
+        Resposta<void> resposta = escrita.concluir();
+        for (const auto& parte : ficaram) {
+            if (!resposta) break;
+            resposta = escrever_em(e.descritor, caminho_, parte.posicao, parte.dados, parte.n);
+        }
+        e.resposta = resposta;
+        return escrita;
+    }
+#endif
+    if (sem_cache_) {
+        if (::lseek(e.descritor, static_cast<off_t>(posicao), SEEK_SET) < 0) {
+            e.resposta = falha(errno, caminho_);
+        } else {
+            e.resposta = escrever_daqui(dados, n);
+        }
+        return escrita;
+    }
+    e.resposta = escrever_em(e.descritor, caminho_, posicao, dados, n);
+    return escrita;
 }
 
 Resposta<void> Arquivo::posicionar(std::uint64_t posicao) {
@@ -946,58 +1097,124 @@ Resposta<Informacao> ListagemPasta::informacao(const EntradaPasta& entrada, Link
 
 // ------------------------------------------------------------ path operations
 
+#ifdef VELKORA_IO_URING
+namespace {
+
+// The read-ahead ring of one thread, kept while the thread lives, so that a
+// call returns once its hints are queued and the drive reads the next files
+// while the thread works on the one in hand. Each file's chain open → hint
+// → close takes a slot of the ring's own file table, in turn; before the
+// turn comes round again, every chain in flight is waited for.
+class AnelPreLeitura {
+  public:
+    static constexpr unsigned ARQUIVOS = 128;
+
+    AnelPreLeitura() {
+        if (::io_uring_queue_init(3 * ARQUIVOS, &anel_, 0) != 0) return;
+        if (::io_uring_register_files_sparse(&anel_, ARQUIVOS) != 0) {
+            ::io_uring_queue_exit(&anel_);
+            return;
+        }
+        pronto_ = true;
+    }
+    AnelPreLeitura(const AnelPreLeitura&) = delete;
+    AnelPreLeitura& operator=(const AnelPreLeitura&) = delete;
+    ~AnelPreLeitura() { fechar(); }
+
+    // Queues the hints of `arquivos`; false when the ring cannot, which then
+    // is given up for good (some of them may have gone).
+    bool avisar(const std::vector<const PreLeitura*>& arquivos) {
+        for (std::size_t feitos = 0; pronto_ && feitos < arquivos.size();) {
+            const auto quantos =
+                static_cast<unsigned>(std::min<std::size_t>(arquivos.size() - feitos, ARQUIVOS));
+            if (proximo_ + quantos > ARQUIVOS) {
+                if (!colher(em_voo_)) break;
+                proximo_ = 0;
+            }
+            // What is done already leaves the queue, so that it never overflows.
+            io_uring_cqe* cqe = nullptr;
+            while (em_voo_ > 0 && ::io_uring_peek_cqe(&anel_, &cqe) == 0) {
+                ::io_uring_cqe_seen(&anel_, cqe);
+                --em_voo_;
+            }
+            for (unsigned i = 0; i < quantos; ++i) {
+                const PreLeitura& a = *arquivos[feitos + i];
+                const unsigned vaga = proximo_ + i;
+                io_uring_sqe* abrir = ::io_uring_get_sqe(&anel_);
+                ::io_uring_prep_openat_direct(abrir, AT_FDCWD, a.caminho->c_str(),
+                                              O_RDONLY | O_NONBLOCK, 0, vaga);
+                abrir->flags |= IOSQE_IO_LINK;
+                io_uring_sqe* avisar = ::io_uring_get_sqe(&anel_);
+                ::io_uring_prep_fadvise(
+                    avisar, static_cast<int>(vaga), 0,
+                    static_cast<off_t>(std::min<std::uint64_t>(a.tamanho, INT64_MAX)),
+                    POSIX_FADV_WILLNEED);
+                // The close is tied so that it runs even when the hint fails.
+                avisar->flags |= IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
+                ::io_uring_prep_close_direct(::io_uring_get_sqe(&anel_), vaga);
+            }
+            const int enviadas = ::io_uring_submit(&anel_);
+            if (enviadas > 0) em_voo_ += static_cast<unsigned>(enviadas);
+            if (enviadas != static_cast<int>(3 * quantos)) break;
+            proximo_ += quantos;
+            feitos += quantos;
+            if (feitos == arquivos.size()) return true;
+        }
+        fechar();
+        return false;
+    }
+
+  private:
+    // Takes `n` completions, waiting for them.
+    bool colher(unsigned n) {
+        for (; n > 0; --n) {
+            io_uring_cqe* cqe = nullptr;
+            int r;
+            do {
+                r = ::io_uring_wait_cqe(&anel_, &cqe);
+            } while (r == -EINTR);
+            if (r < 0) return false;
+            ::io_uring_cqe_seen(&anel_, cqe);
+            --em_voo_;
+        }
+        return true;
+    }
+
+    // Leaving the ring cancels what is still queued and closes its files.
+    void fechar() {
+        if (!pronto_) return;
+        (void)colher(em_voo_);
+        ::io_uring_queue_exit(&anel_);
+        pronto_ = false;
+    }
+
+    struct io_uring anel_ {};
+    bool pronto_ = false;
+    unsigned proximo_ = 0;  // the next free slot
+    unsigned em_voo_ = 0;   // completions still to come
+};
+
+}  // namespace
+#endif
+
 void pre_ler(const std::vector<PreLeitura>& arquivos) {
     std::vector<const PreLeitura*> seguem;
     for (const PreLeitura& a : arquivos) {
         if (a.tamanho > 0 && !injetado("pre_ler", *a.caminho)) seguem.push_back(&a);
     }
     if (seguem.empty()) return;
-    auto tamanho = [](const PreLeitura& a) {
-        return static_cast<off_t>(std::min<std::uint64_t>(a.tamanho, INT64_MAX));
-    };
 #ifdef VELKORA_IO_URING
-    // Per file a chain open → hint → close on a slot of the ring's own file
-    // table; the close is tied so that it runs even when the hint fails.
-    const auto quantos = static_cast<unsigned>(seguem.size());
-    struct io_uring anel {};
-    if (!injetado("io_uring", {}) && ::io_uring_queue_init(3 * quantos, &anel, 0) == 0) {
-        bool feito = false;
-        if (::io_uring_register_files_sparse(&anel, quantos) == 0) {
-            for (unsigned i = 0; i < quantos; ++i) {
-                io_uring_sqe* abrir = ::io_uring_get_sqe(&anel);
-                ::io_uring_prep_openat_direct(abrir, AT_FDCWD, seguem[i]->caminho->c_str(),
-                                              O_RDONLY | O_NONBLOCK, 0, i);
-                abrir->flags |= IOSQE_IO_LINK;
-                io_uring_sqe* avisar = ::io_uring_get_sqe(&anel);
-                ::io_uring_prep_fadvise(avisar, static_cast<int>(i), 0, tamanho(*seguem[i]),
-                                        POSIX_FADV_WILLNEED);
-                avisar->flags |= IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
-                ::io_uring_prep_close_direct(::io_uring_get_sqe(&anel), i);
-            }
-            const unsigned pedidos = 3 * quantos;
-            if (::io_uring_submit(&anel) == static_cast<int>(pedidos)) {
-                for (unsigned feitas = 0; feitas < pedidos; ++feitas) {
-                    io_uring_cqe* cqe = nullptr;
-                    int r;
-                    do {
-                        r = ::io_uring_wait_cqe(&anel, &cqe);
-                    } while (r == -EINTR);
-                    if (r < 0) break;
-                    ::io_uring_cqe_seen(&anel, cqe);
-                }
-                feito = true;
-            }
-        }
-        // Leaving the ring cancels what is still queued and closes its files.
-        ::io_uring_queue_exit(&anel);
-        if (feito) return;
+    if (!injetado("io_uring", {})) {
+        thread_local AnelPreLeitura anel;
+        if (anel.avisar(seguem)) return;
     }
 #endif
     for (const PreLeitura* a : seguem) {
         const int d =
             repetir([&] { return ::open(a->caminho->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
         if (d < 0) continue;
-        ::posix_fadvise(d, 0, tamanho(*a), POSIX_FADV_WILLNEED);
+        ::posix_fadvise(d, 0, static_cast<off_t>(std::min<std::uint64_t>(a->tamanho, INT64_MAX)),
+                        POSIX_FADV_WILLNEED);
         ::close(d);
     }
 }

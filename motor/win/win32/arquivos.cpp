@@ -347,6 +347,10 @@ void Arquivo::ler_em_lote(std::vector<Leitura>& leituras) {
 
 Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) {
     if (auto e = injetado("escrever", caminho_)) return *e;
+    return escrever_daqui(dados, n);
+}
+
+Resposta<void> Arquivo::escrever_daqui(const std::uint8_t* dados, std::size_t n) {
     std::size_t total = 0;
     while (total < n) {
         const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(n - total, 1u << 30));
@@ -358,6 +362,39 @@ Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) 
         total += escritos;
     }
     return {};
+}
+
+// Windows has no io_uring: the write is done at once and only its answer waits.
+struct EscritaEmCurso::Estado {
+    Resposta<void> resposta;
+};
+
+EscritaEmCurso::EscritaEmCurso() = default;
+EscritaEmCurso::EscritaEmCurso(EscritaEmCurso&&) noexcept = default;
+EscritaEmCurso& EscritaEmCurso::operator=(EscritaEmCurso&&) noexcept = default;
+EscritaEmCurso::~EscritaEmCurso() = default;
+
+Resposta<void> EscritaEmCurso::concluir() {
+    if (!estado_) return {};
+    return estado_->resposta;
+}
+
+EscritaEmCurso Arquivo::iniciar_escrita(std::uint64_t posicao, const std::uint8_t* dados,
+                                        std::size_t n) {
+    EscritaEmCurso escrita;
+    escrita.estado_ = std::make_unique<EscritaEmCurso::Estado>();
+    if (auto e = injetado("escrever", caminho_)) {
+        escrita.estado_->resposta = *e;
+        return escrita;
+    }
+    LARGE_INTEGER p{};
+    p.QuadPart = static_cast<LONGLONG>(posicao);
+    if (!::SetFilePointerEx(handle_de(descritor_), p, nullptr, FILE_BEGIN)) {
+        escrita.estado_->resposta = ultimo_erro();
+        return escrita;
+    }
+    escrita.estado_->resposta = escrever_daqui(dados, n);
+    return escrita;
 }
 
 Resposta<void> Arquivo::posicionar(std::uint64_t posicao) {

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+#include "motor/win/win32/falhas.h"
 #include "motor/win/win32/utf16.h"
 
 namespace motor {
@@ -116,6 +117,10 @@ std::optional<std::uint32_t> codigo_windows(const ErroWindows& erro) {
 std::string texto_outro_erro(const ErroWindows& erro) {
     return "erro do Windows " + std::to_string(codigo_win32(erro)) + ": " +
            mensagem_do_sistema(valor_completo(erro));
+}
+
+ErroWindows erro_do_runtime(int erro) {
+    return ErroWindows{static_cast<int>(win32::codigo_de_errno(erro))};
 }
 
 std::string mensagem_sistema(int erro) {

@@ -62,7 +62,7 @@ std::optional<ErroWindows> injetado([[maybe_unused]] std::string_view operacao,
 namespace motor::injecao {
 
 ErroWindows erro_de(int erro) {
-    return ErroWindows{static_cast<int>(win32::codigo_de_errno(erro))};
+    return erro_do_runtime(erro);
 }
 
 }  // namespace motor::injecao

@@ -1,7 +1,9 @@
 // The volumes Windows has mounted: the volume path of a path's nearest existing
 // ancestor, its drive type and the storage queries of its device; one table
 // entry per drive letter, and probe roots taken from the path's own form and
-// told apart by the volume serial number.
+// told apart by the volume serial number. A test can stand a mount table in
+// the Linux form for all of it (definir_raizes_sistema), so that its volumes
+// are folders that come and go.
 #include "motor/win/volumes.h"
 
 #include <windows.h>
@@ -10,6 +12,8 @@
 
 #include <array>
 #include <cstring>
+#include <mutex>
+#include <sstream>
 
 #include "motor/win/caminhos.h"
 #include "motor/win/win.h"
@@ -191,9 +195,114 @@ DescricaoVolume descrever_raiz(const Caminho& raiz) {
     return d;
 }
 
+// The mount table a test stands for the system's, if one is set.
+std::mutex mutex_ficticia;
+std::optional<std::string> tabela_ficticia;
+
+std::optional<std::string> arquivo_ficticio() {
+    std::lock_guard trava(mutex_ficticia);
+    return tabela_ficticia;
+}
+
+// A mountinfo field with the kernel's four escapes undone.
+std::string sem_escapes(std::string_view campo) {
+    static constexpr std::array<std::pair<std::string_view, char>, 4> ESCAPES = {
+        {{R"(\040)", ' '}, {R"(\011)", '\t'}, {R"(\012)", '\n'}, {R"(\134)", '\\'}}};
+    std::string saida;
+    for (std::size_t i = 0; i < campo.size(); ++i) {
+        bool trocado = false;
+        for (const auto& [escape, c] : ESCAPES) {
+            if (campo.substr(i).starts_with(escape)) {
+                saida += c;
+                i += escape.size() - 1;
+                trocado = true;
+                break;
+            }
+        }
+        if (!trocado) saida += campo[i];
+    }
+    return saida;
+}
+
+// "36 1 0:50 / C:\x\A rw shared:1 - ext4 /dev/x rw": the mount point in long
+// form; lines that are not one are left out.
+std::optional<Montagem> linha_ficticia(const std::string& linha) {
+    std::istringstream campos(linha);
+    std::string id, pai, numeros, subarvore, ponto, campo;
+    if (!(campos >> id >> pai >> numeros >> subarvore >> ponto)) return std::nullopt;
+    while (campos >> campo && campo != "-") {
+    }
+    std::string sistema, origem;
+    if (campo != "-" || !(campos >> sistema >> origem)) return std::nullopt;
+    const std::size_t dois_pontos = numeros.find(':');
+    if (dois_pontos == std::string::npos) return std::nullopt;
+    auto longo = caminho_longo(sem_escapes(ponto));
+    if (!longo) return std::nullopt;
+    Montagem m;
+    m.ponto = std::move(*longo);
+    m.sistema = sistema;
+    m.origem = sem_escapes(origem);
+    m.subarvore = sem_escapes(subarvore);
+    try {
+        m.dispositivo = {static_cast<std::uint32_t>(std::stoul(numeros.substr(0, dois_pontos))),
+                         static_cast<std::uint32_t>(std::stoul(numeros.substr(dois_pontos + 1)))};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return m;
+}
+
+// Read with every sharing allowed, so that a test may replace the table
+// (a rename over it) while a reader has it open.
+std::optional<TabelaMontagens> ler_ficticia(const std::string& arquivo) {
+    HANDLE h = ::CreateFileW(win32::para_utf16(arquivo).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string texto;
+    std::array<char, 4096> bloco{};
+    bool lido = false;
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(h, bloco.data(), static_cast<DWORD>(bloco.size()), &n, nullptr)) break;
+        if (n == 0) {
+            lido = true;
+            break;
+        }
+        texto.append(bloco.data(), n);
+    }
+    ::CloseHandle(h);
+    if (!lido) return std::nullopt;
+    TabelaMontagens tabela;
+    std::istringstream entrada(texto);
+    for (std::string linha; std::getline(entrada, linha);) {
+        if (linha.ends_with('\r')) linha.pop_back();  // written in text mode
+        if (auto m = linha_ficticia(linha)) tabela.push_back(std::move(*m));
+    }
+    return tabela;
+}
+
+bool de_rede(std::string_view sistema) {
+    for (std::string_view s : {"nfs", "nfs4", "cifs", "smb3", "fuse.sshfs"})
+        if (sistema == s) return true;
+    return false;
+}
+
+// A volume of a test's table: what the table says, nothing of a device.
+DescricaoVolume descrever_ficticia(const Montagem& m) {
+    DescricaoVolume d;
+    d.raiz = m.ponto;
+    d.sistema = m.sistema;
+    d.rede = de_rede(m.sistema);
+    d.tipo = d.rede ? TipoUnidade::Rede : TipoUnidade::Desconhecido;
+    d.dispositivo = m.origem;
+    return d;
+}
+
 }  // namespace
 
 std::optional<TabelaMontagens> ler_montagens() {
+    if (auto ficticia = arquivo_ficticio()) return ler_ficticia(*ficticia);
     TabelaMontagens tabela;
     const DWORD letras = ::GetLogicalDrives();
     for (int i = 0; i < 26; ++i) {
@@ -211,7 +320,8 @@ const Montagem* montagem_de(const TabelaMontagens& tabela, const Caminho& caminh
     if (!longo) return nullptr;
     const Montagem* melhor = nullptr;
     for (const Montagem& m : tabela) {
-        if (comeca_com(*longo, m.ponto) &&
+        const Caminho raiz = m.ponto.ends_with('\\') ? m.ponto : m.ponto + '\\';
+        if (comeca_com(*longo, raiz) &&
             (melhor == nullptr || m.ponto.size() >= melhor->ponto.size()))
             melhor = &m;
     }
@@ -219,6 +329,11 @@ const Montagem* montagem_de(const TabelaMontagens& tabela, const Caminho& caminh
 }
 
 std::optional<RaizSondagem> raiz_sondagem(const TabelaMontagens& tabela, const Caminho& caminho) {
+    if (arquivo_ficticio()) {
+        const Montagem* m = montagem_de(tabela, caminho);
+        if (m == nullptr) return std::nullopt;
+        return RaizSondagem{m->ponto, m->dispositivo};
+    }
     auto raiz = raiz_lexica(caminho);
     if (!raiz) return std::nullopt;
     // The volume is asked only for drives the table had when it was read.
@@ -227,6 +342,11 @@ std::optional<RaizSondagem> raiz_sondagem(const TabelaMontagens& tabela, const C
 }
 
 std::optional<RaizSondagem> raiz_sondagem(const Caminho& caminho) {
+    if (auto ficticia = arquivo_ficticio()) {
+        const auto tabela = ler_ficticia(*ficticia);
+        if (!tabela) return std::nullopt;
+        return raiz_sondagem(*tabela, caminho);
+    }
     auto raiz = raiz_lexica(caminho);
     if (!raiz) return std::nullopt;
     return RaizSondagem{*raiz, {0, serie(*raiz).value_or(0)}};
@@ -234,6 +354,14 @@ std::optional<RaizSondagem> raiz_sondagem(const Caminho& caminho) {
 
 // The drive is there while its root answers with the volume it had.
 bool unidade_presente(const RaizSondagem& raiz) {
+    if (auto ficticia = arquivo_ficticio()) {
+        const auto tabela = ler_ficticia(*ficticia);
+        if (!tabela) return true;
+        const Montagem* topo = nullptr;
+        for (const Montagem& m : *tabela)
+            if (m.ponto == raiz.raiz) topo = &m;
+        return topo != nullptr && topo->dispositivo == raiz.dispositivo;
+    }
     const std::optional<std::uint32_t> agora = serie(raiz.raiz);
     if (!agora)
         return ::GetFileAttributesW(win32::para_utf16(raiz.raiz).c_str()) !=
@@ -242,6 +370,12 @@ bool unidade_presente(const RaizSondagem& raiz) {
 }
 
 std::optional<DescricaoVolume> descrever_volume(const Caminho& caminho) {
+    if (auto ficticia = arquivo_ficticio()) {
+        const auto tabela = ler_ficticia(*ficticia);
+        const Montagem* m = tabela ? montagem_de(*tabela, caminho) : nullptr;
+        if (m == nullptr) return std::nullopt;
+        return descrever_ficticia(*m);
+    }
     const std::optional<Caminho> raiz = raiz_de(caminho);
     if (!raiz) return std::nullopt;
     return descrever_raiz(*raiz);
@@ -250,6 +384,11 @@ std::optional<DescricaoVolume> descrever_volume(const Caminho& caminho) {
 // Every drive letter with a file system behind it, optical drives aside.
 std::vector<DescricaoVolume> listar_volumes() {
     std::vector<DescricaoVolume> volumes;
+    if (auto ficticia = arquivo_ficticio()) {
+        for (const Montagem& m : ler_ficticia(*ficticia).value_or(TabelaMontagens{}))
+            volumes.push_back(descrever_ficticia(m));
+        return volumes;
+    }
     const DWORD letras = ::GetLogicalDrives();
     for (int i = 0; i < 26; ++i) {
         if ((letras & (1u << i)) == 0) continue;
@@ -261,6 +400,13 @@ std::vector<DescricaoVolume> listar_volumes() {
     return volumes;
 }
 
-void definir_raizes_sistema(RaizesSistema) {}
+// Only the mount table stands in: a device's facts have no sysfs to come from.
+void definir_raizes_sistema(RaizesSistema raizes) {
+    std::lock_guard trava(mutex_ficticia);
+    if (raizes.mountinfo == RaizesSistema{}.mountinfo)
+        tabela_ficticia.reset();
+    else
+        tabela_ficticia = std::move(raizes.mountinfo);
+}
 
 }  // namespace motor
