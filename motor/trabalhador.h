@@ -41,7 +41,7 @@ inline constexpr std::uint64_t LIMITE_RELEITURAS = 256;
 // Bytes of large files' last blocks a worker leaves in flight while it copies
 // the next files, each holding a block buffer: once the newer half holds half
 // of them, the older half is waited for, as with the re-reads.
-inline constexpr std::uint64_t ESCRITAS_ADIANTE_BYTES = std::uint64_t{32} << 20;
+inline constexpr std::uint64_t ESCRITAS_ADIANTE_BYTES = std::uint64_t{16} << 20;
 
 // The body of one worker thread; returns once the channel is closed and empty.
 // Throws ErroFatal (blocos.h) when its buffers cannot be allocated: the run
