@@ -24,6 +24,15 @@ namespace motor::teste {
 
 inline constexpr std::uint64_t MIB = std::uint64_t{1} << 20;
 
+// Whether the platform makes files without a name (O_TMPFILE); Windows
+// writes under a temporary name instead.
+inline constexpr bool ARQUIVOS_SEM_NOME =
+#ifdef _WIN32
+    false;
+#else
+    true;
+#endif
+
 inline std::string bytes(std::size_t n, unsigned semente = 1) {
     std::string s(n, '\0');
     for (std::size_t i = 0; i < n; ++i)
@@ -110,26 +119,13 @@ class CopiaTeste : public PastaTemporaria {
 
     // A mount table in which the temporary folder is a drive of its own
     // (device 0:77), read by the run's context from now on.
-    // Whether a drive can be made to go and come back: the Linux layer reads a
-    // mount table the tests write; Windows has none to point elsewhere.
-    static constexpr bool UNIDADES_SIMULADAS =
-#ifdef _WIN32
-        false;
-#else
-        true;
-#endif
-
     void montar_pasta_como_unidade() {
         std::filesystem::create_directories(caminho("sondas/sys"));
         definir_raizes_sistema({caminho("sondas/mountinfo"), caminho("sondas/sys")});
         reconectar();
     }
-    void desconectar() const {
-        escrever_mountinfo(false);
-    }
-    void reconectar() const {
-        escrever_mountinfo(true);
-    }
+    void desconectar() const { escrever_mountinfo(false); }
+    void reconectar() const { escrever_mountinfo(true); }
 
     Opcoes opcoes_;
     std::shared_ptr<Progresso> progresso_ = std::make_shared<Progresso>();

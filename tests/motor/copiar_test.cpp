@@ -29,19 +29,11 @@ namespace {
 namespace fs = std::filesystem;
 namespace ra = resultado_arquivo;
 using namespace std::chrono_literals;
+using teste::ARQUIVOS_SEM_NOME;
 using teste::bytes;
 using teste::esperar_que;
 using teste::MIB;
 using teste::tem_conteudo;
-
-// Whether the platform makes files without a name (O_TMPFILE); Windows
-// writes under a temporary name instead.
-constexpr bool ARQUIVOS_SEM_NOME =
-#ifdef _WIN32
-    false;
-#else
-    true;
-#endif
 
 // The text of a failure injected as EIO.
 std::string falha_eio() {
@@ -819,12 +811,9 @@ TEST_F(CopiaArquivo, OrigemEncurtadaDuranteACopia) {
 TEST_F(CopiaArquivo, FalhaNumaUnidadeQueSumiuEhDesconexao) {
     for (const bool sumiu : {false, true}) {
         SCOPED_TRACE(sumiu ? "unidade sumiu" : "unidade presente");
-        if (sumiu && !UNIDADES_SIMULADAS)
-            GTEST_SKIP() << "a unidade que sumiu: não há tabela de montagens para simular a "
-                            "unidade";
         fs::remove_all(caminho("d"));
         fs::create_directories(caminho("d"));
-        if (UNIDADES_SIMULADAS) montar_pasta_como_unidade();
+        montar_pasta_como_unidade();
         contexto_.reset();
         ContextoCopia& c = contexto();
         if (sumiu) desconectar();
@@ -838,7 +827,7 @@ TEST_F(CopiaArquivo, FalhaNumaUnidadeQueSumiuEhDesconexao) {
         if (sumiu) {
             const auto* perdida = std::get_if<ra::Desconectado>(&r);
             ASSERT_NE(perdida, nullptr) << erro_de(r);
-            EXPECT_EQ(perdida->raiz, raiz_);
+            EXPECT_EQ(perdida->raiz, longo(raiz_));
             EXPECT_EQ(perdida->caminho, i.destino);
         } else {
             EXPECT_EQ(erro_de(r), falha_eio());

@@ -410,13 +410,10 @@ TEST_F(Caminhada, SemTrabalhadoresOsLotesSaoDescartadosEACaminhadaTermina) {
 }
 
 TEST_F(Caminhada, UnidadePerdidaPausaEAListagemRepeteAoRetomar) {
-#ifdef _WIN32
-    GTEST_SKIP() << "não há tabela de montagens para simular a unidade";
-#endif
     teste::construir(origem(), {{"a.txt"}, {"sub/b.txt"}});
     // The run's table holds the temporary folder as a mount of its own; the
     // live table no longer does: its drive is gone.
-    const TabelaMontagens inicio = {{"/", "ext4", {8, 2}}, {raiz_, "ext4", {8, 1}}};
+    const TabelaMontagens inicio = {{longo("/"), "ext4", {8, 2}}, {longo(raiz_), "ext4", {8, 1}}};
     std::ofstream(caminho("mountinfo")) << "36 1 8:2 / / rw,relatime shared:1 - ext4 /dev/x rw\n";
     fs::create_directories(caminho("sys"));
     definir_raizes_sistema({caminho("mountinfo"), caminho("sys")});
@@ -433,16 +430,13 @@ TEST_F(Caminhada, UnidadePerdidaPausaEAListagemRepeteAoRetomar) {
     EXPECT_EQ(origens(colhido), (std::set<std::string>{"a.txt", "sub/b.txt"}));
     EXPECT_TRUE(colhido.erros.empty());
     std::lock_guard trava(colhido.progresso->mutex_desconectada);
-    EXPECT_EQ(colhido.progresso->desconectada, raiz_);
+    EXPECT_EQ(colhido.progresso->desconectada, longo(raiz_));
 }
 
 TEST_F(Caminhada, UnidadePerdidaECanceladaRegistraAFalha) {
-#ifdef _WIN32
-    GTEST_SKIP() << "não há tabela de montagens para simular a unidade";
-#endif
     auto controle = std::make_shared<Controle>();
     Progresso progresso;
-    const TabelaMontagens inicio = {{"/", "ext4", {8, 2}}, {raiz_, "ext4", {8, 1}}};
+    const TabelaMontagens inicio = {{longo("/"), "ext4", {8, 2}}, {longo(raiz_), "ext4", {8, 1}}};
     std::ofstream(caminho("mountinfo")) << "36 1 8:2 / / rw,relatime shared:1 - ext4 /dev/x rw\n";
     definir_raizes_sistema({caminho("mountinfo"), caminho("sys")});
     std::jthread cancelador([&] {

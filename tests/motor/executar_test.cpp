@@ -548,9 +548,6 @@ TEST_F(Execucao, MoverComFiltrosOuDestinoExistenteCopiaEApagaSoOQueFoi) {
 }
 
 TEST_F(Execucao, MoverParaOutroVolumeCopiaEApagaCadaArquivo) {
-#ifdef _WIN32
-    GTEST_SKIP() << "não há tabela de montagens para simular a unidade";
-#endif
     teste::construir(caminho("origem"), {{"a.txt"}, {"sub/b.txt"}, {"sub/fundo/c.txt"}});
     fs::create_directories(caminho("outro_volume"));
     // The destination sits on a mount of its own: no rename can take the origin.

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "motor/win/caminhos.h"
 #include "motor/win/injecao.h"
 
 namespace motor::teste {
@@ -80,6 +81,14 @@ class PastaTemporaria : public ::testing::Test {
         const std::string c = caminho(relativo);
         std::ofstream(c, std::ios::binary) << conteudo;
         return c;
+    }
+
+    // A path as the system layer names a volume's root in its mount table and
+    // probe roots: the long form on Windows (\\?\C:\...), the path itself on Linux.
+    static std::string longo(const std::string& c) {
+        auto l = caminho_longo(c);
+        EXPECT_TRUE(l) << c;
+        return l ? *l : c;
     }
 
     static std::string conteudo(const std::string& c) {

@@ -15,6 +15,7 @@ namespace motor {
 namespace {
 
 namespace fs = std::filesystem;
+using teste::ARQUIVOS_SEM_NOME;
 using teste::bytes;
 using teste::esperar_que;
 using teste::MIB;
@@ -299,7 +300,6 @@ TEST_F(Trabalhador, LoteSeguinteLidoAdianteECopiadoUmaVez) {
 // A run whose job has ended has no progress monitor: the worker itself must
 // notice the drive coming back.
 TEST_F(Trabalhador, UnidadePerdidaSemMonitorVoltaESeCopiaUmaVez) {
-    if (!UNIDADES_SIMULADAS) GTEST_SKIP() << "não há tabela de montagens para simular a unidade";
     for (const bool cancelar : {false, true}) {
         SCOPED_TRACE(cancelar ? "cancelado durante a espera" : "unidade reconectada");
         fs::remove_all(caminho("d"));
@@ -312,13 +312,14 @@ TEST_F(Trabalhador, UnidadePerdidaSemMonitorVoltaESeCopiaUmaVez) {
         contexto();
         desconectar();
         injecao::limpar();
-        injecao::falhar({"escrever", EIO, 1, false, "d/0"});
+        // The write under the name the copy is written at.
+        injecao::falhar({"escrever", EIO, 1, false, ARQUIVOS_SEM_NOME ? "d/0" : ".tmp"});
         const auto itens = arquivos(1, 3000);
 
         std::thread trabalho([&] { trabalhar({itens}); });
         esperar_que([&] {
             std::lock_guard trava(progresso_->mutex_desconectada);
-            return progresso_->desconectada == raiz_;
+            return progresso_->desconectada == longo(raiz_);
         });
         EXPECT_TRUE(controle_->pausado());
         if (cancelar) {
