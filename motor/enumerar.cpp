@@ -90,6 +90,59 @@ void entrar_em_subpasta(ContextoEnumeracao& c, const PastaNaFila& item, const st
                               std::make_shared<const Ancestral>(Ancestral{id, item.ancestrais})});
 }
 
+// One entry of the folder `item`: a subfolder goes to the queue, a file to the
+// batch in hand, sent when full. False once no worker takes batches any more.
+bool listar_entrada(ContextoEnumeracao& c, const PastaNaFila& item, const ListagemPasta& listagem,
+                    const EntradaPasta& entrada, Lote& lote, std::uint64_t& bytes_lote,
+                    bool com_padroes) {
+    const PastaPendente& pasta = item.pasta;
+    std::string relativo = com_padroes ? relativo_de(pasta.relativo, entrada.nome) : "";
+    auto info = listagem.informacao(entrada, Links::nao_seguir);
+    if (!info) {
+        if (!sumiu(info.erro())) {
+            registrar_erro(c, juntar(pasta.origem, entrada.nome), texto_erro_windows(info.erro()));
+        }
+        return true;
+    }
+    if (ignorada(c.filtros, entrada.nome, relativo, info->atributos)) return true;
+
+    // A link is what it leads to: a file is copied from its target, with
+    // the target's size and times; one that leads nowhere stays a file
+    // whose copy reports it.
+    const bool link = info->tipo == TipoEntrada::link;
+    if (link) {
+        if (auto alvo = listagem.informacao(entrada, Links::seguir)) info = std::move(alvo);
+    }
+
+    switch (info->tipo) {
+        case TipoEntrada::pasta:
+            if (!link || (c.seguirLinks && pasta.profundidade < PROFUNDIDADE_LINKS)) {
+                entrar_em_subpasta(c, item, entrada.nome, *info, std::move(relativo));
+            }
+            break;
+        case TipoEntrada::arquivo:
+        case TipoEntrada::link:
+            c.progresso->arquivos_encontrados.fetch_add(1, std::memory_order_relaxed);
+            c.progresso->bytes_encontrados.fetch_add(info->tamanho, std::memory_order_relaxed);
+            lote.push_back({juntar(pasta.origem, entrada.nome), juntar(pasta.destino, entrada.nome),
+                            info->tamanho, info->criacao, info->acesso, info->escrita,
+                            info->atributos, pasta.destino_novo});
+            bytes_lote += info->tamanho;
+            if (lote_cheio(lote.size(), bytes_lote, c.tamanho_lote)) {
+                const bool enviado = c.lotes.enviar(std::move(lote));
+                lote = {};
+                lote.reserve(reserva_lote(c));
+                bytes_lote = 0;
+                if (!enviado) return false;
+            }
+            break;
+        case TipoEntrada::outro:  // a FIFO, socket or device: nothing to copy
+            registrar_erro(c, juntar(pasta.origem, entrada.nome), MENSAGEM_NAO_E_ARQUIVO);
+            break;
+    }
+    return true;
+}
+
 void listar_pasta(ContextoEnumeracao& c, const PastaNaFila& item) {
     const PastaPendente& pasta = item.pasta;
     auto listagem = ListagemPasta::abrir(pasta.origem);
@@ -105,53 +158,23 @@ void listar_pasta(ContextoEnumeracao& c, const PastaNaFila& item) {
     Lote lote;
     lote.reserve(reserva_lote(c));
     std::uint64_t bytes_lote = 0;
-    bool sem_trabalhadores = false;
-    while (auto entrada = listagem->proxima()) {
-        std::string relativo = com_padroes ? relativo_de(pasta.relativo, entrada->nome) : "";
-        auto info = listagem->informacao(*entrada, Links::nao_seguir);
-        if (!info) {
-            if (!sumiu(info.erro())) {
-                registrar_erro(c, juntar(pasta.origem, entrada->nome),
-                               texto_erro_windows(info.erro()));
+    // The entries in blocks, each block's metadata read from the drive
+    // together before its entries are looked at one by one.
+    std::vector<EntradaPasta> bloco;
+    for (;;) {
+        bloco.clear();
+        while (bloco.size() < ENTRADAS_POR_BLOCO) {
+            auto entrada = listagem->proxima();
+            if (!entrada) break;
+            bloco.push_back(std::move(*entrada));
+        }
+        if (bloco.empty()) break;
+        listagem->pre_ler_informacoes(bloco);
+        for (const EntradaPasta& entrada : bloco) {
+            if (!listar_entrada(c, item, *listagem, entrada, lote, bytes_lote, com_padroes)) {
+                return;
             }
-            continue;
         }
-        if (ignorada(c.filtros, entrada->nome, relativo, info->atributos)) continue;
-
-        // A link is what it leads to: a file is copied from its target, with
-        // the target's size and times; one that leads nowhere stays a file
-        // whose copy reports it.
-        const bool link = info->tipo == TipoEntrada::link;
-        if (link) {
-            if (auto alvo = listagem->informacao(*entrada, Links::seguir)) info = std::move(alvo);
-        }
-
-        switch (info->tipo) {
-            case TipoEntrada::pasta:
-                if (!link || (c.seguirLinks && pasta.profundidade < PROFUNDIDADE_LINKS)) {
-                    entrar_em_subpasta(c, item, entrada->nome, *info, std::move(relativo));
-                }
-                break;
-            case TipoEntrada::arquivo:
-            case TipoEntrada::link:
-                c.progresso->arquivos_encontrados.fetch_add(1, std::memory_order_relaxed);
-                c.progresso->bytes_encontrados.fetch_add(info->tamanho, std::memory_order_relaxed);
-                lote.push_back({juntar(pasta.origem, entrada->nome),
-                                juntar(pasta.destino, entrada->nome), info->tamanho, info->criacao,
-                                info->acesso, info->escrita, info->atributos, pasta.destino_novo});
-                bytes_lote += info->tamanho;
-                if (lote_cheio(lote.size(), bytes_lote, c.tamanho_lote)) {
-                    sem_trabalhadores = !c.lotes.enviar(std::move(lote));
-                    lote = {};
-                    lote.reserve(reserva_lote(c));
-                    bytes_lote = 0;
-                }
-                break;
-            case TipoEntrada::outro:  // a FIFO, socket or device: nothing to copy
-                registrar_erro(c, juntar(pasta.origem, entrada->nome), MENSAGEM_NAO_E_ARQUIVO);
-                break;
-        }
-        if (sem_trabalhadores) return;
     }
     // Entries past a failure are missing: one error says so for the folder.
     if (listagem->erro()) registrar_erro(c, pasta.origem, texto_erro_windows(*listagem->erro()));

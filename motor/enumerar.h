@@ -32,6 +32,9 @@ inline constexpr std::string_view MENSAGEM_LINK_NO_DESTINO =
     "o destino tem um link no lugar desta pasta";
 // Links to folders are followed from folders above this depth only.
 inline constexpr std::uint64_t PROFUNDIDADE_LINKS = 64;
+// Entries a folder's walk takes from its listing at a time, their metadata
+// read from the drive together.
+inline constexpr std::size_t ENTRADAS_POR_BLOCO = 256;
 
 // A folder's identity, whatever path leads to it.
 struct IdPasta {

@@ -370,6 +370,13 @@ class ListagemPasta {
     // Metadata of an entry, read relative to the open folder (statx at the
     // folder; on Windows what the listing itself returned, or the entry's path).
     Resposta<Informacao> informacao(const EntradaPasta& entrada, Links links) const;
+    // Reads the metadata of these entries of the folder from the drive all at
+    // once (their statx in one io_uring submission, where the kernel offers
+    // it), so that the informacao calls that follow find it in memory instead
+    // of each waiting for the drive alone. A hint: failures are ignored, and
+    // nothing is done where the platform has no such call (Windows, whose
+    // listing carries the metadata) or the first entry's is in memory already.
+    void pre_ler_informacoes(const std::vector<EntradaPasta>& entradas) const;
 
   private:
     void* dir_ = nullptr;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -1038,6 +1039,44 @@ std::optional<EntradaPasta> ListagemPasta::proxima() {
         }
         return entrada;
     }
+}
+
+void ListagemPasta::pre_ler_informacoes(
+    [[maybe_unused]] const std::vector<EntradaPasta>& entradas) const {
+#ifdef VELKORA_IO_URING
+    if (entradas.size() < 2 || injetado("io_uring", {})) return;
+    const int pasta = ::dirfd(static_cast<DIR*>(dir_));
+    // The first entry's, timed: from memory it answers in microseconds, from
+    // the drive in no less than a read. A folder in memory pays nothing more.
+    constexpr auto LEITURA_DO_DISCO = std::chrono::microseconds(50);
+    struct statx primeira {};
+    const auto inicio = std::chrono::steady_clock::now();
+    ::statx(pasta, entradas.front().nome.c_str(), AT_SYMLINK_NOFOLLOW, MASCARA_STATX, &primeira);
+    if (std::chrono::steady_clock::now() - inicio < LEITURA_DO_DISCO) return;
+
+    const auto quantos = static_cast<unsigned>(std::min<std::size_t>(entradas.size() - 1, 256));
+    struct io_uring anel {};
+    if (::io_uring_queue_init(quantos, &anel, 0) != 0) return;
+    std::vector<struct statx> respostas(quantos);
+    for (unsigned i = 0; i < quantos; ++i) {
+        io_uring_sqe* sqe = ::io_uring_get_sqe(&anel);
+        if (sqe == nullptr) break;
+        ::io_uring_prep_statx(sqe, pasta, entradas[i + 1].nome.c_str(), AT_SYMLINK_NOFOLLOW,
+                              MASCARA_STATX, &respostas[i]);
+    }
+    // Each answer is waited for: the kernel writes into `respostas` until then.
+    const int enviados = ::io_uring_submit(&anel);
+    for (int feitos = 0; feitos < enviados; ++feitos) {
+        io_uring_cqe* cqe = nullptr;
+        int r;
+        do {
+            r = ::io_uring_wait_cqe(&anel, &cqe);
+        } while (r == -EINTR);
+        if (r < 0) std::abort();  // a submitted request that never ends
+        ::io_uring_cqe_seen(&anel, cqe);
+    }
+    ::io_uring_queue_exit(&anel);
+#endif
 }
 
 Resposta<Informacao> ListagemPasta::informacao(const EntradaPasta& entrada, Links links) const {

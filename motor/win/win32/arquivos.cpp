@@ -698,6 +698,8 @@ Resposta<Informacao> ListagemPasta::informacao(const EntradaPasta& entrada, Link
     return ler_informacao(juntar(pasta_, entrada.nome), links);
 }
 
+void ListagemPasta::pre_ler_informacoes(const std::vector<EntradaPasta>&) const {}
+
 // The cache manager reads ahead of a sequential scan by itself; there is no
 // hint for a file not yet open.
 void pre_ler(const std::vector<PreLeitura>&) {}
