@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "motor/win/win32/utf16.h"
+
 namespace motor {
 namespace {
 
@@ -115,23 +117,8 @@ std::string minusculas_utf8(const std::string& texto) {
     std::u32string pontos = minusculas(decodificar_utf8(texto));
     std::string r;
     r.reserve(texto.size());
-    for (const char32_t c : pontos) {
-        if (c < 0x80) {
-            r += static_cast<char>(c);
-        } else if (c < 0x800) {
-            r += static_cast<char>(0xC0 | (c >> 6));
-            r += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            r += static_cast<char>(0xE0 | (c >> 12));
-            r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            r += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            r += static_cast<char>(0xF0 | (c >> 18));
-            r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            r += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (const char32_t c : pontos)
+        win32::acrescentar_utf8(r, c);
     return r;
 }
 
