@@ -2,13 +2,11 @@
 // takes for theirs, which folders it scans, and what it never deletes.
 #include "limpeza_temporarios.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "app/temporario.h"
@@ -114,28 +112,37 @@ TEST_F(Limpeza, PastasVarridasPorOrigem) {
     EXPECT_FALSE(existe("d/outra/" + alheio()));
 }
 
-TEST_F(Limpeza, NuncaSegueLinksNemApagaArquivoEmUso) {
+TEST_F(Limpeza, NuncaSegueLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "o Wine não emula links simbólicos";
+#endif
     // A linked folder and a link under a temporary name, both pointing out.
     arquivo("fora/" + alheio());
     fs::create_directories(caminho("d/o"));
     fs::create_directory_symlink(caminho("fora"), caminho("d/o/elo"));
     fs::create_symlink(caminho("fora/" + alheio()), caminho("d/o/" + alheio(3)));
-    // A file another process's copy is still writing: its lock is held.
-    arquivo("d/o/" + alheio(4));
-    const int fd = ::open(caminho("d/o/" + alheio(4)).c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    // One the owner may only write.
-    arquivo("d/o/" + alheio(5));
-    fs::permissions(caminho("d/o/" + alheio(5)), fs::perms::owner_write);
 
     limpar_temporarios(pedido({caminho("o")}));
     EXPECT_TRUE(existe("fora/" + alheio()));
     EXPECT_TRUE(existe("d/o/elo"));
     EXPECT_TRUE(existe("d/o/" + alheio(3)));
+}
+
+TEST_F(Limpeza, NuncaApagaArquivoEmUso) {
+    // A file another process's copy is still writing: its lock is held.
+    arquivo("d/o/" + alheio(4));
+    auto aberto = motor::Arquivo::abrir(caminho("d/o/" + alheio(4)), {});
+    ASSERT_TRUE(aberto);
+    ASSERT_TRUE(aberto->bloquear_exclusivo());
+    std::optional<motor::Arquivo> travado = std::move(*aberto);
+    // One the owner may only write.
+    arquivo("d/o/" + alheio(5));
+    fs::permissions(caminho("d/o/" + alheio(5)), fs::perms::owner_write);
+
+    limpar_temporarios(pedido({caminho("o")}));
     EXPECT_TRUE(existe("d/o/" + alheio(4)));
     EXPECT_FALSE(existe("d/o/" + alheio(5)));
-    ::close(fd);
+    travado.reset();
     limpar_temporarios(pedido({caminho("o")}));
     EXPECT_FALSE(existe("d/o/" + alheio(4)));
 
