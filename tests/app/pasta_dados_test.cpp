@@ -4,13 +4,23 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
+#include "app/mensagens_sistema.h"
 #include "app/temporario.h"
 #include "app/variaveis_teste.h"
 #include "motor/win/erros.h"
 
 namespace {
+
+// Windows keeps no permission bits on a folder, and reads only APPDATA: without
+// it, the profile's own folder, which no test may touch.
+#ifdef _WIN32
+constexpr bool SO_APPDATA = true;
+#else
+constexpr bool SO_APPDATA = false;
+#endif
 
 // Points the environment of this test at its own folder and puts it back after.
 class PastaDadosTeste : public ::testing::Test {
@@ -37,12 +47,13 @@ TEST_F(PastaDadosTeste, OrdemDasVariaveis) {
         {"relativo", raiz_ / "xdg", raiz_ / "casa", raiz_ / "xdg/VelkoraCopy"},
     };
     for (const auto& c : casos) {
+        if (SO_APPDATA && !std::filesystem::path(c.appdata).is_absolute()) continue;
         setenv("APPDATA", c.appdata.c_str(), 1);
         setenv("XDG_CONFIG_HOME", c.xdg.c_str(), 1);
         setenv("HOME", c.home.c_str(), 1);
         const auto p = pasta_dados();
         EXPECT_EQ(p.caminho, c.esperado) << p.erro;
-        EXPECT_EQ(modo(c.esperado), 0700u);
+        if (!SO_APPDATA) EXPECT_EQ(modo(c.esperado), 0700u);
     }
 }
 
@@ -50,8 +61,10 @@ TEST_F(PastaDadosTeste, SubpastaCriadaComOsPais) {
     setenv("APPDATA", (raiz_ / "a/b").c_str(), 1);
     const auto p = pasta_dados("tarefas");
     ASSERT_EQ(p.caminho, raiz_ / "a/b/VelkoraCopy/tarefas") << p.erro;
-    EXPECT_EQ(modo(raiz_ / "a"), 0700u);
-    EXPECT_EQ(modo(*p.caminho), 0700u);
+    if (!SO_APPDATA) {
+        EXPECT_EQ(modo(raiz_ / "a"), 0700u);
+        EXPECT_EQ(modo(*p.caminho), 0700u);
+    }
     EXPECT_EQ(pasta_dados("tarefas").caminho, p.caminho);
 }
 
@@ -60,8 +73,12 @@ TEST_F(PastaDadosTeste, Falhas) {
     setenv("APPDATA", (raiz_ / "arquivo").c_str(), 1);
     const auto p = pasta_dados();
     EXPECT_FALSE(p.caminho);
+#ifdef _WIN32
+    EXPECT_EQ(p.erro, velkora::teste::nao_eh_pasta());
+#else
     EXPECT_EQ(p.erro, motor::mensagem_sistema(ENOTDIR));
     EXPECT_EQ(p.erro, "Not a directory (os error 20)");
+#endif
 }
 
 }  // namespace
