@@ -14,7 +14,7 @@ endforeach()
 set(TESTES_APP_WINDOWS
   agendador conflitos contar_origens copias diario energia fila json_escrita json_leitura
   json_registro json_utf8 monitor pedido projetos_comandos projetos_loja projetos_operacoes
-  projetos_pendente projetos_registro relatorio relatorio_csv saida unidades_comandos
+  projetos_pendente projetos_registro relatorio relatorio_csv saida tarefas unidades_comandos
   unidades_lista velocidades_armazenamento velocidades_medicao)
 foreach(nome ${TESTES_APP_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/app/${nome}_test.cpp)

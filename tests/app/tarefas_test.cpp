@@ -9,6 +9,7 @@
 
 #include "escrita_atomica.h"
 #include "fila_teste.h"
+#include "mensagens_sistema.h"
 #include "motor/win/win.h"
 #include "tarefas/interrompidas.h"
 #include "tempo.h"
@@ -129,8 +130,8 @@ TEST_F(Tarefas, IdsQueNaoSaoLetrasEDigitos) {
               "invalid args `id` for command `descartar_tarefa`: invalid type: integer `7`, "
               "expected a string");
 
-    EXPECT_EQ(recusa(retomar(R"({"id":"c9"})")), "No such file or directory (os error 2)");
-    EXPECT_EQ(recusa(descartar(R"({"id":"c9"})")), "No such file or directory (os error 2)");
+    EXPECT_EQ(recusa(retomar(R"({"id":"c9"})")), teste::sem_arquivo());
+    EXPECT_EQ(recusa(descartar(R"({"id":"c9"})")), teste::sem_arquivo());
     // No place for the journals at all.
     fs::remove_all(caminho("appdata"));
     std::ofstream(caminho("appdata")) << "";
@@ -152,7 +153,8 @@ TEST_F(Tarefas, DescartarApagaEDeixaOsRestosSoQuandoLegivel) {
     aguardar_que([&] { return !fs::exists(caminho("A/d/o/" + orfao())); }, "clean-up");
     // A folder under the journal's name cannot be deleted: the system's text.
     fs::create_directories(pasta_tarefas_teste() + "/c4.json");
-    EXPECT_EQ(recusa(descartar(R"({"id":"c4"})")), "Is a directory (os error 21)");
+    EXPECT_EQ(recusa(descartar(R"({"id":"c4"})")),
+              teste::mensagem_do_sistema(EISDIR, motor::ERRO_ACESSO_NEGADO));
 }
 
 TEST_F(Tarefas, RetomadaPulaOQueFoiFeitoESubstituiOQueEstavaSendoEscrito) {
@@ -163,6 +165,9 @@ TEST_F(Tarefas, RetomadaPulaOQueFoiFeitoESubstituiOQueEstavaSendoEscrito) {
     // temporary file lies beside them.
     const auto inicio = motor::para_filetime({std::time(nullptr) - 3600, 0});
     motor::teste::construir(caminho("A/d/o"), {{"feito.txt", "pronto"}, {"meio.txt", "in"}});
+    // The C runtime sets times to the whole second on Windows: the source's
+    // goes through it too, so that both match.
+    fs::last_write_time(caminho("A/o/feito.txt"), fs::last_write_time(caminho("A/o/feito.txt")));
     fs::last_write_time(caminho("A/d/o/feito.txt"), fs::last_write_time(caminho("A/o/feito.txt")));
     std::ofstream(caminho("A/d/o/" + orfao())) << "resto";
     auto pedido_json = pedido({"A/o"}, "A/d");
@@ -192,7 +197,8 @@ TEST_F(Tarefas, OJornalAntigoSoSaiDepoisQueACopiaNovaComeca) {
     diario("c6.json", "c6", pedido({"A/lento"}, "A/d", true), inicio);
     motor::injecao::falhar(
         {"criar_thread", motor::injecao::Erro::sem_recursos, 1, false, "copia-1"});
-    EXPECT_EQ(recusa(retomar(R"({"id":"c6"})")), "Resource temporarily unavailable (os error 11)");
+    EXPECT_EQ(recusa(retomar(R"({"id":"c6"})")),
+              motor::mensagem_sistema(motor::injecao::erro_de(motor::injecao::Erro::sem_recursos)));
     EXPECT_EQ(nomes_em_tarefas(), (std::vector<std::string>{"c6.json"}));
 
     EXPECT_EQ(valor(retomar(R"({"id":"c6"})")), 2);
