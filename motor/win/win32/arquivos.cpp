@@ -26,8 +26,6 @@ using win32::injetado;
 using win32::para_utf16;
 using win32::ultimo_erro;
 
-constexpr std::uint64_t EPOCA_FILETIME = 116444736000000000ull;
-constexpr std::int64_t POR_SEGUNDO = 10000000;
 // mingw-w64 hides this class behind a version test that no _WIN32_WINNT passes.
 constexpr auto FileRenameInfoExClasse = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 constexpr DWORD TODOS_PODEM = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -142,22 +140,6 @@ Resposta<void> renomear_handle(HANDLE h, const Caminho& novo, FILE_INFO_BY_HANDL
 }
 
 }  // namespace
-
-FileTime para_filetime(timespec t) {
-    return static_cast<std::uint64_t>(t.tv_sec) * static_cast<std::uint64_t>(POR_SEGUNDO) +
-           static_cast<std::uint64_t>(t.tv_nsec / 100) + EPOCA_FILETIME;
-}
-
-timespec de_filetime(FileTime t) {
-    const auto desde_1970 = static_cast<std::int64_t>(t - EPOCA_FILETIME);
-    std::int64_t segundos = desde_1970 / POR_SEGUNDO;
-    std::int64_t resto = desde_1970 % POR_SEGUNDO;
-    if (resto < 0) {
-        segundos -= 1;
-        resto += POR_SEGUNDO;
-    }
-    return {static_cast<std::time_t>(segundos), static_cast<long>(resto * 100)};
-}
 
 Resposta<Informacao> ler_informacao(const Caminho& caminho, Links links) {
     if (auto e = injetado("informacao", caminho)) return *e;
