@@ -53,7 +53,9 @@ TEST_F(PastaDadosTeste, OrdemDasVariaveis) {
         setenv("HOME", c.home.c_str(), 1);
         const auto p = pasta_dados();
         EXPECT_EQ(p.caminho, c.esperado) << p.erro;
-        if (!SO_APPDATA) EXPECT_EQ(modo(c.esperado), 0700u);
+        if (!SO_APPDATA) {
+            EXPECT_EQ(modo(c.esperado), 0700u);
+        }
     }
 }
 
