@@ -12,10 +12,11 @@ endforeach()
 # test's mount table there too (definir_raizes_sistema). The others are those
 # of the Linux stand-ins (integracao, the updater).
 set(TESTES_APP_WINDOWS
-  agendador conflitos contar_origens copias diario energia fila json_escrita json_leitura
-  json_registro json_utf8 limpeza_temporarios monitor pasta_dados pedido projetos_comandos
-  projetos_loja projetos_operacoes projetos_pendente projetos_registro relatorio relatorio_csv
-  saida tarefas unidades_comandos unidades_lista velocidades_armazenamento velocidades_medicao)
+  agendador ambiente conflitos contar_origens copias diario energia fila json_escrita
+  json_leitura json_registro json_utf8 limpeza_temporarios monitor pasta_dados pedido
+  projetos_comandos projetos_loja projetos_operacoes projetos_pendente projetos_registro
+  relatorio relatorio_csv saida tarefas unidades_comandos unidades_lista
+  velocidades_armazenamento velocidades_medicao)
 foreach(nome ${TESTES_APP_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/app/${nome}_test.cpp)
 endforeach()
