@@ -10,9 +10,10 @@ foreach(nome ${TESTES_MOTOR_WINDOWS})
 endforeach()
 # The application core's suites that run on Windows, drives coming from a
 # test's mount table there too (definir_raizes_sistema). The others are those
-# of the Linux stand-ins (integracao, the updater).
+# of the Linux stand-ins (integracao, the updater) and the atomic writer's,
+# whose modes, size limit and crashed child are POSIX's own.
 set(TESTES_APP_WINDOWS
-  agendador ambiente conflitos contar_origens copias diario energia fila json_escrita
+  agendador ambiente aplicacao conflitos contar_origens copias diario energia fila json_escrita
   json_leitura json_registro json_utf8 limpeza_temporarios monitor pasta_dados pedido
   projetos_comandos projetos_loja projetos_operacoes projetos_pendente projetos_registro
   relatorio relatorio_csv saida tarefas unidades_comandos unidades_lista

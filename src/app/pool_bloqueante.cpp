@@ -83,7 +83,12 @@ std::string texto_falha_tarefa(std::exception_ptr falha) {
     try {
         std::rethrow_exception(falha);
     } catch (const std::system_error& e) {
-        return "a tarefa falhou: " + motor::mensagem_sistema(e.code().value());
+        // The C++ runtime's failures carry an errno, on Windows as well.
+        const std::error_code codigo = e.code();
+        return "a tarefa falhou: " +
+               (codigo.category() == std::generic_category()
+                    ? motor::mensagem_sistema(motor::erro_do_runtime(codigo.value()))
+                    : motor::mensagem_sistema(codigo.value()));
     } catch (const std::exception& e) {
         return std::string("a tarefa falhou: ") + e.what();
     } catch (...) {

@@ -2,6 +2,10 @@
 // blocking pool, the command shape and the argument readers.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <atomic>
 #include <condition_variable>
 #include <latch>
@@ -12,7 +16,14 @@
 #include "app/comando.h"
 #include "app/pool_bloqueante.h"
 #include "app/thread.h"
+#include "motor/win/erros.h"
 #include "motor/win/injecao.h"
+#ifdef _WIN32
+#include "motor/win/win32/utf16.h"
+
+// The mingw-w64 headers do not declare it.
+extern "C" __declspec(dllimport) HRESULT WINAPI GetThreadDescription(HANDLE, PWSTR*);
+#endif
 
 namespace velkora {
 namespace {
@@ -57,7 +68,12 @@ TEST(PoolBloqueante, FalhasChegamComoTexto) {
     auto sistema = aguardar_tarefa(
         pool.executar([]() -> int { throw std::system_error(EAGAIN, std::generic_category()); }));
     ASSERT_FALSE(sistema);
+#ifdef _WIN32
+    EXPECT_EQ(sistema.erro(),
+              "a tarefa falhou: " + motor::mensagem_sistema(motor::erro_do_runtime(EAGAIN)));
+#else
     EXPECT_EQ(sistema.erro(), "a tarefa falhou: Resource temporarily unavailable (os error 11)");
+#endif
 }
 
 TEST(PoolBloqueante, DestruidoTerminaAsTarefasQueRecebeu) {
@@ -164,20 +180,37 @@ TEST(Comando, EstadosAchadosQuandoOComandoRoda) {
 TEST(ThreadsDaAplicacao, NomeCortadoEFalhaComOTextoDoSistema) {
     std::string nome;
     auto t = criar_thread("copia-123456789012", [&nome] {
+#ifdef _WIN32
+        PWSTR descricao = nullptr;
+        if (SUCCEEDED(::GetThreadDescription(::GetCurrentThread(), &descricao))) {
+            nome = motor::win32::de_utf16(descricao);
+            ::LocalFree(descricao);
+        }
+#else
         char buf[32] = {};
         pthread_getname_np(pthread_self(), buf, sizeof buf);
         nome = buf;
+#endif
     });
     ASSERT_TRUE(t);
     t->join();
+#ifdef _WIN32
+    EXPECT_EQ(nome, "copia-123456789012");  // Windows keeps the whole name
+#else
     EXPECT_EQ(nome, "copia-123456789");
+#endif
 
     motor::injecao::falhar(
         {"criar_thread", motor::injecao::Erro::sem_recursos, 1, false, "copia-9"});
     auto falha = criar_thread("copia-9", [] {});
     motor::injecao::limpar();
     ASSERT_FALSE(falha);
+#ifdef _WIN32
+    EXPECT_EQ(falha.erro(),
+              motor::mensagem_sistema(motor::injecao::erro_de(motor::injecao::Erro::sem_recursos)));
+#else
     EXPECT_EQ(falha.erro(), "Resource temporarily unavailable (os error 11)");
+#endif
 }
 
 }  // namespace
