@@ -1,10 +1,12 @@
 #include "escrita_atomica.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/mensagens_sistema.h"
 #include "app/temporario.h"
 
 namespace {
@@ -37,9 +40,11 @@ TEST(EscritaAtomica, CriaESubstitui) {
     const auto alvo = pasta / "fila.json";
     ASSERT_EQ(escrever_atomico(alvo, "[]"), std::nullopt);
     EXPECT_EQ(conteudo(alvo), "[]");
+#ifndef _WIN32
     struct stat st {};
     ASSERT_EQ(stat(alvo.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
 
     const std::string grande(1 << 20, 'x');
     ASSERT_EQ(escrever_atomico(alvo, grande), std::nullopt);
@@ -48,6 +53,11 @@ TEST(EscritaAtomica, CriaESubstitui) {
     EXPECT_EQ(conteudo(alvo), "");
     EXPECT_EQ(nomes(pasta.caminho()), std::vector<std::string>{"fila.json"});
 
+#ifdef _WIN32
+    // Windows keeps no mode bits: an exported file is just written.
+    EXPECT_EQ(escrever_atomico(pasta / "relatorio.csv", "x", 0666), std::nullopt);
+    EXPECT_EQ(conteudo(pasta / "relatorio.csv"), "x");
+#else
     // A file the user exports gets the usual mode of a new file.
     const auto antiga = umask(022);
     const auto exportado = pasta / "relatorio.csv";
@@ -55,6 +65,7 @@ TEST(EscritaAtomica, CriaESubstitui) {
     umask(antiga);
     ASSERT_EQ(stat(exportado.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
+#endif
 }
 
 // The temporary name beside a target whose own name is as long as a name may be
@@ -79,13 +90,21 @@ TEST(EscritaAtomica, NomesLongosCabem) {
 
 TEST(EscritaAtomica, FalhasNaoDeixamTemporarioNemTocamOAntigo) {
     PastaTemporaria pasta;
+#ifdef _WIN32
+    EXPECT_EQ(escrever_atomico(pasta / "falta/fila.json", "x"), velkora::teste::sem_pasta());
+#else
     EXPECT_EQ(escrever_atomico(pasta / "falta/fila.json", "x"),
               "No such file or directory (os error 2)");
+#endif
 
     const auto pasta_alvo = pasta / "alvo";
     std::filesystem::create_directory(pasta_alvo);
     std::ofstream(pasta_alvo + "/dentro") << "1";
+#ifdef _WIN32
+    EXPECT_EQ(escrever_atomico(pasta_alvo, "x"), velkora::teste::eh_pasta());
+#else
     EXPECT_EQ(escrever_atomico(pasta_alvo, "x"), "Is a directory (os error 21)");
+#endif
     EXPECT_EQ(conteudo(pasta_alvo + "/dentro"), "1");
     EXPECT_EQ(nomes(pasta.caminho()), std::vector<std::string>{"alvo"});
 }
@@ -93,6 +112,9 @@ TEST(EscritaAtomica, FalhasNaoDeixamTemporarioNemTocamOAntigo) {
 // A write cut short (here by a file-size limit, which binds root too): the old
 // content stays and the partial temporary file is removed.
 TEST(EscritaAtomica, EscritaInterrompidaMantemOAntigo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "o Windows não tem fork nem limite de tamanho de arquivo por processo";
+#else
     PastaTemporaria pasta;
     const auto alvo = pasta / "unidades.json";
     ASSERT_EQ(escrever_atomico(alvo, "antigo"), std::nullopt);
@@ -118,6 +140,7 @@ TEST(EscritaAtomica, EscritaInterrompidaMantemOAntigo) {
               "File too large (os error 27)");
     EXPECT_EQ(conteudo(alvo), "antigo");
     EXPECT_EQ(nomes(pasta.caminho()), std::vector<std::string>{"unidades.json"});
+#endif
 }
 
 TEST(EscritaAtomica, EscritoresSimultaneosDeixamUmTextoInteiro) {
