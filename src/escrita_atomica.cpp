@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include "motor/win/caminhos.h"
 #include "motor/win/win.h"
@@ -9,6 +10,18 @@
 namespace {
 
 std::atomic<unsigned> contador{0};
+
+// Windows refuses a rename over a file another rename is replacing at that
+// moment; the process's own writers of one file take turns at it instead.
+std::mutex renomeando;
+
+// The form the system's calls take: on Windows the long form, so that a path
+// past the old 260-character limit still works. A path that has none is used
+// as given, and its own call says why it fails.
+std::string forma_longa(const std::string& caminho) {
+    auto longo = motor::caminho_longo(caminho);
+    return longo ? std::move(*longo) : caminho;
+}
 
 // The folder part, as the layer takes it.
 std::string pasta_de(const std::string& caminho) {
@@ -75,11 +88,13 @@ bool eh_temporario_atomico(std::string_view nome) {
            digitos(nome.substr(ponto + 1, hifen - ponto - 1));
 }
 
-std::optional<std::string> escrever_atomico(const std::string& caminho, std::string_view conteudo,
+std::optional<std::string> escrever_atomico(const std::string& destino, std::string_view conteudo,
                                             std::uint32_t permissoes) {
+    const std::string caminho = forma_longa(destino);
     std::string temporario;
     auto erro = gravar_temporario(caminho, conteudo, permissoes, temporario);
     if (!erro) {
+        std::lock_guard vez(renomeando);
         if (auto r = motor::renomear_substituindo(temporario, caminho); !r) {
             erro = r.erro();
             (void)motor::apagar(temporario);
@@ -92,8 +107,9 @@ std::optional<std::string> escrever_atomico(const std::string& caminho, std::str
     return std::nullopt;
 }
 
-std::optional<motor::ErroWindows> criar_atomico(const std::string& caminho,
+std::optional<motor::ErroWindows> criar_atomico(const std::string& destino,
                                                 std::string_view conteudo) {
+    const std::string caminho = forma_longa(destino);
     std::string temporario;
     if (auto erro = gravar_temporario(caminho, conteudo, 0600, temporario)) return erro;
     if (auto r = motor::renomear_sem_substituir(temporario, caminho); !r) {

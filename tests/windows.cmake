@@ -11,8 +11,8 @@ endforeach()
 # The application core's suites that run on Windows, drives coming from a
 # test's mount table there too (definir_raizes_sistema). The others are those
 # of the Linux stand-ins (integracao, the updater) and the atomic writer's,
-# which fails there yet: writers racing on one target get access denied, and a
-# name near the 255 limit is not found.
+# which fails there yet: a target whose name is near 255 characters of CJK is
+# not found, and the suite's own reader opens paths in the C runtime's code page.
 set(TESTES_APP_WINDOWS
   agendador ambiente aplicacao conflitos contar_origens copias diario energia fila json_escrita
   json_leitura json_registro json_utf8 limpeza_temporarios monitor pasta_dados pedido
