@@ -10,13 +10,11 @@ foreach(nome ${TESTES_MOTOR_WINDOWS})
 endforeach()
 # The application core's suites that run on Windows, drives coming from a
 # test's mount table there too (definir_raizes_sistema). The others are those
-# of the Linux stand-ins (integracao, the updater) and the atomic writer's,
-# which fails there yet: a target whose name is near 255 characters of CJK is
-# not found, and the suite's own reader opens paths in the C runtime's code page.
+# of the Linux stand-ins (integracao, the updater).
 set(TESTES_APP_WINDOWS
-  agendador ambiente aplicacao conflitos contar_origens copias diario energia fila json_escrita
-  json_leitura json_registro json_utf8 limpeza_temporarios monitor pasta_dados pedido
-  projetos_comandos projetos_loja projetos_operacoes projetos_pendente projetos_registro
+  agendador ambiente aplicacao conflitos contar_origens copias diario energia escrita_atomica
+  fila json_escrita json_leitura json_registro json_utf8 limpeza_temporarios monitor pasta_dados
+  pedido projetos_comandos projetos_loja projetos_operacoes projetos_pendente projetos_registro
   relatorio relatorio_csv saida tarefas unidades_comandos unidades_lista
   velocidades_armazenamento velocidades_medicao)
 foreach(nome ${TESTES_APP_WINDOWS})

@@ -11,19 +11,30 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "app/mensagens_sistema.h"
 #include "app/temporario.h"
+#include "arquivo_texto.h"
 
 namespace {
 
+// The file's text, read through the layer, which takes the path as the writer
+// does (the C runtime would read it in the ANSI code page on Windows); a failure
+// comes back as its message in brackets, never as an empty text.
 std::string conteudo(const std::string& caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    std::string texto;
+    if (const auto erro = ler_arquivo_utf8(caminho, texto)) return "[" + *erro + "]";
+    return texto;
+}
+
+// Another name of the same length in bytes: its first character turned into as
+// many "n".
+std::string outro_nome(const std::string& nome) {
+    std::size_t n = 1;
+    while (n < nome.size() && (static_cast<unsigned char>(nome[n]) & 0xC0) == 0x80)
+        ++n;
+    return std::string(n, 'n') + nome.substr(n);
 }
 
 std::vector<std::string> nomes(const std::string& pasta) {
@@ -69,19 +80,23 @@ TEST(EscritaAtomica, CriaESubstitui) {
 }
 
 // The temporary name beside a target whose own name is as long as a name may be
-// still fits in one name.
+// still fits in one name (255 bytes on Linux, 255 UTF-16 units on Windows).
 TEST(EscritaAtomica, NomesLongosCabem) {
-    std::string cjk;
-    for (int i = 0; i < 80; ++i)
-        cjk += "\xe6\xbc\xa2";  // 漢, three bytes
-    for (const std::string& nome : {std::string(251, 'a') + ".txt", cjk + ".desktop",
+    const auto cjk = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += "\xe6\xbc\xa2";  // 漢, three bytes
+        return s;
+    };
+    // 85 of them fill a name of 255 bytes.
+    for (const std::string& nome : {std::string(251, 'a') + ".txt", cjk(80) + ".desktop", cjk(85),
                                     std::string(231, 'b'), "\xc3\xa9" + std::string(250, 'c')}) {
         PastaTemporaria pasta;
         const auto alvo = pasta / nome;
         EXPECT_EQ(escrever_atomico(alvo, "um"), std::nullopt) << nome.size();
         EXPECT_EQ(escrever_atomico(alvo, "dois"), std::nullopt) << nome.size();
         EXPECT_EQ(conteudo(alvo), "dois");
-        const auto novo = pasta / ("n" + nome.substr(1));
+        const auto novo = pasta / outro_nome(nome);
         EXPECT_EQ(criar_atomico(novo, "tres"), std::nullopt) << nome.size();
         EXPECT_EQ(conteudo(novo), "tres");
         EXPECT_EQ(nomes(pasta.caminho()).size(), 2u) << nome.size();

@@ -7,6 +7,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -40,8 +41,18 @@ class PastaTemporaria {
     const std::string& caminho() const {
         return caminho_;
     }
+    // `nome` below the folder. On Windows its bytes stay as given, UTF-8 as the
+    // layer takes them: a std::filesystem::path made of a narrow string does not
+    // read it as UTF-8 there (each byte becomes a character) and gives back
+    // another, longer name.
     std::string operator/(const std::string& nome) const {
+#ifdef _WIN32
+        std::string caminho = caminho_ + "\\" + nome;
+        std::replace(caminho.begin(), caminho.end(), '/', '\\');
+        return caminho;
+#else
         return (std::filesystem::path(caminho_) / nome).make_preferred().string();
+#endif
     }
 
   private:
