@@ -403,6 +403,20 @@ bool releitura_adiavel(const Escrito& escrito, const Opcoes& opcoes) {
            !escrito.em_blocos && !escrito.sem_cache;
 }
 
+// Starts the write-back of a small file that waits for its re-read, in the
+// write-back threads through a handle of their own: started by the worker,
+// it would cost as much as writing the file. Where no second handle can be
+// had, the worker starts it.
+void iniciar_gravacao_atras(Arquivo& arquivo, std::uint64_t tamanho, ContextoCopia& contexto) {
+    if (contexto.gravacao) {
+        if (auto copia = arquivo.duplicar()) {
+            contexto.gravacao->entregar(std::move(*copia), tamanho);
+            return;
+        }
+    }
+    arquivo.iniciar_gravacao(0, tamanho);
+}
+
 // The root of a drive that went away under the destination or the source,
 // judged against the volumes of the run's start.
 std::optional<Caminho> unidade_perdida(const ContextoCopia& contexto, const Caminho& destino,
@@ -498,7 +512,7 @@ std::variant<ResultadoArquivo, CopiaPendente> iniciar_copia(const ItemCopia& ite
     DesfechoTentativa desfecho;
     if (auto* escrito = std::get_if<Escrito>(&escrita)) {
         if (releitura_adiavel(*escrito, contexto.opcoes)) {
-            (*escrito->arquivo).iniciar_gravacao(0, item.tamanho);
+            iniciar_gravacao_atras(*escrito->arquivo, item.tamanho, contexto);
             return CopiaPendente(std::make_unique<CopiaPendente::Estado>(
                 CopiaPendente::Estado{std::move(plano), std::move(*escrito)}));
         }

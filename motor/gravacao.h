@@ -15,9 +15,11 @@ namespace motor {
 inline constexpr std::size_t CAPACIDADE_GRAVACAO = 64;
 
 // Starting a small file's write-back costs a worker about as much as writing
-// it. Handed over here, the workers go on with the next files while these
-// threads start each one's write-back and close it, so the copy is on the
-// drive soon after its end instead of all of it waiting in the cache.
+// it. Handed over here (a file a worker is done with, or a second handle on
+// one that waits for its re-read from the drive), the workers go on with the
+// next files while these threads start each one's write-back and close it,
+// so the copy is on the drive soon after its end instead of all of it
+// waiting in the cache.
 class GravacaoAtras {
   public:
     // Up to `threads` threads, in background mode when `discreto`. Those that

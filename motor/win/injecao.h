@@ -11,6 +11,7 @@
 //                    (each entry of Arquivo::ler_em_lote counts as one ler)
 //   io_uring         setting up the reads of ler_em_lote (any failure: one by one instead)
 //   aguardar_gravacao  the wait for a range to reach the drive
+//   duplicar         a second handle on an open file
 //   informacao       stat/lstat/fstat, and statx of a listed entry
 //   datas, modo, lista_ler, lista_gravar, bloquear
 //   listar           opening a folder listing

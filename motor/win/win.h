@@ -205,6 +205,11 @@ class Arquivo {
     // The same file opened again (never created), with a position and flags
     // of its own: by its path, or through this handle when it has no name.
     Resposta<Arquivo> reabrir(const Abertura& abertura) const;
+    // A second handle on this same open file, with its access, closed on its
+    // own (dup; DuplicateHandle): another thread can start the file's
+    // write-back through it while this handle goes on being used. Closing it
+    // deletes nothing, whatever marcar_exclusao asked of this one.
+    Resposta<Arquivo> duplicar() const;
     // Whether O_DIRECT is in effect (it may have been refused, or dropped).
     bool sem_cache() const { return sem_cache_; }
 

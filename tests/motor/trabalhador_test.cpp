@@ -9,6 +9,7 @@
 #include "cache_teste.h"
 #include "copia_teste.h"
 #include "motor/copiar.h"
+#include "motor/gravacao.h"
 #include "motor/verificacao.h"
 
 namespace motor {
@@ -204,6 +205,84 @@ TEST_F(Trabalhador, ReleituraAdiadaAindaPegaUmByteTrocado) {
         for (const auto& e : fs::directory_iterator(caminho("d")))
             EXPECT_FALSE(e.path().filename().string().starts_with(".vk")) << e.path();
     }
+}
+
+// The write-back of files waiting for their re-read starts in the
+// write-back threads, through a second handle on each: every copy is still
+// verified before its name, one whose re-read fails meanwhile leaves neither
+// its final nor a temporary file, and where no second handle can be had the
+// worker starts the write-back itself. No handle outlives the run.
+TEST_F(Trabalhador, GravacaoDasReleiturasNasThreadsDeGravacao) {
+    const struct {
+        const char* nome;
+        std::uint64_t threads;
+        const char* falha;  // the operation that fails (nothing: none)
+        const char* sufixo;
+    } casos[] = {
+        {"duas threads", 2, nullptr, ""},
+        {"sem threads", 0, nullptr, ""},
+        {"segunda alça recusada", 2, "duplicar", ""},
+        {"releitura falha", 2, "ler", "d/3"},
+        {"releitura falha, segunda alça recusada", 2, "duplicar", "d/3"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(caminho("o"));
+        fs::remove_all(caminho("d"));
+        fs::create_directories(caminho("o"));
+        fs::create_directories(caminho("d"));
+        progresso_ = std::make_shared<Progresso>();
+        resultado_.resultado = {};
+        opcoes_.algoritmo = Algoritmo::xxh3;
+        opcoes_.relerDoDisco = true;
+        contexto_.reset();
+        injecao::limpar();
+        const bool releitura_falha = std::string_view(c.sufixo) == "d/3";
+        if (c.falha && std::string_view(c.falha) == "duplicar") {
+            injecao::falhar({"duplicar", injecao::Erro::sem_recursos, 1, true});
+        }
+        auto itens = arquivos(10, 3000);
+        // The re-read of d/3 goes through the name it is written under: its
+        // final one where a file can be made without a name, else the 4th
+        // temporary name the run draws.
+        if (releitura_falha) {
+            const std::string sufixo =
+                ARQUIVOS_SEM_NOME
+                    ? c.sufixo
+                    : nome_temporario(id_processo(), contexto().contador_temporarios.load() + 3);
+            injecao::falhar({"ler", injecao::Erro::entrada_saida, 1, false, sufixo});
+        }
+        const auto descritores = teste::descritores_abertos();
+        {
+            GravacaoAtras gravacao(c.threads, false);
+            contexto().gravacao = &gravacao;
+            trabalhar({itens});
+            gravacao.terminar();
+            contexto().gravacao = nullptr;
+        }
+        EXPECT_EQ(teste::descritores_abertos(), descritores);
+
+        const Resultado& r = resultado_.resultado;
+        EXPECT_EQ(r.verificados, releitura_falha ? 9u : 10u);
+        for (int k = 0; k < 10; ++k) {
+            const std::string destino = caminho("d/" + std::to_string(k));
+            if (releitura_falha && k == 3) {
+                EXPECT_FALSE(fs::exists(destino));
+            } else {
+                EXPECT_TRUE(tem_conteudo(destino, bytes(3000, k))) << k;
+            }
+        }
+        if (releitura_falha) {
+            ASSERT_EQ(r.erros.size(), 1u);
+            EXPECT_EQ(r.erros[0].destino, caminho("d/3"));
+            EXPECT_TRUE(r.erros[0].mensagem.starts_with("verificação: ")) << r.erros[0].mensagem;
+        } else {
+            EXPECT_TRUE(r.erros.empty());
+        }
+        EXPECT_EQ(contexto().releituras_pendentes.load(), 0u);
+        EXPECT_TRUE(temporarios_em(caminho("d")).empty());
+    }
+    injecao::limpar();
 }
 
 // Large files leave their last block's write in flight while the worker

@@ -256,6 +256,57 @@ TEST_F(Win, ExclusaoAoFechar) {
     EXPECT_EQ(conteudo(caminho("v.tmp")), "outro");
 }
 
+// A second handle on an open file writes back and closes on its own: the
+// file stays under its name, or without one, until its own handle goes, and
+// only that handle's deletion mark counts. A refused one is an error.
+TEST_F(Win, SegundaAlcaFechaSemLevarOArquivo) {
+    const std::string dados = bytes(6000);
+    for (const bool sem_nome : {false, true}) {
+        SCOPED_TRACE(sem_nome ? "sem nome" : "com nome");
+        const std::string nome = sem_nome ? caminho("s.bin") : caminho("n.tmp");
+        auto a = sem_nome ? Arquivo::criar_sem_nome(nome, {.escrever = true})
+                          : Arquivo::abrir(nome, {.escrever = true, .criacao = Criacao::novo});
+        ASSERT_TRUE(a);
+        ASSERT_TRUE(
+            a->escrever_tudo(reinterpret_cast<const std::uint8_t*>(dados.data()), dados.size()));
+        a->marcar_exclusao();
+        const auto descritores = teste::descritores_abertos();
+        auto copia = a->duplicar();
+        ASSERT_TRUE(copia);
+        EXPECT_EQ(copia->caminho(), nome);
+        copia->iniciar_gravacao(0, dados.size());
+        copia->fechar();
+        EXPECT_EQ(teste::descritores_abertos(), descritores);
+        EXPECT_EQ(existe(nome), !sem_nome);
+        ASSERT_TRUE(a->aguardar_gravacao(0, dados.size()));
+        auto releitura = a->reabrir({.sem_atime = true});
+        ASSERT_TRUE(releitura);
+        BufferAlinhado buffer(8192);
+        auto n = releitura->ler(buffer.dados(), buffer.tamanho());
+        ASSERT_TRUE(n);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.dados()), *n), dados);
+        releitura->fechar();
+
+        // The other way round: the file's own handle goes first, the second
+        // one is still open, and nothing shows under either name.
+        auto outra = a->duplicar();
+        ASSERT_TRUE(outra);
+        a->fechar();
+        EXPECT_FALSE(existe(nome));
+        outra->iniciar_gravacao(0, dados.size());
+        outra->fechar();
+        EXPECT_TRUE(std::filesystem::is_empty(caminho("")));
+    }
+    auto b = Arquivo::abrir(caminho("b.bin"), {.escrever = true, .criacao = Criacao::novo});
+    ASSERT_TRUE(b);
+    injecao::falhar({.operacao = "duplicar", .erro = injecao::Erro::sem_recursos});
+    auto recusada = b->duplicar();
+    ASSERT_FALSE(recusada);
+    EXPECT_EQ(recusada.erro().codigo, EAGAIN);
+    injecao::limpar();
+    EXPECT_TRUE(b->duplicar());
+}
+
 // The scratch file has no name while it is open, and carries its data.
 TEST_F(Win, ArquivoEfemeroSemNomeEnquantoAberto) {
     BufferAlinhado bloco(2 * ALINHAMENTO);

@@ -308,6 +308,13 @@ Resposta<Arquivo> Arquivo::reabrir(const Abertura& abertura) const {
     return arquivo;
 }
 
+Resposta<Arquivo> Arquivo::duplicar() const {
+    if (auto e = injetado("duplicar", caminho_)) return falha(*e, caminho_);
+    const int descritor = ::fcntl(fd(descritor_), F_DUPFD_CLOEXEC, 0);
+    if (descritor < 0) return falha(errno, caminho_);
+    return Arquivo(descritor, caminho_, sem_cache_);
+}
+
 void Arquivo::aplicar(const Abertura& abertura) {
     // O_DIRECT is switched on after the open: a file system that refuses it
     // would otherwise fail an O_CREAT|O_EXCL open after creating the file.

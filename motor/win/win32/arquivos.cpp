@@ -312,6 +312,17 @@ Resposta<Arquivo> Arquivo::reabrir(const Abertura& abertura) const {
     return abrir(caminho_, de_novo);
 }
 
+Resposta<Arquivo> Arquivo::duplicar() const {
+    if (auto e = injetado("duplicar", caminho_)) return *e;
+    HANDLE processo = ::GetCurrentProcess();
+    HANDLE copia = nullptr;
+    if (!::DuplicateHandle(processo, handle_de(descritor_), processo, &copia, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS)) {
+        return ultimo_erro();
+    }
+    return Arquivo(descritor_de(copia), caminho_, sem_cache_);
+}
+
 Resposta<std::size_t> Arquivo::ler(std::uint8_t* dados, std::size_t n) {
     if (auto e = injetado("ler", caminho_)) return *e;
     if (sem_cache_ && !alinhado(dados, n)) return ErroWindows{ERROR_INVALID_PARAMETER};
