@@ -85,15 +85,18 @@ class FilaTeste : public ::testing::Test {
         return vjson::escrever(vjson::Documento(caminho(relativo)), vjson::Forma::compacta);
     }
 
-    // A request copying the folders `origens` (made here, each with a 64 KiB
-    // file and a small one) into `destino`; `lento`: it never ends unless
-    // cancelled.
+    // A request copying the folders `origens` (made here the first time, each
+    // with a 64 KiB file and a small one) into `destino`; `lento`: it never
+    // ends unless cancelled. A folder already made is left as it is: a job may
+    // be reading it, and files rewritten under it end that job in errors.
     std::string pedido(const std::vector<std::string>& origens, const std::string& destino,
                        bool lento = false) const {
         auto lista = vjson::Documento::array();
         for (const auto& o : origens) {
-            motor::teste::construir(caminho(o),
-                                    {{"a.bin", std::string(64 * 1024, 'a')}, {"b/c.txt"}});
+            if (!std::filesystem::exists(caminho(o))) {
+                motor::teste::construir(caminho(o),
+                                        {{"a.bin", std::string(64 * 1024, 'a')}, {"b/c.txt"}});
+            }
             lista.push_back(caminho(o));
         }
         vjson::Documento d = vjson::Documento::object();
