@@ -442,6 +442,13 @@ Resposta<Caminho> pasta_atual();
 // GetFinalPathNameByHandleW).
 Resposta<Caminho> caminho_real(const Caminho& caminho);
 
+// Makes room in the process's descriptor table for `n` open files, or as
+// many as its limit allows, up front: the table grows as files are opened,
+// and each time it does while other threads run, every thread that opens a
+// file waits out the kernel's grace period (tens of milliseconds). Nothing
+// on Windows, whose handle table grows without that.
+void reservar_descritores(std::uint64_t n);
+
 // The running process's id (getpid, GetCurrentProcessId).
 std::uint32_t id_processo();
 // Background mode for the calling thread: lowest CPU priority and idle I/O

@@ -256,7 +256,9 @@ TEST_F(Trabalhador, GravacaoDasReleiturasNasThreadsDeGravacao) {
         {
             GravacaoAtras gravacao(c.threads, false);
             contexto().gravacao = &gravacao;
-            trabalhar({itens});
+            // On a thread of its own, as in a run: the ring a thread keeps
+            // for its reads goes with it.
+            std::thread([&] { trabalhar({itens}); }).join();
             gravacao.terminar();
             contexto().gravacao = nullptr;
         }

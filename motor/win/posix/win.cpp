@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -423,6 +424,42 @@ Resposta<std::size_t> Arquivo::ler_a_partir(std::uint64_t posicao, std::uint8_t*
     return total;
 }
 
+#ifdef VELKORA_IO_URING
+namespace {
+
+// The ring of one thread's batch reads, kept while the thread lives: setting
+// one up and tearing it down costs a worker that re-reads small files a few
+// dozen at a time more than submitting the reads. Every call leaves it with
+// nothing in flight; one that cannot tell what is (a submission that went in
+// part) gives it up, and the next call sets up another.
+class AnelLeituras {
+  public:
+    static constexpr unsigned ENTRADAS = 256;
+
+    AnelLeituras() = default;
+    AnelLeituras(const AnelLeituras&) = delete;
+    AnelLeituras& operator=(const AnelLeituras&) = delete;
+    ~AnelLeituras() { descartar(); }
+
+    // The ring, set up if need be; none when the kernel refuses one.
+    struct io_uring* usar() {
+        if (!pronto_) pronto_ = ::io_uring_queue_init(ENTRADAS, &anel_, 0) == 0;
+        return pronto_ ? &anel_ : nullptr;
+    }
+
+    void descartar() {
+        if (pronto_) ::io_uring_queue_exit(&anel_);
+        pronto_ = false;
+    }
+
+  private:
+    struct io_uring anel_ {};
+    bool pronto_ = false;
+};
+
+}  // namespace
+#endif
+
 void Arquivo::ler_em_lote(std::vector<Leitura>& leituras) {
     // Bytes read so far of each entry, and the entries still reading.
     std::vector<std::size_t> lidos(leituras.size(), 0);
@@ -441,16 +478,15 @@ void Arquivo::ler_em_lote(std::vector<Leitura>& leituras) {
     // Rounds of one submission each, until every read has its bytes or met
     // the end; a short read is not the end, so most files take a second
     // round, which finds it at once.
-    struct io_uring anel {};
-    const unsigned entradas = static_cast<unsigned>(std::min<std::size_t>(abertas.size(), 256));
-    if (!abertas.empty() && !injetado("io_uring", {}) &&
-        ::io_uring_queue_init(entradas, &anel, 0) == 0) {
+    thread_local AnelLeituras leitor;
+    struct io_uring* anel = abertas.empty() || injetado("io_uring", {}) ? nullptr : leitor.usar();
+    if (anel != nullptr) {
         std::vector<std::size_t> sincronas;
         while (!abertas.empty()) {
             std::vector<std::size_t> seguem;
             std::size_t enviadas = 0;
             for (const std::size_t i : abertas) {
-                io_uring_sqe* sqe = ::io_uring_get_sqe(&anel);
+                io_uring_sqe* sqe = ::io_uring_get_sqe(anel);
                 if (sqe == nullptr) {
                     seguem.push_back(i);
                     continue;
@@ -461,22 +497,23 @@ void Arquivo::ler_em_lote(std::vector<Leitura>& leituras) {
                 ::io_uring_sqe_set_data64(sqe, i);
                 ++enviadas;
             }
-            if (::io_uring_submit(&anel) != static_cast<int>(enviadas)) {
+            if (::io_uring_submit(anel) != static_cast<int>(enviadas)) {
                 // Nothing in flight can be told apart now: drain what was
                 // taken and read the rest one by one.
                 sincronas.insert(sincronas.end(), abertas.begin(), abertas.end());
+                leitor.descartar();
                 break;
             }
             for (std::size_t feitas = 0; feitas < enviadas; ++feitas) {
                 io_uring_cqe* cqe = nullptr;
                 int r;
                 do {
-                    r = ::io_uring_wait_cqe(&anel, &cqe);
+                    r = ::io_uring_wait_cqe(anel, &cqe);
                 } while (r == -EINTR);
                 if (r < 0) std::abort();  // a submitted read that never ends
                 const auto i = static_cast<std::size_t>(::io_uring_cqe_get_data64(cqe));
                 const int res = cqe->res;
-                ::io_uring_cqe_seen(&anel, cqe);
+                ::io_uring_cqe_seen(anel, cqe);
                 Leitura& l = leituras[i];
                 if (res == -EINTR || res == -EAGAIN) {
                     seguem.push_back(i);
@@ -497,7 +534,6 @@ void Arquivo::ler_em_lote(std::vector<Leitura>& leituras) {
             }
             abertas = std::move(seguem);
         }
-        ::io_uring_queue_exit(&anel);
         abertas = std::move(sincronas);
     }
 #endif
@@ -1318,6 +1354,20 @@ Resposta<Caminho> caminho_real(const Caminho& caminho) {
                                                      &std::free);
     if (!real) return ErroWindows{errno};
     return Caminho(real.get());
+}
+
+void reservar_descritores(std::uint64_t n) {
+    struct rlimit limite {};
+    if (::getrlimit(RLIMIT_NOFILE, &limite) != 0) return;
+    if (limite.rlim_cur != RLIM_INFINITY) n = std::min<std::uint64_t>(n, limite.rlim_cur);
+    n = std::min<std::uint64_t>(n, INT_MAX);
+    if (n < 2) return;
+    // The table is sized for its highest descriptor and never shrinks.
+    const int raiz = ::open("/", O_PATH | O_CLOEXEC);
+    if (raiz < 0) return;
+    const int alto = ::fcntl(raiz, F_DUPFD_CLOEXEC, static_cast<int>(n - 1));
+    if (alto >= 0) ::close(alto);
+    ::close(raiz);
 }
 
 std::uint32_t id_processo() {

@@ -795,6 +795,8 @@ std::uint32_t id_processo() {
     return ::GetCurrentProcessId();
 }
 
+void reservar_descritores(std::uint64_t) {}
+
 void modo_segundo_plano() {
     ::SetThreadPriority(::GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
 }
