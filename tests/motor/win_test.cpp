@@ -309,8 +309,9 @@ TEST_F(Win, SegundaAlcaFechaSemLevarOArquivo) {
 }
 
 // A thread's batch reads share one ring however many calls it makes, and
-// batches larger than the ring, calls through the plain path between them and
-// a call after those all read every file whole.
+// batches larger than the ring, calls through the plain path between them,
+// batches in flight together and a call after those all read every file
+// whole.
 TEST_F(Win, LeiturasEmLoteDeUmaThreadNumSoAnel) {
     constexpr std::size_t ARQUIVOS = 300;
     std::vector<std::string> dados;
@@ -349,6 +350,33 @@ TEST_F(Win, LeiturasEmLoteDeUmaThreadNumSoAnel) {
                 injecao::falhar({.operacao = "io_uring", .erro = injecao::Erro::sem_chamada});
             ler(c.quantos);
             EXPECT_EQ(teste::descritores_abertos(), descritores);
+        }
+        // Two batches in flight at once, the second on a ring of its own,
+        // concluded in the other order; then the thread's ring again.
+        for (const bool com_io_uring : {true, false}) {
+            SCOPED_TRACE(com_io_uring ? "em voo, io_uring" : "em voo, de uma vez");
+            injecao::limpar();
+            if (!com_io_uring)
+                injecao::falhar({.operacao = "io_uring", .erro = injecao::Erro::sem_chamada});
+            std::vector<Arquivo::Leitura> primeiras, segundas;
+            for (std::size_t i = 0; i < ARQUIVOS; ++i) {
+                (i < 100 ? primeiras : segundas)
+                    .push_back({&arquivos[i], espaco[i].data(), espaco[i].size()});
+            }
+            LeiturasEmCurso a = Arquivo::iniciar_leituras_em_lote(primeiras);
+            LeiturasEmCurso b = Arquivo::iniciar_leituras_em_lote(segundas);
+            b.concluir();
+            a.concluir();
+            a.concluir();
+            for (std::size_t i = 0; i < ARQUIVOS; ++i) {
+                const auto& r = *(i < 100 ? primeiras[i] : segundas[i - 100]).resposta;
+                ASSERT_TRUE(r) << i;
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(espaco[i].data()), *r),
+                          dados[i])
+                    << i;
+            }
+            EXPECT_EQ(teste::descritores_abertos(), descritores);
+            ler(ARQUIVOS);
         }
         injecao::limpar();
     }).join();
