@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "arquivo_texto.h"
 #include "copias/aviso_fila.h"
 #include "copias/diario.h"
 #include "copias/job.h"
@@ -92,11 +93,11 @@ TEST_F(Jobs, PausaComDiarioERetomadaAteOFim) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(diarios.size(), 1u);
     EXPECT_TRUE(DIARIOS_ATIVOS.contem(diarios[0]));
-    // Read and closed: on Windows a file open without shared deletion cannot go.
-    const std::string texto = [&] {
-        std::ifstream f(diarios[0]);
-        return std::string{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-    }();
+    // Read through the layer, which shares deletion both ways: on Windows the
+    // rename that gave the journal its name may still hold it for deletion, and
+    // a file open without shared deletion cannot go.
+    std::string texto;
+    ASSERT_EQ(ler_arquivo_utf8(diarios[0], texto), std::nullopt);
     vjson::Documento diario;
     ASSERT_EQ(vjson::ler_documento(texto, diario), std::nullopt);
     EXPECT_EQ(fs::path(diarios[0]).filename().string(), diario["id"].get<std::string>() + ".json");
