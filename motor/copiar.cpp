@@ -535,42 +535,73 @@ std::uint64_t CopiaPendente::bytes_em_escrita() const {
     return adiada ? adiada->bytes : 0;
 }
 
+struct ConclusaoEmCurso::Estado {
+    std::vector<const ItemCopia*> itens;
+    // Declared before the re-reads, so that they end before the files go.
+    std::vector<CopiaPendente> pendentes;
+    // A write that failed is that file's answer.
+    std::vector<std::optional<std::string>> falhas;
+    std::vector<Releitura> releituras;
+    // The index in `pendentes` of each re-read.
+    std::vector<std::size_t> relidos;
+    std::optional<VerificacaoEmCurso> verificacao;
+};
+
+ConclusaoEmCurso::ConclusaoEmCurso(const std::vector<const ItemCopia*>& itens,
+                                   std::vector<CopiaPendente> pendentes, ContextoCopia& contexto,
+                                   BufferAlinhado& buffer)
+    : estado_(std::make_unique<Estado>()) {
+    Estado& e = *estado_;
+    e.itens = itens;
+    e.pendentes = std::move(pendentes);
+    // Every write done before any re-read.
+    e.falhas.resize(e.pendentes.size());
+    e.releituras.reserve(e.pendentes.size());
+    for (std::size_t i = 0; i < e.pendentes.size(); ++i) {
+        Escrito& escrito = e.pendentes[i].estado_->escrito;
+        if (auto r = terminar_escrita(escrito, contexto); !r) {
+            e.falhas[i] = r.erro();
+        } else if (escrito.digest) {
+            e.releituras.push_back({&*escrito.arquivo, itens[i]->tamanho, &*escrito.digest});
+            e.relidos.push_back(i);
+        }
+    }
+    e.verificacao.emplace(e.releituras, contexto.opcoes.algoritmo, contexto.opcoes.relerDoDisco,
+                          buffer);
+}
+
+ConclusaoEmCurso::~ConclusaoEmCurso() = default;
+
+std::vector<ResultadoArquivo> ConclusaoEmCurso::concluir(ContextoCopia& contexto,
+                                                         BufferAlinhado& buffer) {
+    Estado& e = *estado_;
+    e.verificacao->concluir();
+    std::vector<std::optional<Resposta<void, std::string>>> verificadas(e.pendentes.size());
+    for (std::size_t j = 0; j < e.relidos.size(); ++j)
+        verificadas[e.relidos[j]] = std::move(e.releituras[j].resposta);
+
+    std::vector<ResultadoArquivo> respostas;
+    respostas.reserve(e.pendentes.size());
+    for (std::size_t i = 0; i < e.pendentes.size(); ++i) {
+        CopiaPendente::Estado& estado = *e.pendentes[i].estado_;
+        const ItemCopia& item = *e.itens[i];
+        const Plano& plano = estado.plano;
+        DesfechoTentativa desfecho =
+            e.falhas[i] ? DesfechoTentativa{std::move(*e.falhas[i])}
+                        : motor::concluir(estado.escrito, item, contexto, buffer, plano.destino,
+                                          plano.substituicao, std::move(verificadas[i]));
+        desfecho = repetir_divergentes(std::move(desfecho), item, contexto, buffer, plano);
+        respostas.push_back(responder(std::move(desfecho), item, contexto, plano));
+    }
+    e.pendentes.clear();
+    return respostas;
+}
+
 std::vector<ResultadoArquivo> concluir_copias(const std::vector<const ItemCopia*>& itens,
                                               std::vector<CopiaPendente> pendentes,
                                               ContextoCopia& contexto, BufferAlinhado& buffer) {
-    const Opcoes& opcoes = contexto.opcoes;
-    // Every write done before any re-read; a failed one is that file's answer.
-    std::vector<std::optional<std::string>> falhas(pendentes.size());
-    std::vector<Releitura> releituras;
-    std::vector<std::size_t> relidos;
-    releituras.reserve(pendentes.size());
-    for (std::size_t i = 0; i < pendentes.size(); ++i) {
-        Escrito& escrito = pendentes[i].estado_->escrito;
-        if (auto r = terminar_escrita(escrito, contexto); !r) {
-            falhas[i] = r.erro();
-        } else if (escrito.digest) {
-            releituras.push_back({&*escrito.arquivo, itens[i]->tamanho, &*escrito.digest});
-            relidos.push_back(i);
-        }
-    }
-    verificar_em_lote(releituras, opcoes.algoritmo, opcoes.relerDoDisco, buffer);
-    std::vector<std::optional<Resposta<void, std::string>>> verificadas(pendentes.size());
-    for (std::size_t j = 0; j < relidos.size(); ++j)
-        verificadas[relidos[j]] = std::move(releituras[j].resposta);
-
-    std::vector<ResultadoArquivo> respostas;
-    respostas.reserve(pendentes.size());
-    for (std::size_t i = 0; i < pendentes.size(); ++i) {
-        CopiaPendente::Estado& estado = *pendentes[i].estado_;
-        const Plano& plano = estado.plano;
-        DesfechoTentativa desfecho =
-            falhas[i] ? DesfechoTentativa{std::move(*falhas[i])}
-                      : concluir(estado.escrito, *itens[i], contexto, buffer, plano.destino,
-                                 plano.substituicao, std::move(verificadas[i]));
-        desfecho = repetir_divergentes(std::move(desfecho), *itens[i], contexto, buffer, plano);
-        respostas.push_back(responder(std::move(desfecho), *itens[i], contexto, plano));
-    }
-    return respostas;
+    return ConclusaoEmCurso(itens, std::move(pendentes), contexto, buffer)
+        .concluir(contexto, buffer);
 }
 
 }  // namespace motor

@@ -69,9 +69,30 @@ class CopiaPendente {
     std::uint64_t bytes_em_escrita() const;
 
   private:
-    friend std::vector<ResultadoArquivo> concluir_copias(const std::vector<const ItemCopia*>&,
-                                                         std::vector<CopiaPendente>, ContextoCopia&,
-                                                         BufferAlinhado&);
+    friend class ConclusaoEmCurso;
+    std::unique_ptr<Estado> estado_;
+};
+
+// concluir_copias with its re-reads in flight: made, it has waited for each
+// file's last write and started the re-reads of the first files that fit
+// together in `buffer`, which the caller does not touch until concluir. The
+// items and `buffer` outlive it; dropped, it waits for the reads and
+// discards the files unnamed.
+class ConclusaoEmCurso {
+  public:
+    ConclusaoEmCurso(const std::vector<const ItemCopia*>& itens,
+                     std::vector<CopiaPendente> pendentes, ContextoCopia& contexto,
+                     BufferAlinhado& buffer);
+    ConclusaoEmCurso(const ConclusaoEmCurso&) = delete;
+    ConclusaoEmCurso& operator=(const ConclusaoEmCurso&) = delete;
+    ~ConclusaoEmCurso();
+
+    // What concluir_copias answers, in the same order; `buffer` (not the one
+    // the reads went into) serves the repetitions after a mismatch.
+    std::vector<ResultadoArquivo> concluir(ContextoCopia& contexto, BufferAlinhado& buffer);
+
+  private:
+    struct Estado;
     std::unique_ptr<Estado> estado_;
 };
 

@@ -248,12 +248,19 @@ void concluir_pastas(std::vector<RegistroPasta> registros, const Opcoes& opcoes)
     }
 }
 
+// Descriptors a run may hold at once, with room to spare: the files waiting
+// for their re-read (LIMITE_RELEITURAS), those handed to the write-back
+// threads, and each worker's few.
+constexpr std::uint64_t DESCRITORES_EXECUCAO = 1024;
+
 // Starts the workers on one channel and hands them every batch; joins them
 // once the channel's last sender (the walk's included) is gone.
 class Trabalhadores {
   public:
     Trabalhadores(std::uint64_t quantos, ContextoCopia& contexto, ResultadoCompartilhado& resultado)
         : contexto_(contexto), gravacao_(gravadores(quantos), contexto.opcoes.discreto) {
+        // Grown once here rather than step by step under the workers.
+        reservar_descritores(DESCRITORES_EXECUCAO);
         contexto.gravacao = &gravacao_;
         auto [emissor, receptor] = criar_canal<Lote>(CAPACIDADE_CANAL_LOTES);
         emissor_ = std::move(emissor);

@@ -91,9 +91,12 @@ std::optional<EmMaos> em_maos(std::optional<std::vector<ItemCopia>> lote) {
 void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia& contexto,
                        ResultadoCompartilhado& resultado) {
     if (contexto.opcoes.discreto) modo_segundo_plano();
+    // The second buffer holds the re-reads in flight while the first copies.
     BufferAlinhado buffer;
+    BufferAlinhado buffer_releitura;
     try {
         buffer = BufferAlinhado(LIMITE_ARQUIVO_PEQUENO);
+        buffer_releitura = BufferAlinhado(LIMITE_ARQUIVO_PEQUENO);
     } catch (const std::bad_alloc&) {
         throw ErroFatal(MENSAGEM_SEM_MEMORIA);
     }
@@ -111,7 +114,9 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
     // Files written and waiting for their re-read, in two halves, each with
     // the items it holds: the older half is re-read once the newer one is
     // full, so its write-back ran while the newer half was written, and the
-    // re-read finds it on the drive instead of waiting for it.
+    // re-read finds it on the drive instead of waiting for it. Its re-reads
+    // are collected at the next swap, so the worker copies meanwhile instead
+    // of waiting for the drive.
     struct Metade {
         std::vector<ItemCopia> itens;
         std::vector<CopiaPendente> pendentes;
@@ -119,19 +124,33 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
         std::uint64_t em_escrita = 0;
     };
     Metade antiga, nova;
-    auto concluir = [&](Metade& metade) {
+    // The half whose re-reads are in flight, and their end.
+    std::vector<ItemCopia> em_voo;
+    std::optional<ConclusaoEmCurso> conclusao;
+    auto colher = [&] {
+        if (!conclusao) return;
+        auto respostas = conclusao->concluir(contexto, buffer);
+        conclusao.reset();
+        contexto.releituras_pendentes -= em_voo.size();
+        for (std::size_t i = 0; i < em_voo.size(); ++i)
+            registrar(em_voo[i], std::move(respostas[i]));
+        em_voo.clear();
+    };
+    // Collects the re-reads in flight, then starts those of `metade`.
+    auto lancar = [&](Metade& metade) {
+        colher();
         if (metade.pendentes.empty()) return;
-        contexto.releituras_pendentes -= metade.pendentes.size();
+        em_voo = std::exchange(metade.itens, {});
         std::vector<const ItemCopia*> itens;
-        itens.reserve(metade.itens.size());
-        for (const ItemCopia& item : metade.itens)
+        itens.reserve(em_voo.size());
+        for (const ItemCopia& item : em_voo)
             itens.push_back(&item);
-        auto respostas =
-            concluir_copias(itens, std::exchange(metade.pendentes, {}), contexto, buffer);
-        for (std::size_t i = 0; i < itens.size(); ++i)
-            registrar(metade.itens[i], std::move(respostas[i]));
-        metade.itens.clear();
+        conclusao.emplace(itens, std::exchange(metade.pendentes, {}), contexto, buffer_releitura);
         metade.em_escrita = 0;
+    };
+    auto concluir = [&](Metade& metade) {
+        lancar(metade);
+        colher();
     };
     auto concluir_todas = [&] {
         concluir(antiga);
@@ -187,7 +206,7 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
             const std::uint64_t na_execucao = contexto.releituras_pendentes += 1;
             if (nova.pendentes.size() >= JANELA_RELEITURA / 2 ||
                 nova.em_escrita >= ESCRITAS_ADIANTE_BYTES / 2) {
-                concluir(antiga);
+                lancar(antiga);
                 std::swap(antiga, nova);
             } else if (na_execucao > LIMITE_RELEITURAS) {
                 concluir(antiga.pendentes.empty() ? nova : antiga);

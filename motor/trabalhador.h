@@ -34,10 +34,11 @@ inline constexpr std::size_t PRE_LEITURA_ARQUIVOS = 64;
 inline constexpr std::uint64_t PRE_LEITURA_BYTES = std::uint64_t{64} << 20;
 // Files re-read from the drive whose write-back a worker keeps in flight
 // while it copies the next ones, in two halves: the older half is re-read all
-// together once the newer one is full. Fewer when the whole run holds more
-// than LIMITE_RELEITURAS, as each holds a descriptor open.
+// together once the newer one is full, and those re-reads are collected at
+// the next such swap. Fewer when the whole run holds more than
+// LIMITE_RELEITURAS, as each holds a descriptor open (two while re-read).
 inline constexpr std::size_t JANELA_RELEITURA = 64;
-inline constexpr std::uint64_t LIMITE_RELEITURAS = 256;
+inline constexpr std::uint64_t LIMITE_RELEITURAS = 384;
 // Bytes of large files' last blocks a worker leaves in flight while it copies
 // the next files, each holding a block buffer: once the newer half holds half
 // of them, the older half is waited for, as with the re-reads.

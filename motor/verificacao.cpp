@@ -73,55 +73,86 @@ Resposta<void, std::string> verificar_destino(const Arquivo& copia, Algoritmo al
 
 void verificar_em_lote(std::vector<Releitura>& releituras, Algoritmo algoritmo, bool reler_do_disco,
                        BufferAlinhado& buffer) {
+    VerificacaoEmCurso(releituras, algoritmo, reler_do_disco, buffer).concluir();
+}
+
+VerificacaoEmCurso::VerificacaoEmCurso(std::vector<Releitura>& releituras, Algoritmo algoritmo,
+                                       bool reler_do_disco, BufferAlinhado& buffer)
+    : releituras_(releituras),
+      algoritmo_(algoritmo),
+      reler_do_disco_(reler_do_disco),
+      buffer_(buffer) {
     exigir_buffer(buffer);
+    iniciar_grupo();
+}
+
+void VerificacaoEmCurso::concluir() {
+    if (concluida_) return;
+    concluida_ = true;
+    responder_grupo();
+    while (proxima_ < releituras_.size()) {
+        iniciar_grupo();
+        responder_grupo();
+    }
+}
+
+void VerificacaoEmCurso::iniciar_grupo() {
     // Each file gets room for one page past its size, so that a single read
     // short of its room is known to have met the file's end.
     auto lugar = [](std::uint64_t tamanho) { return (tamanho / ALINHAMENTO + 1) * ALINHAMENTO; };
-    std::size_t proxima = 0;
-    while (proxima < releituras.size()) {
-        std::vector<Releitura*> grupo;
-        std::vector<Arquivo> arquivos;
-        std::vector<Arquivo::Leitura> leituras;
-        std::size_t ocupado = 0;
-        for (; proxima < releituras.size(); ++proxima) {
-            Releitura& r = releituras[proxima];
-            const std::uint64_t n = lugar(r.tamanho);
-            if (n > buffer.tamanho()) {
-                if (!grupo.empty()) break;
-                r.resposta = verificar_destino(*r.copia, algoritmo, reler_do_disco, false, buffer,
-                                               *r.digest_origem);
-                continue;
-            }
-            if (ocupado + n > buffer.tamanho()) break;
-            auto arquivo = r.copia->reabrir(abertura_releitura(reler_do_disco));
-            if (!arquivo) {
-                r.resposta = falha_verificacao(arquivo.erro());
-                continue;
-            }
-            grupo.push_back(&r);
-            arquivos.push_back(std::move(*arquivo));
-            leituras.push_back({nullptr, buffer.dados() + ocupado, static_cast<std::size_t>(n)});
-            ocupado += static_cast<std::size_t>(n);
+    grupo_.clear();
+    arquivos_.clear();
+    leituras_.clear();
+    std::size_t ocupado = 0;
+    for (; proxima_ < releituras_.size(); ++proxima_) {
+        Releitura& r = releituras_[proxima_];
+        const std::uint64_t n = lugar(r.tamanho);
+        if (n > buffer_.tamanho()) {
+            if (!grupo_.empty()) break;
+            r.resposta = verificar_destino(*r.copia, algoritmo_, reler_do_disco_, false, buffer_,
+                                           *r.digest_origem);
+            continue;
         }
-        for (std::size_t i = 0; i < leituras.size(); ++i)
-            leituras[i].arquivo = &arquivos[i];
-        Arquivo::ler_em_lote(leituras);
-        for (std::size_t i = 0; i < grupo.size(); ++i) {
-            Releitura& r = *grupo[i];
-            const auto& lido = *leituras[i].resposta;
-            if (!lido) {
-                r.resposta = falha_verificacao(lido.erro());
-            } else if (*lido == leituras[i].n) {
-                // Longer than its room: it grew, and is read whole alone.
-                arquivos[i].fechar();
-                r.resposta = verificar_destino(*r.copia, algoritmo, reler_do_disco, false, buffer,
-                                               *r.digest_origem);
-            } else if (digest_de(algoritmo, leituras[i].dados, *lido) != *r.digest_origem) {
-                r.resposta = std::string(MENSAGEM_DIVERGENCIA);
-            } else {
-                r.resposta = Resposta<void, std::string>{};
-            }
+        if (ocupado + n > buffer_.tamanho()) break;
+        auto arquivo = r.copia->reabrir(abertura_releitura(reler_do_disco_));
+        if (!arquivo) {
+            r.resposta = falha_verificacao(arquivo.erro());
+            continue;
         }
+        grupo_.push_back(&r);
+        arquivos_.push_back(std::move(*arquivo));
+        leituras_.push_back({nullptr, buffer_.dados() + ocupado, static_cast<std::size_t>(n)});
+        ocupado += static_cast<std::size_t>(n);
+    }
+    for (std::size_t i = 0; i < leituras_.size(); ++i)
+        leituras_[i].arquivo = &arquivos_[i];
+    em_curso_ = Arquivo::iniciar_leituras_em_lote(leituras_);
+}
+
+void VerificacaoEmCurso::responder_grupo() {
+    em_curso_.concluir();
+    // Longer than its room: it grew, and is read whole alone, once the
+    // group's bytes in the buffer are digested.
+    std::vector<Releitura*> cresceram;
+    for (std::size_t i = 0; i < grupo_.size(); ++i) {
+        Releitura& r = *grupo_[i];
+        const auto& lido = *leituras_[i].resposta;
+        if (!lido) {
+            r.resposta = falha_verificacao(lido.erro());
+        } else if (*lido == leituras_[i].n) {
+            cresceram.push_back(&r);
+        } else if (digest_de(algoritmo_, leituras_[i].dados, *lido) != *r.digest_origem) {
+            r.resposta = std::string(MENSAGEM_DIVERGENCIA);
+        } else {
+            r.resposta = Resposta<void, std::string>{};
+        }
+    }
+    grupo_.clear();
+    arquivos_.clear();
+    leituras_.clear();
+    for (Releitura* r : cresceram) {
+        r->resposta = verificar_destino(*r->copia, algoritmo_, reler_do_disco_, false, buffer_,
+                                        *r->digest_origem);
     }
 }
 

@@ -57,6 +57,40 @@ struct Releitura {
 void verificar_em_lote(std::vector<Releitura>& releituras, Algoritmo algoritmo, bool reler_do_disco,
                        BufferAlinhado& buffer);
 
+// verificar_em_lote in two halves: once made, the reads of the first files
+// that fit together in `buffer` are in flight, and concluir waits for them,
+// compares, and verifies the rest as verificar_em_lote does. `releituras`
+// and `buffer` must outlive it, untouched meanwhile; dropped, it concludes.
+class VerificacaoEmCurso {
+  public:
+    VerificacaoEmCurso(std::vector<Releitura>& releituras, Algoritmo algoritmo, bool reler_do_disco,
+                       BufferAlinhado& buffer);
+    VerificacaoEmCurso(const VerificacaoEmCurso&) = delete;
+    VerificacaoEmCurso& operator=(const VerificacaoEmCurso&) = delete;
+    ~VerificacaoEmCurso() { concluir(); }
+
+    // Every entry holds its answer once this returns.
+    void concluir();
+
+  private:
+    // Opens the next files that fit together and starts their reads; those
+    // that cannot share the buffer, or be opened, are answered meanwhile.
+    void iniciar_grupo();
+    // Waits for the group's reads and answers each of its files.
+    void responder_grupo();
+
+    std::vector<Releitura>& releituras_;
+    Algoritmo algoritmo_;
+    bool reler_do_disco_;
+    BufferAlinhado& buffer_;
+    std::size_t proxima_ = 0;
+    std::vector<Releitura*> grupo_;
+    std::vector<Arquivo> arquivos_;
+    std::vector<Arquivo::Leitura> leituras_;
+    LeiturasEmCurso em_curso_;
+    bool concluida_ = false;
+};
+
 // The same re-read through the copy's own handle, opened for reading as well,
 // from the file's start: a file that is not re-read from the drive needs no
 // second open, as the cache both would read from is the same.

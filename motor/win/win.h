@@ -168,6 +168,29 @@ class EscritaEmCurso {
     std::unique_ptr<Estado> estado_;
 };
 
+// The reads of Arquivo::iniciar_leituras_em_lote, in flight while the caller
+// does other work. Its entries, their files and buffers must outlive it, and
+// the thread that started it concludes it; dropped, it waits for them.
+class LeiturasEmCurso {
+  public:
+    LeiturasEmCurso();
+    LeiturasEmCurso(LeiturasEmCurso&&) noexcept;
+    LeiturasEmCurso& operator=(LeiturasEmCurso&&) noexcept;
+    LeiturasEmCurso(const LeiturasEmCurso&) = delete;
+    LeiturasEmCurso& operator=(const LeiturasEmCurso&) = delete;
+    ~LeiturasEmCurso();
+
+    // Waits for every read; each entry then holds its answer, as after
+    // Arquivo::ler_em_lote. Later calls do nothing.
+    void concluir();
+
+    struct Estado;
+
+  private:
+    friend class Arquivo;
+    std::unique_ptr<Estado> estado_;
+};
+
 // An open file or folder. Move-only; closes at scope end.
 class Arquivo {
   public:
@@ -232,6 +255,10 @@ class Arquivo {
     // one would each wait for it alone), one after another where it does not.
     // The files' positions are left anywhere.
     static void ler_em_lote(std::vector<Leitura>& leituras);
+    // The same without waiting: the reads are in flight when it returns
+    // (through io_uring; where the kernel does not offer it they are done
+    // by then), and LeiturasEmCurso::concluir waits for them.
+    static LeiturasEmCurso iniciar_leituras_em_lote(std::vector<Leitura>& leituras);
     // Writes all `n` bytes, continuing after partial writes. Unbuffered writes
     // need 4096-aligned memory and lengths; the file is cut to size afterwards.
     Resposta<void> escrever_tudo(const std::uint8_t* dados, std::size_t n);
@@ -329,6 +356,7 @@ class Arquivo {
     Resposta<void> fechar_verificando();
 
   private:
+    friend struct LeiturasEmCurso::Estado;
     Arquivo(std::intptr_t descritor, Caminho caminho, bool sem_cache);
     // The advice and O_DIRECT that `abertura` asks of a file just opened.
     void aplicar(const Abertura& abertura);
@@ -441,6 +469,13 @@ Resposta<Caminho> pasta_atual();
 // The path as the system resolves it, every link and ".." gone (realpath;
 // GetFinalPathNameByHandleW).
 Resposta<Caminho> caminho_real(const Caminho& caminho);
+
+// Makes room in the process's descriptor table for `n` open files, or as
+// many as its limit allows, up front: the table grows as files are opened,
+// and each time it does while other threads run, every thread that opens a
+// file waits out the kernel's grace period (tens of milliseconds). Nothing
+// on Windows, whose handle table grows without that.
+void reservar_descritores(std::uint64_t n);
 
 // The running process's id (getpid, GetCurrentProcessId).
 std::uint32_t id_processo();

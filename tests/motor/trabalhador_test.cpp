@@ -208,9 +208,10 @@ TEST_F(Trabalhador, ReleituraAdiadaAindaPegaUmByteTrocado) {
 }
 
 // The write-back of files waiting for their re-read starts in the
-// write-back threads, through a second handle on each: every copy is still
-// verified before its name, one whose re-read fails meanwhile leaves neither
-// its final nor a temporary file, and where no second handle can be had the
+// write-back threads, through a second handle on each, and the re-reads of
+// one half are in flight while the worker copies on: every copy is still
+// verified before its name, one whose re-read fails while others are in
+// flight leaves neither its final nor a temporary file, and where no second handle can be had the
 // worker starts the write-back itself. No handle outlives the run.
 TEST_F(Trabalhador, GravacaoDasReleiturasNasThreadsDeGravacao) {
     const struct {
@@ -241,7 +242,10 @@ TEST_F(Trabalhador, GravacaoDasReleiturasNasThreadsDeGravacao) {
         if (c.falha && std::string_view(c.falha) == "duplicar") {
             injecao::falhar({"duplicar", injecao::Erro::sem_recursos, 1, true});
         }
-        auto itens = arquivos(10, 3000);
+        // More than two halves: the first half's re-reads are in flight while
+        // the worker copies the third.
+        constexpr int ARQUIVOS = static_cast<int>(JANELA_RELEITURA) + 6;
+        auto itens = arquivos(ARQUIVOS, 3000);
         // The re-read of d/3 goes through the name it is written under: its
         // final one where a file can be made without a name, else the 4th
         // temporary name the run draws.
@@ -256,15 +260,18 @@ TEST_F(Trabalhador, GravacaoDasReleiturasNasThreadsDeGravacao) {
         {
             GravacaoAtras gravacao(c.threads, false);
             contexto().gravacao = &gravacao;
-            trabalhar({itens});
+            // On a thread of its own, as in a run: the ring a thread keeps
+            // for its reads goes with it.
+            std::thread([&] { trabalhar({itens}); }).join();
             gravacao.terminar();
             contexto().gravacao = nullptr;
         }
         EXPECT_EQ(teste::descritores_abertos(), descritores);
 
         const Resultado& r = resultado_.resultado;
-        EXPECT_EQ(r.verificados, releitura_falha ? 9u : 10u);
-        for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(r.verificados,
+                  static_cast<std::uint64_t>(releitura_falha ? ARQUIVOS - 1 : ARQUIVOS));
+        for (int k = 0; k < ARQUIVOS; ++k) {
             const std::string destino = caminho("d/" + std::to_string(k));
             if (releitura_falha && k == 3) {
                 EXPECT_FALSE(fs::exists(destino));

@@ -164,6 +164,7 @@ TEST_F(Verificacao, EmLoteComoUmAUmPelosDoisCaminhos) {
         {"falha.bin", 2000, 2000, falha_leitura},
         {"medio.bin", 100000, 100000, ok},
         {"cresceu.bin", 10, 10000, ok},  // read whole when longer than its room
+        {"depois-do-que-cresceu.bin", 3000, 3000, ok},
         {"quase-o-buffer.bin", MIB - 4096, MIB - 4096, ok},
         {"o-buffer.bin", MIB, MIB, ok},  // too large to share the buffer
         {"ausente.bin", 10, 0, "verificação: arquivo não encontrado"},

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -305,6 +306,120 @@ TEST_F(Win, SegundaAlcaFechaSemLevarOArquivo) {
     EXPECT_EQ(recusada.erro().codigo, EAGAIN);
     injecao::limpar();
     EXPECT_TRUE(b->duplicar());
+}
+
+// A thread's batch reads share one ring however many calls it makes, and
+// batches larger than the ring, calls through the plain path between them,
+// batches in flight together and a call after those all read every file
+// whole.
+TEST_F(Win, LeiturasEmLoteDeUmaThreadNumSoAnel) {
+    constexpr std::size_t ARQUIVOS = 300;
+    std::vector<std::string> dados;
+    std::vector<Arquivo> arquivos;
+    for (std::size_t i = 0; i < ARQUIVOS; ++i) {
+        dados.push_back(bytes(1 + i * 37 % 9000));
+        auto a = Arquivo::abrir(criar("l" + std::to_string(i), dados.back()), {});
+        ASSERT_TRUE(a);
+        arquivos.push_back(std::move(*a));
+    }
+    std::vector<std::vector<std::uint8_t>> espaco(ARQUIVOS, std::vector<std::uint8_t>(9000 + 4096));
+    auto ler = [&](std::size_t quantos) {
+        std::vector<Arquivo::Leitura> leituras;
+        for (std::size_t i = 0; i < quantos; ++i)
+            leituras.push_back({&arquivos[i], espaco[i].data(), espaco[i].size()});
+        Arquivo::ler_em_lote(leituras);
+        for (std::size_t i = 0; i < quantos; ++i) {
+            const auto& r = *leituras[i].resposta;
+            ASSERT_TRUE(r) << i;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(espaco[i].data()), *r), dados[i])
+                << i;
+        }
+    };
+    std::thread([&] {
+        ler(1);
+        const auto descritores = teste::descritores_abertos();
+        const struct {
+            std::size_t quantos;
+            bool com_io_uring;
+        } chamadas[] = {{40, true},        {ARQUIVOS, true}, {3, false},
+                        {ARQUIVOS, false}, {ARQUIVOS, true}, {2, true}};
+        for (const auto& c : chamadas) {
+            SCOPED_TRACE(testing::Message() << c.quantos << (c.com_io_uring ? " io_uring" : ""));
+            injecao::limpar();
+            if (!c.com_io_uring)
+                injecao::falhar({.operacao = "io_uring", .erro = injecao::Erro::sem_chamada});
+            ler(c.quantos);
+            EXPECT_EQ(teste::descritores_abertos(), descritores);
+        }
+        // Two batches in flight at once, the second on a ring of its own,
+        // concluded in the other order; then the thread's ring again.
+        for (const bool com_io_uring : {true, false}) {
+            SCOPED_TRACE(com_io_uring ? "em voo, io_uring" : "em voo, de uma vez");
+            injecao::limpar();
+            if (!com_io_uring)
+                injecao::falhar({.operacao = "io_uring", .erro = injecao::Erro::sem_chamada});
+            std::vector<Arquivo::Leitura> primeiras, segundas;
+            for (std::size_t i = 0; i < ARQUIVOS; ++i) {
+                (i < 100 ? primeiras : segundas)
+                    .push_back({&arquivos[i], espaco[i].data(), espaco[i].size()});
+            }
+            LeiturasEmCurso a = Arquivo::iniciar_leituras_em_lote(primeiras);
+            LeiturasEmCurso b = Arquivo::iniciar_leituras_em_lote(segundas);
+            b.concluir();
+            a.concluir();
+            a.concluir();
+            for (std::size_t i = 0; i < ARQUIVOS; ++i) {
+                const auto& r = *(i < 100 ? primeiras[i] : segundas[i - 100]).resposta;
+                ASSERT_TRUE(r) << i;
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(espaco[i].data()), *r),
+                          dados[i])
+                    << i;
+            }
+            EXPECT_EQ(teste::descritores_abertos(), descritores);
+            ler(ARQUIVOS);
+        }
+        injecao::limpar();
+    }).join();
+}
+
+// The size of this process's descriptor table.
+std::uint64_t tabela_de_descritores() {
+    std::ifstream status("/proc/self/status");
+    std::string linha;
+    while (std::getline(status, linha)) {
+        if (linha.starts_with("FDSize:")) return std::stoull(linha.substr(7));
+    }
+    return 0;
+}
+
+// The descriptor table grows to the room asked for, or to the process's
+// limit when that is lower, and keeps no descriptor open for it.
+TEST(Descritores, TabelaReservadaAteOLimite) {
+    struct rlimit original {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    const std::uint64_t antes = tabela_de_descritores();
+    ASSERT_GT(antes, 0u);
+    const auto abertos = teste::descritores_abertos();
+    const struct {
+        std::uint64_t pedido;
+        std::uint64_t limite;  // the soft limit meanwhile (0: as it is)
+        std::uint64_t minimo;  // the table afterwards, at least
+    } casos[] = {
+        {2 * antes, 0, 2 * antes},
+        {64 * antes, 8 * antes, 8 * antes - 1},
+        {1, 0, antes},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.pedido << " " << c.limite);
+        if (original.rlim_max != RLIM_INFINITY && c.pedido > original.rlim_max) GTEST_SKIP();
+        struct rlimit limite = original;
+        if (c.limite) limite.rlim_cur = c.limite;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limite), 0);
+        reservar_descritores(c.pedido);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &original), 0);
+        EXPECT_GE(tabela_de_descritores(), c.minimo);
+        EXPECT_EQ(teste::descritores_abertos(), abertos);
+    }
 }
 
 // The scratch file has no name while it is open, and carries its data.

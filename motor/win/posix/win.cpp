@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -423,101 +424,232 @@ Resposta<std::size_t> Arquivo::ler_a_partir(std::uint64_t posicao, std::uint8_t*
     return total;
 }
 
-void Arquivo::ler_em_lote(std::vector<Leitura>& leituras) {
+#ifdef VELKORA_IO_URING
+namespace {
+
+// The ring of one thread's batch reads, kept while the thread lives: setting
+// one up and tearing it down costs a worker that re-reads small files a few
+// dozen at a time more than submitting the reads. A batch holds it from its
+// start to its end and leaves nothing in flight; one that cannot tell what
+// is (a submission that went in part) gives it up, and the next batch sets
+// up another. A batch started while another holds it has a ring of its own.
+class AnelLeituras {
+  public:
+    static constexpr unsigned ENTRADAS = 256;
+
+    AnelLeituras() = default;
+    AnelLeituras(const AnelLeituras&) = delete;
+    AnelLeituras& operator=(const AnelLeituras&) = delete;
+    ~AnelLeituras() { descartar(); }
+
+    // The ring for one batch, set up if need be; none while another batch
+    // holds it or when the kernel refuses one.
+    struct io_uring* tomar() {
+        if (tomado_) return nullptr;
+        if (!pronto_) pronto_ = ::io_uring_queue_init(ENTRADAS, &anel_, 0) == 0;
+        tomado_ = pronto_;
+        return pronto_ ? &anel_ : nullptr;
+    }
+    void devolver() { tomado_ = false; }
+    void descartar() {
+        if (pronto_) ::io_uring_queue_exit(&anel_);
+        pronto_ = false;
+        tomado_ = false;
+    }
+
+  private:
+    struct io_uring anel_ {};
+    bool pronto_ = false;
+    bool tomado_ = false;
+};
+
+thread_local AnelLeituras anel_da_thread;
+
+}  // namespace
+#endif
+
+// Rounds of one submission each, until every read has its bytes or met the
+// end; a short read is not the end, so most files take a second round, which
+// finds it at once. The first round is in flight once started; the rest run
+// at the conclusion, with what is read one by one.
+struct LeiturasEmCurso::Estado {
+    std::vector<Arquivo::Leitura>* leituras = nullptr;
     // Bytes read so far of each entry, and the entries still reading.
-    std::vector<std::size_t> lidos(leituras.size(), 0);
+    std::vector<std::size_t> lidos;
     std::vector<std::size_t> abertas;
-    for (std::size_t i = 0; i < leituras.size(); ++i) {
-        Leitura& l = leituras[i];
-        if (auto e = injetado("ler", l.arquivo->caminho_)) {
-            l.resposta = falha(*e, l.arquivo->caminho_);
-        } else if (l.n == 0) {
-            l.resposta = std::size_t{0};
+    bool concluida = false;
+#ifdef VELKORA_IO_URING
+    AnelLeituras* dono = nullptr;
+    std::unique_ptr<AnelLeituras> proprio;
+    struct io_uring* anel = nullptr;
+    // Reads of the round in flight.
+    std::size_t enviadas = 0;
+    // Entries left to the reads one by one.
+    std::vector<std::size_t> sincronas;
+
+    void tomar_anel() {
+        if (abertas.empty() || injetado("io_uring", {})) return;
+        anel = anel_da_thread.tomar();
+        if (anel != nullptr) {
+            dono = &anel_da_thread;
+            return;
+        }
+        proprio = std::make_unique<AnelLeituras>();
+        anel = proprio->tomar();
+        if (anel != nullptr) dono = proprio.get();
+    }
+
+    void largar_anel(bool descartar) {
+        if (dono == nullptr) return;
+        if (descartar) {
+            dono->descartar();
         } else {
-            abertas.push_back(i);
+            dono->devolver();
+        }
+        dono = nullptr;
+        anel = nullptr;
+        proprio.reset();
+    }
+
+    // Submits the open entries the ring has room for.
+    void enviar() {
+        enviadas = 0;
+        for (const std::size_t i : abertas) {
+            io_uring_sqe* sqe = ::io_uring_get_sqe(anel);
+            if (sqe == nullptr) break;
+            Arquivo::Leitura& l = (*leituras)[i];
+            ::io_uring_prep_read(sqe, fd(l.arquivo->descritor_), l.dados + lidos[i],
+                                 static_cast<unsigned>(l.n - lidos[i]), lidos[i]);
+            ::io_uring_sqe_set_data64(sqe, i);
+            ++enviadas;
+        }
+        if (::io_uring_submit(anel) != static_cast<int>(enviadas)) {
+            // Nothing in flight can be told apart now: the ring goes with
+            // what was taken, and every open entry is read one by one.
+            sincronas.insert(sincronas.end(), abertas.begin(), abertas.end());
+            abertas.clear();
+            enviadas = 0;
+            largar_anel(true);
         }
     }
-#ifdef VELKORA_IO_URING
-    // Rounds of one submission each, until every read has its bytes or met
-    // the end; a short read is not the end, so most files take a second
-    // round, which finds it at once.
-    struct io_uring anel {};
-    const unsigned entradas = static_cast<unsigned>(std::min<std::size_t>(abertas.size(), 256));
-    if (!abertas.empty() && !injetado("io_uring", {}) &&
-        ::io_uring_queue_init(entradas, &anel, 0) == 0) {
-        std::vector<std::size_t> sincronas;
-        while (!abertas.empty()) {
-            std::vector<std::size_t> seguem;
-            std::size_t enviadas = 0;
-            for (const std::size_t i : abertas) {
-                io_uring_sqe* sqe = ::io_uring_get_sqe(&anel);
-                if (sqe == nullptr) {
-                    seguem.push_back(i);
-                    continue;
-                }
-                Leitura& l = leituras[i];
-                ::io_uring_prep_read(sqe, fd(l.arquivo->descritor_), l.dados + lidos[i],
-                                     static_cast<unsigned>(l.n - lidos[i]), lidos[i]);
-                ::io_uring_sqe_set_data64(sqe, i);
-                ++enviadas;
-            }
-            if (::io_uring_submit(&anel) != static_cast<int>(enviadas)) {
-                // Nothing in flight can be told apart now: drain what was
-                // taken and read the rest one by one.
-                sincronas.insert(sincronas.end(), abertas.begin(), abertas.end());
-                break;
-            }
-            for (std::size_t feitas = 0; feitas < enviadas; ++feitas) {
-                io_uring_cqe* cqe = nullptr;
-                int r;
-                do {
-                    r = ::io_uring_wait_cqe(&anel, &cqe);
-                } while (r == -EINTR);
-                if (r < 0) std::abort();  // a submitted read that never ends
-                const auto i = static_cast<std::size_t>(::io_uring_cqe_get_data64(cqe));
-                const int res = cqe->res;
-                ::io_uring_cqe_seen(&anel, cqe);
-                Leitura& l = leituras[i];
-                if (res == -EINTR || res == -EAGAIN) {
-                    seguem.push_back(i);
-                } else if (res == -EINVAL && l.arquivo->sem_cache_) {
-                    sincronas.push_back(i);
-                } else if (res < 0) {
-                    l.resposta = falha(-res, l.arquivo->caminho_);
-                } else if (res == 0) {
+
+    // Takes the round's completions; what is still open goes on.
+    void colher() {
+        std::vector<std::size_t> seguem(abertas.begin() + static_cast<std::ptrdiff_t>(enviadas),
+                                        abertas.end());
+        for (std::size_t feitas = 0; feitas < enviadas; ++feitas) {
+            io_uring_cqe* cqe = nullptr;
+            int r;
+            do {
+                r = ::io_uring_wait_cqe(anel, &cqe);
+            } while (r == -EINTR);
+            if (r < 0) std::abort();  // a submitted read that never ends
+            const auto i = static_cast<std::size_t>(::io_uring_cqe_get_data64(cqe));
+            const int res = cqe->res;
+            ::io_uring_cqe_seen(anel, cqe);
+            Arquivo::Leitura& l = (*leituras)[i];
+            if (res == -EINTR || res == -EAGAIN) {
+                seguem.push_back(i);
+            } else if (res == -EINVAL && l.arquivo->sem_cache_) {
+                sincronas.push_back(i);
+            } else if (res < 0) {
+                l.resposta = falha(-res, l.arquivo->caminho_);
+            } else if (res == 0) {
+                l.resposta = lidos[i];
+            } else {
+                lidos[i] += static_cast<std::size_t>(res);
+                if (lidos[i] == l.n) {
                     l.resposta = lidos[i];
                 } else {
-                    lidos[i] += static_cast<std::size_t>(res);
-                    if (lidos[i] == l.n) {
-                        l.resposta = lidos[i];
-                    } else {
-                        seguem.push_back(i);
-                    }
+                    seguem.push_back(i);
                 }
             }
-            abertas = std::move(seguem);
         }
-        ::io_uring_queue_exit(&anel);
-        abertas = std::move(sincronas);
+        enviadas = 0;
+        abertas = std::move(seguem);
     }
 #endif
-    for (const std::size_t i : abertas) {
-        Leitura& l = leituras[i];
-        auto r = l.arquivo->ler_a_partir(lidos[i], l.dados + lidos[i], l.n - lidos[i]);
-        if (r) {
-            l.resposta = lidos[i] + *r;
-        } else {
-            l.resposta = r.erro();
+
+    void iniciar() {
+        lidos.assign(leituras->size(), 0);
+        for (std::size_t i = 0; i < leituras->size(); ++i) {
+            Arquivo::Leitura& l = (*leituras)[i];
+            if (auto e = injetado("ler", l.arquivo->caminho_)) {
+                l.resposta = falha(*e, l.arquivo->caminho_);
+            } else if (l.n == 0) {
+                l.resposta = std::size_t{0};
+            } else {
+                abertas.push_back(i);
+            }
         }
+#ifdef VELKORA_IO_URING
+        tomar_anel();
+        if (anel != nullptr) enviar();
+#endif
     }
+
+    void concluir() {
+        if (concluida) return;
+        concluida = true;
+#ifdef VELKORA_IO_URING
+        while (anel != nullptr) {
+            colher();
+            if (abertas.empty()) {
+                largar_anel(false);
+            } else {
+                enviar();
+            }
+        }
+        abertas.insert(abertas.end(), sincronas.begin(), sincronas.end());
+#endif
+        for (const std::size_t i : abertas) {
+            Arquivo::Leitura& l = (*leituras)[i];
+            auto r = l.arquivo->ler_a_partir(lidos[i], l.dados + lidos[i], l.n - lidos[i]);
+            if (r) {
+                l.resposta = lidos[i] + *r;
+            } else {
+                l.resposta = r.erro();
+            }
+        }
 #ifdef VELKORA_INJECAO
-    for (Leitura& l : leituras) {
-        if (!*l.resposta) continue;
-        if (auto p = injecao::byte_a_inverter(l.arquivo->caminho_); p && *p < **l.resposta) {
-            l.dados[*p] ^= 0xFF;
+        for (Arquivo::Leitura& l : *leituras) {
+            if (!*l.resposta) continue;
+            if (auto p = injecao::byte_a_inverter(l.arquivo->caminho_); p && *p < **l.resposta) {
+                l.dados[*p] ^= 0xFF;
+            }
         }
-    }
 #endif
+    }
+};
+
+LeiturasEmCurso::LeiturasEmCurso() = default;
+LeiturasEmCurso::LeiturasEmCurso(LeiturasEmCurso&&) noexcept = default;
+LeiturasEmCurso& LeiturasEmCurso::operator=(LeiturasEmCurso&& outra) noexcept {
+    // What this one held is concluded before it goes.
+    if (this != &outra) {
+        concluir();
+        estado_ = std::move(outra.estado_);
+    }
+    return *this;
+}
+LeiturasEmCurso::~LeiturasEmCurso() {
+    concluir();
+}
+
+void LeiturasEmCurso::concluir() {
+    if (estado_) estado_->concluir();
+}
+
+LeiturasEmCurso Arquivo::iniciar_leituras_em_lote(std::vector<Leitura>& leituras) {
+    LeiturasEmCurso emcurso;
+    emcurso.estado_ = std::make_unique<LeiturasEmCurso::Estado>();
+    emcurso.estado_->leituras = &leituras;
+    emcurso.estado_->iniciar();
+    return emcurso;
+}
+
+void Arquivo::ler_em_lote(std::vector<Leitura>& leituras) {
+    iniciar_leituras_em_lote(leituras).concluir();
 }
 
 Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) {
@@ -1318,6 +1450,20 @@ Resposta<Caminho> caminho_real(const Caminho& caminho) {
                                                      &std::free);
     if (!real) return ErroWindows{errno};
     return Caminho(real.get());
+}
+
+void reservar_descritores(std::uint64_t n) {
+    struct rlimit limite {};
+    if (::getrlimit(RLIMIT_NOFILE, &limite) != 0) return;
+    if (limite.rlim_cur != RLIM_INFINITY) n = std::min<std::uint64_t>(n, limite.rlim_cur);
+    n = std::min<std::uint64_t>(n, INT_MAX);
+    if (n < 2) return;
+    // The table is sized for its highest descriptor and never shrinks.
+    const int raiz = ::open("/", O_PATH | O_CLOEXEC);
+    if (raiz < 0) return;
+    const int alto = ::fcntl(raiz, F_DUPFD_CLOEXEC, static_cast<int>(n - 1));
+    if (alto >= 0) ::close(alto);
+    ::close(raiz);
 }
 
 std::uint32_t id_processo() {

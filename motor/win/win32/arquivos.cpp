@@ -356,6 +356,21 @@ void Arquivo::ler_em_lote(std::vector<Leitura>& leituras) {
     }
 }
 
+// Windows has no io_uring: the reads are done at once and nothing waits.
+struct LeiturasEmCurso::Estado {};
+
+LeiturasEmCurso::LeiturasEmCurso() = default;
+LeiturasEmCurso::LeiturasEmCurso(LeiturasEmCurso&&) noexcept = default;
+LeiturasEmCurso& LeiturasEmCurso::operator=(LeiturasEmCurso&&) noexcept = default;
+LeiturasEmCurso::~LeiturasEmCurso() = default;
+
+void LeiturasEmCurso::concluir() {}
+
+LeiturasEmCurso Arquivo::iniciar_leituras_em_lote(std::vector<Leitura>& leituras) {
+    ler_em_lote(leituras);
+    return {};
+}
+
 Resposta<void> Arquivo::escrever_tudo(const std::uint8_t* dados, std::size_t n) {
     if (auto e = injetado("escrever", caminho_)) return *e;
     if (sem_cache_ && !alinhado(dados, n)) return ErroWindows{ERROR_INVALID_PARAMETER};
@@ -794,6 +809,8 @@ Resposta<Caminho> pasta_atual() {
 std::uint32_t id_processo() {
     return ::GetCurrentProcessId();
 }
+
+void reservar_descritores(std::uint64_t) {}
 
 void modo_segundo_plano() {
     ::SetThreadPriority(::GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
