@@ -16,6 +16,7 @@
 
 #include "app/aplicacao_falsa.h"
 #include "app/temporario.h"
+#include "arquivo_texto.h"
 #include "copias/copias.h"
 #include "copias/job.h"
 #include "fila/agendador.h"
@@ -234,9 +235,13 @@ class FilaTeste : public ::testing::Test {
             "task " + std::to_string(id) + " " + estado);
     }
 
+    // The queue file's text, none when it cannot be read. Through the layer: a
+    // job's end may be saving it, and on Windows that rename holds it for
+    // deletion, which an open not sharing deletion is refused.
     std::string arquivo_fila() const {
-        std::ifstream f(caminho("appdata/VelkoraCopy/fila.json"), std::ios::binary);
-        return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+        std::string texto;
+        (void)ler_arquivo_utf8(caminho("appdata/VelkoraCopy/fila.json"), texto);
+        return texto;
     }
 
     PastaTemporaria pasta_;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "arquivo_texto.h"
 #include "escrita_atomica.h"
 #include "fila_teste.h"
 #include "mensagens_sistema.h"
@@ -212,8 +213,11 @@ TEST_F(Tarefas, OJornalAntigoSoSaiDepoisQueACopiaNovaComeca) {
         },
         "the new journal");
     ASSERT_EQ(nomes.size(), 1u);
-    std::ifstream f(pasta_tarefas_teste() + "/" + nomes[0]);
-    const auto novo = ler_diario(std::string(std::istreambuf_iterator<char>(f), {}));
+    // Through the layer: on Windows the rename that named it may still hold it
+    // for deletion, which an open not sharing deletion is refused.
+    std::string texto;
+    ASSERT_EQ(ler_arquivo_utf8(pasta_tarefas_teste() + "/" + nomes[0], texto), std::nullopt);
+    const auto novo = ler_diario(texto);
     ASSERT_TRUE(novo) << novo.erro().texto;
     EXPECT_EQ(novo->id + ".json", nomes[0]);
     EXPECT_EQ(novo->inicio, inicio);
