@@ -85,15 +85,20 @@ class FilaTeste : public ::testing::Test {
         return vjson::escrever(vjson::Documento(caminho(relativo)), vjson::Forma::compacta);
     }
 
-    // A request copying the folders `origens` (made here, each with a 64 KiB
-    // file and a small one) into `destino`; `lento`: it never ends unless
-    // cancelled.
+    // A request copying the folders `origens` (each given here a 64 KiB file
+    // and a small one) into `destino`; `lento`: it never ends unless
+    // cancelled. A file already there is left as it is: a job may be reading
+    // it, and a file rewritten under it ends that job in errors.
     std::string pedido(const std::vector<std::string>& origens, const std::string& destino,
                        bool lento = false) const {
         auto lista = vjson::Documento::array();
         for (const auto& o : origens) {
-            motor::teste::construir(caminho(o),
-                                    {{"a.bin", std::string(64 * 1024, 'a')}, {"b/c.txt"}});
+            std::vector<motor::teste::Entrada> faltam;
+            for (const auto& e : {motor::teste::Entrada{"a.bin", std::string(64 * 1024, 'a')},
+                                  motor::teste::Entrada{"b/c.txt"}}) {
+                if (!std::filesystem::exists(caminho(o + "/" + e.caminho))) faltam.push_back(e);
+            }
+            motor::teste::construir(caminho(o), faltam);
             lista.push_back(caminho(o));
         }
         vjson::Documento d = vjson::Documento::object();
