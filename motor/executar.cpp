@@ -248,9 +248,10 @@ void concluir_pastas(std::vector<RegistroPasta> registros, const Opcoes& opcoes)
     }
 }
 
-// Descriptors a run may hold at once, with room to spare: the files waiting
-// for their re-read (LIMITE_RELEITURAS), those handed to the write-back
-// threads, and each worker's few.
+// Descriptors a run that re-reads from the drive may hold at once, with room
+// to spare: the files waiting for their re-read (LIMITE_RELEITURAS, two
+// each while re-read), those handed to the write-back threads, and each
+// worker's few.
 constexpr std::uint64_t DESCRITORES_EXECUCAO = 1024;
 
 // Starts the workers on one channel and hands them every batch; joins them
@@ -259,8 +260,12 @@ class Trabalhadores {
   public:
     Trabalhadores(std::uint64_t quantos, ContextoCopia& contexto, ResultadoCompartilhado& resultado)
         : contexto_(contexto), gravacao_(gravadores(quantos), contexto.opcoes.discreto) {
-        // Grown once here rather than step by step under the workers.
-        reservar_descritores(DESCRITORES_EXECUCAO);
+        // Grown once here rather than step by step under the workers, for
+        // the runs that hold many files open: growing it costs a wait too.
+        if (contexto.opcoes.relerDoDisco &&
+            contexto.opcoes.algoritmo != Algoritmo::SEM_VERIFICACAO) {
+            reservar_descritores(DESCRITORES_EXECUCAO);
+        }
         contexto.gravacao = &gravacao_;
         auto [emissor, receptor] = criar_canal<Lote>(CAPACIDADE_CANAL_LOTES);
         emissor_ = std::move(emissor);
