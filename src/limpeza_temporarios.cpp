@@ -92,9 +92,8 @@ void limpar_temporarios(PedidoCopia pedido) {
 }
 
 void iniciar_limpeza(PedidoCopia pedido) {
-    auto thread = criar_thread(
+    (void)soltar_thread(
         {}, [pedido = std::move(pedido)]() mutable { limpar_temporarios(std::move(pedido)); });
-    if (thread) thread->detach();
 }
 
 }  // namespace velkora

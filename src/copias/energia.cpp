@@ -1,8 +1,6 @@
 #include "copias/energia.h"
 
-#include <system_error>
-#include <thread>
-
+#include "app/thread.h"
 #include "motor/win/erros.h"
 #include "motor/win/sistema.h"
 
@@ -11,11 +9,8 @@ namespace velkora {
 std::optional<std::string> iniciar_sem_esperar(const std::vector<std::string>& argumentos) {
     const auto filho = motor::iniciar_programa(argumentos);
     if (!filho) return motor::mensagem_sistema(filho.erro());
-    try {
-        std::thread([processo = *filho] { (void)motor::aguardar_programa(processo); }).detach();
-    } catch (const std::system_error&) {
-        // Unreaped, the child's handle stays until the program ends.
-    }
+    // Unreaped when no thread starts, the child's handle stays until the program ends.
+    (void)soltar_thread({}, [processo = *filho] { (void)motor::aguardar_programa(processo); });
     return std::nullopt;
 }
 

@@ -75,20 +75,18 @@ std::optional<std::string> iniciar_job(const App& app, std::uint64_t id, const P
         std::lock_guard trava(copias->mutex);
         copias->mapa[id] = copia;
     }
-    auto thread = criar_thread(
+    auto erro = soltar_thread(
         "copia-" + std::to_string(id),
         [app, id, pedido, pedido_motor, copia, persistir, intervalo = copias->intervalo_progresso] {
             executar_job(app, id, pedido, pedido_motor, copia, persistir, intervalo);
         });
-    if (!thread) {
+    if (erro) {
         // Never stored, its result would keep the job "running" for good.
         std::lock_guard trava(copias->mutex);
         const auto it = copias->mapa.find(id);
         if (it != copias->mapa.end() && it->second == copia) copias->mapa.erase(it);
-        return thread.erro();
     }
-    thread->detach();
-    return std::nullopt;
+    return erro;
 }
 
 void executar_job(const App& app, std::uint64_t id, const PedidoCopia& pedido,

@@ -6,8 +6,8 @@
 #include <future>
 #include <memory>
 #include <optional>
-#include <thread>
 
+#include "app/thread.h"
 #include "motor/unidade.h"
 #include "motor/win/caminhos.h"
 #include "motor/win/volumes.h"
@@ -24,19 +24,17 @@ struct Sondado {
 std::future<Sondado> sondar(const SondasUnidade& sondas, const motor::DescricaoVolume& v) {
     auto promessa = std::make_shared<std::promise<Sondado>>();
     auto futuro = promessa->get_future();
-    try {
-        std::thread([promessa, espaco = sondas.espaco, identidade = sondas.identidade,
-                     ponto = v.raiz, origem = v.dispositivo, rede = v.rede] {
-            motor::nomear_thread("sonda-unidade");
-            try {
-                auto e = espaco(ponto);
-                promessa->set_value(
-                    Sondado{std::move(e), rede ? motor::IdentidadeVolume{} : identidade(origem)});
-            } catch (...) {
-                promessa->set_exception(std::current_exception());
-            }
-        }).detach();
-    } catch (const std::system_error&) {
+    if (soltar_thread(
+            "sonda-unidade", [promessa, espaco = sondas.espaco, identidade = sondas.identidade,
+                              ponto = v.raiz, origem = v.dispositivo, rede = v.rede] {
+                try {
+                    auto e = espaco(ponto);
+                    promessa->set_value(Sondado{
+                        std::move(e), rede ? motor::IdentidadeVolume{} : identidade(origem)});
+                } catch (...) {
+                    promessa->set_exception(std::current_exception());
+                }
+            })) {
         return {};
     }
     return futuro;

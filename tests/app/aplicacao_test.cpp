@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <latch>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -211,6 +213,51 @@ TEST(ThreadsDaAplicacao, NomeCortadoEFalhaComOTextoDoSistema) {
 #else
     EXPECT_EQ(falha.erro(), "Resource temporarily unavailable (os error 11)");
 #endif
+}
+
+// A thread that nobody joins runs its body only once it has been let go: the
+// MinGW threads library gives the record of a thread let go after its body
+// returned to the next new thread while the ending one still uses it.
+TEST(ThreadsDaAplicacao, SoltaSoComecaDepoisDeSolta) {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool aguardando = false;
+    bool comecou = false;
+    bool comecou_antes_de_solta = false;
+    ganchos_soltura(
+        [&] {
+            std::unique_lock trava(mutex);
+            // Either the body has run or the thread waits to be let go.
+            EXPECT_TRUE(
+                cv.wait_for(trava, std::chrono::minutes(2), [&] { return aguardando || comecou; }));
+            comecou_antes_de_solta = comecou;
+        },
+        [&] {
+            std::lock_guard trava(mutex);
+            aguardando = true;
+            cv.notify_all();
+        });
+    std::promise<void> fim;
+    auto fim_futuro = fim.get_future();
+    const auto erro = soltar_thread("solta", [&] {
+        {
+            std::lock_guard trava(mutex);
+            comecou = true;
+        }
+        cv.notify_all();
+        fim.set_value();
+    });
+    ganchos_soltura({}, {});
+    ASSERT_EQ(erro, std::nullopt);
+    fim_futuro.wait();
+    EXPECT_FALSE(comecou_antes_de_solta);
+
+    motor::injecao::falhar(
+        {"criar_thread", motor::injecao::Erro::sem_recursos, 1, false, "solta-2"});
+    const auto falha = soltar_thread("solta-2", [] { ADD_FAILURE() << "never started"; });
+    motor::injecao::limpar();
+    EXPECT_EQ(falha,
+              motor::mensagem_sistema(motor::injecao::erro_de(motor::injecao::Erro::sem_recursos)));
 }
 
 }  // namespace
