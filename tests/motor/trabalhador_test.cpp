@@ -79,6 +79,18 @@ class Trabalhador : public teste::CopiaTeste {
         trabalhador_copia(std::move(receptor), contexto(), resultado_);
     }
 
+    // Empty folders and a fresh run for the next case of a table.
+    void recomecar() {
+        fs::remove_all(caminho("o"));
+        fs::remove_all(caminho("d"));
+        fs::create_directories(caminho("o"));
+        fs::create_directories(caminho("d"));
+        progresso_ = std::make_shared<Progresso>();
+        resultado_.resultado = {};
+        contexto_.reset();
+        injecao::limpar();
+    }
+
     ResultadoCompartilhado resultado_;
 };
 
@@ -228,16 +240,9 @@ TEST_F(Trabalhador, GravacaoDasReleiturasNasThreadsDeGravacao) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        fs::remove_all(caminho("o"));
-        fs::remove_all(caminho("d"));
-        fs::create_directories(caminho("o"));
-        fs::create_directories(caminho("d"));
-        progresso_ = std::make_shared<Progresso>();
-        resultado_.resultado = {};
+        recomecar();
         opcoes_.algoritmo = Algoritmo::xxh3;
         opcoes_.relerDoDisco = true;
-        contexto_.reset();
-        injecao::limpar();
         const bool releitura_falha = std::string_view(c.sufixo) == "d/3";
         if (c.falha && std::string_view(c.falha) == "duplicar") {
             injecao::falhar({"duplicar", injecao::Erro::sem_recursos, 1, true});
@@ -315,15 +320,8 @@ TEST_F(Trabalhador, UltimoBlocoEmVooChegaInteiroOuFalhaSemDeixarNada) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        fs::remove_all(caminho("o"));
-        fs::remove_all(caminho("d"));
-        fs::create_directories(caminho("o"));
-        fs::create_directories(caminho("d"));
-        progresso_ = std::make_shared<Progresso>();
-        resultado_.resultado = {};
+        recomecar();
         opcoes_.algoritmo = c.algoritmo;
-        contexto_.reset();
-        injecao::limpar();
         if (!c.com_io_uring)
             injecao::falhar({.operacao = "io_uring", .erro = injecao::Erro::sem_chamada});
         if (c.falha)
