@@ -11,6 +11,10 @@ namespace motor {
 // UTF-8 to code points; each maximal ill-formed subpart reads as U+FFFD.
 std::u32string decodificar_utf8(std::string_view bytes);
 
+// Appends the UTF-8 bytes of one code point; a lone surrogate gets its own
+// three bytes, as WTF-8 keeps it.
+void acrescentar_utf8(std::string& saida, char32_t c);
+
 // The lower-case form in the root (invariant) locale, never the process's: a
 // Turkish default would turn "I" into a dotless "ı".
 std::u32string minusculas(std::u32string_view texto);

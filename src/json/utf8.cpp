@@ -71,22 +71,4 @@ std::string utf8_substituido(std::string_view texto) {
     return saida;
 }
 
-void acrescentar_utf8(std::string& saida, char32_t codigo) {
-    if (codigo < 0x80) {
-        saida.push_back(static_cast<char>(codigo));
-    } else if (codigo < 0x800) {
-        saida.push_back(static_cast<char>(0xC0 | (codigo >> 6)));
-        saida.push_back(static_cast<char>(0x80 | (codigo & 0x3F)));
-    } else if (codigo < 0x10000) {
-        saida.push_back(static_cast<char>(0xE0 | (codigo >> 12)));
-        saida.push_back(static_cast<char>(0x80 | ((codigo >> 6) & 0x3F)));
-        saida.push_back(static_cast<char>(0x80 | (codigo & 0x3F)));
-    } else {
-        saida.push_back(static_cast<char>(0xF0 | (codigo >> 18)));
-        saida.push_back(static_cast<char>(0x80 | ((codigo >> 12) & 0x3F)));
-        saida.push_back(static_cast<char>(0x80 | ((codigo >> 6) & 0x3F)));
-        saida.push_back(static_cast<char>(0x80 | (codigo & 0x3F)));
-    }
-}
-
 }  // namespace vjson

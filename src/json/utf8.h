@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "motor/win/texto.h"
+
 namespace vjson {
 
 struct CodigoUtf8 {
@@ -23,6 +25,6 @@ bool utf8_valido(std::string_view texto);
 // The text with each invalid subpart replaced by U+FFFD.
 std::string utf8_substituido(std::string_view texto);
 
-void acrescentar_utf8(std::string& saida, char32_t codigo);
+using motor::acrescentar_utf8;
 
 }  // namespace vjson

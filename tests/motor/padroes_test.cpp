@@ -10,29 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "motor/win/texto.h"
+
 namespace motor {
 namespace {
 
 // Code points back to UTF-8, for readable expectations and failure messages.
 std::string utf8(std::u32string_view cps) {
     std::string r;
-    for (const char32_t c : cps) {
-        if (c < 0x80) {
-            r += static_cast<char>(c);
-        } else if (c < 0x800) {
-            r += static_cast<char>(0xC0 | (c >> 6));
-            r += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            r += static_cast<char>(0xE0 | (c >> 12));
-            r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            r += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            r += static_cast<char>(0xF0 | (c >> 18));
-            r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            r += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (const char32_t c : cps)
+        acrescentar_utf8(r, c);
     return r;
 }
 

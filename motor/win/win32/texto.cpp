@@ -118,7 +118,7 @@ std::string minusculas_utf8(const std::string& texto) {
     std::string r;
     r.reserve(texto.size());
     for (const char32_t c : pontos)
-        win32::acrescentar_utf8(r, c);
+        acrescentar_utf8(r, c);
     return r;
 }
 

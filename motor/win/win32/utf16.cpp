@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "motor/win/texto.h"
+
 namespace motor::win32 {
 namespace {
 
@@ -70,24 +72,6 @@ std::string para_utf8(std::wstring_view u, Solto solto) {
 }
 
 }  // namespace
-
-void acrescentar_utf8(std::string& r, char32_t c) {
-    if (c < 0x80) {
-        r += static_cast<char>(c);
-    } else if (c < 0x800) {
-        r += static_cast<char>(0xC0 | (c >> 6));
-        r += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        r += static_cast<char>(0xE0 | (c >> 12));
-        r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        r += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        r += static_cast<char>(0xF0 | (c >> 18));
-        r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        r += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::wstring para_utf16(std::string_view texto) {
     std::wstring r;

@@ -15,9 +15,6 @@ std::wstring para_utf16(std::string_view texto);
 // WTF-8 of UTF-16 units: pairs become four bytes, unpaired surrogates three.
 std::string de_utf16(std::wstring_view unidades);
 
-// Appends the UTF-8 (or, for a lone surrogate, WTF-8) bytes of one code point.
-void acrescentar_utf8(std::string& r, char32_t c);
-
 // The text a user reads: unpaired surrogates become U+FFFD.
 std::string utf8_exibicao(std::wstring_view unidades);
 
