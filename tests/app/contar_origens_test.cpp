@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "app/aplicacao_falsa.h"
-#include "app/temporario.h"
 #include "motor/arvore_teste.h"
 #include "nome_caminho.h"
+#include "pasta_temporaria.h"
 
 namespace velkora {
 namespace {

@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/temporario.h"
+#include "pasta_temporaria.h"
 #include "tempo.h"
 
 namespace velkora {

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "app/mensagens_sistema.h"
-#include "app/temporario.h"
 #include "arquivo_texto.h"
+#include "pasta_temporaria.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "app/aplicacao_falsa.h"
-#include "app/temporario.h"
 #include "arquivo_texto.h"
 #include "copias/copias.h"
 #include "copias/job.h"
@@ -25,6 +24,7 @@
 #include "motor/arvore_teste.h"
 #include "motor/win/injecao.h"
 #include "motor/win/volumes.h"
+#include "pasta_temporaria.h"
 #include "pedido/pedido.h"
 
 namespace velkora {

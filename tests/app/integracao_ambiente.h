@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/temporario.h"
 #include "app/variaveis_teste.h"
 #include "integracao/estado.h"
+#include "pasta_temporaria.h"
 
 namespace velkora::integracao::teste {
 

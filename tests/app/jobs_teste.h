@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "app/aplicacao_falsa.h"
-#include "app/temporario.h"
 #include "copias/comandos.h"
 #include "copias/copias.h"
 #include "json/escrita.h"
 #include "motor/arvore_teste.h"
 #include "motor/win/injecao.h"
+#include "pasta_temporaria.h"
 
 namespace velkora {
 

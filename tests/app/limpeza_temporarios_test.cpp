@@ -9,10 +9,10 @@
 #include <optional>
 #include <thread>
 
-#include "app/temporario.h"
 #include "motor/arvore_teste.h"
 #include "motor/win/injecao.h"
 #include "motor/win/win.h"
+#include "pasta_temporaria.h"
 
 namespace velkora {
 namespace {

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "app/aplicacao_falsa.h"
-#include "app/temporario.h"
 #include "json/escrita.h"
 #include "motor/win/volumes.h"
+#include "pasta_temporaria.h"
 
 namespace velkora {
 namespace {

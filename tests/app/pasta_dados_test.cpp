@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "app/mensagens_sistema.h"
-#include "app/temporario.h"
 #include "app/variaveis_teste.h"
 #include "motor/win/erros.h"
+#include "pasta_temporaria.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/temporario.h"
 #include "app/variaveis_teste.h"
+#include "pasta_temporaria.h"
 #include "projetos/projeto.h"
 
 namespace velkora::projetos::teste {

@@ -7,8 +7,8 @@
 
 #include "app/aplicacao_falsa.h"
 #include "app/mensagens_sistema.h"
-#include "app/temporario.h"
 #include "motor/win/injecao.h"
+#include "pasta_temporaria.h"
 
 namespace velkora {
 namespace {

@@ -6,11 +6,11 @@
 
 #include <fstream>
 
-#include "app/temporario.h"
 #include "copias/opcoes.h"
 #include "json/escrita.h"
 #include "motor/win/caminhos.h"
 #include "motor/win/volumes.h"
+#include "pasta_temporaria.h"
 
 namespace velkora {
 namespace {

@@ -19,9 +19,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/temporario.h"
 #include "atualizador/atualizador.h"
 #include "json/leitura.h"
+#include "pasta_temporaria.h"
 
 extern char** environ;
 

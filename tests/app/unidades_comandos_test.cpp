@@ -14,7 +14,7 @@
 #include "motor/win/caminhos.h"
 #include "motor/win/injecao.h"
 #include "motor/win/volumes.h"
-#include "temporario.h"
+#include "pasta_temporaria.h"
 #include "velocidades/armazenamento.h"
 
 namespace velkora {

@@ -14,7 +14,7 @@
 
 #include "json/escrita.h"
 #include "motor/win/volumes.h"
-#include "temporario.h"
+#include "pasta_temporaria.h"
 
 namespace velkora {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "json/escrita.h"
-#include "temporario.h"
+#include "pasta_temporaria.h"
 
 namespace velkora {
 namespace {

@@ -13,7 +13,7 @@
 #include "motor/win/erros.h"
 #include "motor/win/injecao.h"
 #include "motor/win/volumes.h"
-#include "temporario.h"
+#include "pasta_temporaria.h"
 #include "velocidades/testes.h"
 
 namespace velkora {

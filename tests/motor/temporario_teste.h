@@ -7,14 +7,15 @@
 #include <windows.h>
 #endif
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "motor/win/caminhos.h"
 #include "motor/win/injecao.h"
+#include "pasta_temporaria.h"
 
 namespace motor::teste {
 
@@ -35,36 +36,12 @@ class PastaTemporaria : public ::testing::Test {
   protected:
     void SetUp() override {
         injecao::limpar();
-#ifdef _WIN32
-        const auto base = std::filesystem::temp_directory_path();
-        for (unsigned n = ::GetTickCount() ^ ::GetCurrentProcessId();; ++n) {
-            const auto pasta = base / ("velkora-teste-" + std::to_string(n));
-            if (std::filesystem::create_directory(pasta)) {
-                raiz_ = pasta.string();
-                break;
-            }
-        }
-#else
-        std::string modelo = "/tmp/velkora-teste-XXXXXX";
-        ASSERT_NE(::mkdtemp(modelo.data()), nullptr);
-        raiz_ = modelo;
-#endif
+        pasta_.emplace();
+        raiz_ = pasta_->caminho();
     }
     void TearDown() override {
         injecao::limpar();
-        namespace fs = std::filesystem;
-        std::error_code erro;
-        fs::remove_all(raiz_, erro);
-        if (!erro) return;
-        // Windows refuses to delete a read-only file: each is made writable first.
-        std::error_code ignorado;
-        for (auto it = fs::recursive_directory_iterator(raiz_, ignorado);
-             it != fs::recursive_directory_iterator(); it.increment(ignorado)) {
-            if (!it->is_symlink(ignorado))
-                fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add,
-                                ignorado);
-        }
-        fs::remove_all(raiz_, ignorado);
+        pasta_.reset();
     }
 
     // A path below the folder, written with "/" and given in the system's own form.
@@ -123,6 +100,7 @@ class PastaTemporaria : public ::testing::Test {
                std::filesystem::file_type::not_found;
     }
 
+    std::optional<::PastaTemporaria> pasta_;
     std::string raiz_;
 };
 

@@ -9,12 +9,12 @@
 #include <thread>
 
 #include "app/aplicacao_falsa.h"
-#include "app/temporario.h"
 #include "integracao/origens.h"
 #include "json/escrita.h"
 #include "lib/comandos_shell.h"
 #include "lib/despachante.h"
 #include "motor/win/injecao.h"
+#include "pasta_temporaria.h"
 #include "projetos/pendente.h"
 #include "shell/janela_falsa.h"
 

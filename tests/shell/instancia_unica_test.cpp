@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "app/temporario.h"
 #include "lib/instancia_unica.h"
+#include "pasta_temporaria.h"
 
 namespace velkora {
 namespace {

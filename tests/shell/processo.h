@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/temporario.h"
+#include "pasta_temporaria.h"
 
 namespace velkora::teste {
 

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/temporario.h"
 #include "app/variaveis_teste.h"
 #include "lib/despachante.h"
 #include "lib/permissoes.h"
 #include "motor/win/erros.h"
+#include "pasta_temporaria.h"
 
 namespace velkora {
 namespace {

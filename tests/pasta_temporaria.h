@@ -34,8 +34,19 @@ class PastaTemporaria {
     PastaTemporaria(const PastaTemporaria&) = delete;
     PastaTemporaria& operator=(const PastaTemporaria&) = delete;
     ~PastaTemporaria() {
+        namespace fs = std::filesystem;
+        std::error_code erro;
+        fs::remove_all(caminho_, erro);
+        if (!erro) return;
+        // Windows refuses to delete a read-only file: each is made writable first.
         std::error_code ignorado;
-        std::filesystem::remove_all(caminho_, ignorado);
+        for (auto it = fs::recursive_directory_iterator(caminho_, ignorado);
+             it != fs::recursive_directory_iterator(); it.increment(ignorado)) {
+            if (!it->is_symlink(ignorado))
+                fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add,
+                                ignorado);
+        }
+        fs::remove_all(caminho_, ignorado);
     }
 
     const std::string& caminho() const {
