@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useRef } from 'react';
 import { useConfig } from '../../base/config';
-import { traduzir } from '../../base/idioma';
+import { idiomaAtual, traduzir } from '../../base/idioma';
 import { useCopia, useEstado } from '../../estado';
 import {
   alternar_janela,
@@ -14,7 +14,7 @@ import {
   tomar_origens_pendentes,
 } from '../../ponte/comandos';
 import { atalhosGlobais } from '../../ponte/servicos';
-import { noAplicativo } from '../../ponte/transporte';
+import { noAplicativo } from '../../ponte';
 import type { LoteOrigens } from '../../ponte/tipos';
 import { exibirAtalho, type AcaoAtalho } from './atalhos';
 import { definirErrosAtalhos } from './errosAtalhos';
@@ -95,9 +95,12 @@ export function useIntegracao(): void {
 
   useEffect(() => {
     if (!noAplicativo) return;
-    aplicar_integracao(config.menuContexto, config.bandeja, config.iniciarComWindows).catch(
-      ignorar,
-    );
+    aplicar_integracao(
+      config.menuContexto,
+      config.bandeja,
+      config.iniciarComWindows,
+      idiomaAtual,
+    ).catch(ignorar);
   }, [config.menuContexto, config.bandeja, config.iniciarComWindows]);
 
   useEffect(() => {
