@@ -26,3 +26,5 @@ export {
 } from './atualizacao';
 export { dividirLinhas } from './linhas';
 export { useAtualizacao } from './useAtualizacao';
+export { useVersao } from './useVersao';
+export { useVersaoConhecida } from './useVersaoConhecida';
