@@ -1,7 +1,7 @@
 import { localeAtual } from '../base/idioma';
 import { copias_rodando } from '../ponte/comandos';
 import { atualizador, type AtualizacaoEncontrada } from '../ponte/servicos';
-import { noAplicativo } from '../ponte/transporte';
+import { noAplicativo } from '../ponte';
 import { dividirLinhas } from './linhas';
 
 // The updater's page-wide store: its phase, the update found and the download's progress.

@@ -1,7 +1,7 @@
 // The measured speeds of the drives, shared by every screen for the page's life: the stored
 // results, the tests running now and the last error of each drive, keyed by volume serial.
 
-import { noAplicativo } from '../ponte/transporte';
+import { noAplicativo } from '../ponte';
 import { testar_unidade, velocidades_salvas } from '../ponte/comandos';
 import type { UnidadeDto, VelocidadeDto } from '../ponte/tipos';
 
