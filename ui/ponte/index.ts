@@ -5,5 +5,5 @@
 export * from './comandos';
 export * from './janela';
 export * from './servicos';
-export type * from './tipos';
+export * from './tipos';
 export { noAplicativo } from './transporte';
