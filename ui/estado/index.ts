@@ -27,4 +27,6 @@ export {
 export { dividirLinhas } from './linhas';
 export { useAtualizacao } from './useAtualizacao';
 export { useVersao } from './useVersao';
+export { definirErrosAtalhos, type ErrosAtalhos } from './errosAtalhos';
+export { useErrosAtalhos } from './useErrosAtalhos';
 export { useVersaoConhecida } from './useVersaoConhecida';

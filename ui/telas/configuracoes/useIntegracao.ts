@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useRef } from 'react';
 import { useConfig } from '../../base/config';
 import { idiomaAtual, traduzir } from '../../base/idioma';
-import { useCopia, useEstado } from '../../estado';
+import { definirErrosAtalhos, useCopia, useEstado } from '../../estado';
 import {
   alternar_janela,
   aplicar_integracao,
@@ -17,7 +17,6 @@ import { atalhosGlobais } from '../../ponte/servicos';
 import { noAplicativo } from '../../ponte';
 import type { LoteOrigens } from '../../ponte/tipos';
 import { exibirAtalho, type AcaoAtalho } from './atalhos';
-import { definirErrosAtalhos } from './errosAtalhos';
 import { mostrarJanela } from './mostrarJanela';
 
 const ignorar = () => {};
