@@ -631,12 +631,11 @@ TEST_F(CopiaArquivo, OrigemQueMudouDuranteACopiaNaoEhNomeadaNemApagada) {
         {"reescrito depois do nome, movido", 1000, Mudanca::reescrita, Modo::mover, "sincronizar",
          "/d", 1, true},
     };
+#ifdef _WIN32
+    GTEST_SKIP() << "o Windows não deixa escrever nem substituir a origem aberta pela cópia";
+#endif
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-#ifdef _WIN32
-        // The copy's open shares no writing, and a folder's flush is no call.
-        if (c.mudanca == Mudanca::reescrita) continue;
-#endif
         fs::remove_all(caminho("d"));
         fs::create_directories(caminho("d"));
         injecao::limpar();
