@@ -497,6 +497,68 @@ void iniciar_gravacao_atras(Arquivo& arquivo, std::uint64_t tamanho, ContextoCop
     arquivo.iniciar_gravacao(0, tamanho);
 }
 
+// The digest of the whole file `arquivo` holds open, read through `buffer`.
+Resposta<std::vector<std::uint8_t>> digest_do_arquivo(Arquivo& arquivo, Algoritmo algoritmo,
+                                                      BufferAlinhado& buffer) {
+    Verificador verificador = criar_verificador(algoritmo);
+    for (;;) {
+        auto lidos = arquivo.ler(buffer.dados(), buffer.tamanho());
+        if (!lidos) return lidos.erro();
+        atualizar_verificador(verificador, buffer.dados(), *lidos);
+        if (*lidos < buffer.tamanho()) return finalizar_verificador(std::move(verificador));
+    }
+}
+
+// A resumed move whose destination the interrupted run had finished: that
+// copy is this move's own once proven equal to the source, by its digest
+// when verifying, else by the identical test that found it; the source then
+// goes as after a copy of its own. Otherwise the source stays, and the file
+// is reported skipped.
+ResultadoArquivo mover_identico(const ItemCopia& item, ContextoCopia& contexto,
+                                BufferAlinhado& buffer) {
+    const Opcoes& opcoes = contexto.opcoes;
+    const ResultadoArquivo mantida = ra::Pulado{MotivoPulo::identico};
+    auto origem = Arquivo::abrir(
+        item.origem,
+        {.compartilhar = COMPARTILHAR_LEITURA | COMPARTILHAR_EXCLUSAO, .nao_bloquear = true});
+    if (!origem) return mantida;
+    const auto aberta = origem->informacao();
+    if (!aberta || aberta->tipo != TipoEntrada::arquivo) return mantida;
+    const bool verificar = opcoes.algoritmo != Algoritmo::SEM_VERIFICACAO;
+    if (verificar) {
+        const auto digest = digest_do_arquivo(*origem, opcoes.algoritmo, buffer);
+        if (!digest || !verificar_destino(item.destino, opcoes.algoritmo, opcoes.relerDoDisco,
+                                          false, buffer, *digest)) {
+            return mantida;
+        }
+    }
+    origem->fechar();
+    // The interrupted run's copy may be in the cache only: on the drive first.
+    auto copia = Arquivo::abrir(item.destino, {.ler = false, .escrever = true});
+    if (!copia || !copia->sincronizar_dados() || !sincronizar_pasta(pasta_pai(item.destino))) {
+        return mantida;
+    }
+    copia->fechar();
+    if (!origem_intacta(item.origem, *aberta)) return mantida;
+    if (auto r = apagar(item.origem); !r) {
+        return ra::Erro{PREFIXO_ORIGEM_NAO_APAGADA + texto_erro_windows(r.erro())};
+    }
+    return ra::Copiado{item.tamanho, false, verificar};
+}
+
+// What a decision answered without copying comes to: a resumed move
+// finishes the move of a file the interrupted run had copied.
+ResultadoArquivo sem_copia(ResultadoArquivo resposta, const ItemCopia& item,
+                           ContextoCopia& contexto, BufferAlinhado& buffer) {
+    const auto* pulado = std::get_if<ra::Pulado>(&resposta);
+    const Opcoes& opcoes = contexto.opcoes;
+    if (pulado && pulado->motivo == MotivoPulo::identico && opcoes.retomarDesde &&
+        opcoes.modo == Modo::mover && !item.por_link) {
+        return mover_identico(item, contexto, buffer);
+    }
+    return resposta;
+}
+
 // The root of a drive that went away under the destination or the source,
 // judged against the volumes of the run's start.
 std::optional<Caminho> unidade_perdida(const ContextoCopia& contexto, const Caminho& destino,
@@ -551,7 +613,7 @@ ResultadoArquivo responder(DesfechoTentativa desfecho, const ItemCopia& item,
         // Move mode: the source goes only after a complete, verified and
         // flushed copy holds the final name, and only while it is still the
         // file that was copied.
-        if (opcoes.modo == Modo::mover) {
+        if (opcoes.modo == Modo::mover && !item.por_link) {
             // The copy's data was flushed before its final name; the name
             // itself is on the drive only once its folder is, and a crash
             // before that would leave the copy under a temporary name or none.
@@ -580,7 +642,9 @@ ResultadoArquivo copiar_arquivo(const ItemCopia& item, ContextoCopia& contexto,
                                 BufferAlinhado& buffer,
                                 const std::optional<Caminho>& destino_anterior) {
     auto decisao = decidir(item, contexto.opcoes, destino_anterior);
-    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) return std::move(*resposta);
+    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) {
+        return sem_copia(std::move(*resposta), item, contexto, buffer);
+    }
     Plano plano = std::get<Plano>(std::move(decisao));
     auto desfecho = tentar(item, contexto, buffer, plano, plano.substituicao);
     desfecho = repetir_divergentes(std::move(desfecho), item, contexto, buffer, plano);
@@ -591,7 +655,9 @@ std::variant<ResultadoArquivo, CopiaPendente> iniciar_copia(const ItemCopia& ite
                                                             ContextoCopia& contexto,
                                                             BufferAlinhado& buffer) {
     auto decisao = decidir(item, contexto.opcoes, std::nullopt);
-    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) return std::move(*resposta);
+    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) {
+        return sem_copia(std::move(*resposta), item, contexto, buffer);
+    }
     Plano plano = std::get<Plano>(std::move(decisao));
     auto escrita = escrever(item, contexto, buffer, plano.destino, plano.substituicao);
     DesfechoTentativa desfecho;
