@@ -119,7 +119,10 @@ class ArquivoEmEscrita {
 
 // The file's block buffers, given back to the pool on every way out.
 struct BuffersDoArquivo {
-    explicit BuffersDoArquivo(PoolBuffers& p) : pool(p), buffers(tomar_buffers(p)) {}
+    BuffersDoArquivo(PoolBuffers& p, std::uint64_t tamanho)
+        : pool(p),
+          buffers(tomar_buffers(
+              p, buffers_do_arquivo(tamanho, tamanho_bloco_efetivo(p.bloco, BLOCO_PADRAO)))) {}
     BuffersDoArquivo(const BuffersDoArquivo&) = delete;
     BuffersDoArquivo& operator=(const BuffersDoArquivo&) = delete;
     ~BuffersDoArquivo() { devolver_buffers(pool, std::move(buffers)); }
@@ -285,7 +288,7 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
         // write; the times, permissions and a move's flush need it done.
         const bool adiar =
             !opcoes.manterDatas && !opcoes.copiarPermissoes && opcoes.modo != Modo::mover;
-        BuffersDoArquivo emprestados(contexto.pool);
+        BuffersDoArquivo emprestados(contexto.pool, item.tamanho);
         auto desfecho = copiar_em_blocos(*origem, *arquivo, item.tamanho, sem_cache,
                                          opcoes.algoritmo, emprestados.buffers, contexto, adiar);
         if (std::holds_alternative<blocos::Cancelado>(desfecho)) return Cancelou{};
