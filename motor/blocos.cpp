@@ -65,7 +65,7 @@ PoolBuffers::PoolBuffers(std::uint64_t tamanho_bloco)
       capacidade(capacidade_pool(tamanho_bloco_efetivo(tamanho_bloco, BLOCO_PADRAO))) {}
 
 std::uint64_t capacidade_pool(std::uint64_t bloco) {
-    return std::max<std::uint64_t>(BUFFERS_POR_ARQUIVO,
+    return std::max<std::uint64_t>(BUFFERS_POR_ARQUIVO + 1,
                                    ORCAMENTO_BLOCOS / std::max<std::uint64_t>(bloco, 1));
 }
 
@@ -74,20 +74,12 @@ std::size_t buffers_do_arquivo(std::uint64_t tamanho, std::uint64_t bloco) {
     return static_cast<std::size_t>(std::clamp<std::uint64_t>(blocos, 1, BUFFERS_POR_ARQUIVO));
 }
 
-std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool, std::size_t quantos) {
-    quantos = std::clamp<std::size_t>(quantos, 1, BUFFERS_POR_ARQUIVO);
-    std::unique_lock trava(pool.mutex);
-    const std::uint64_t senha = pool.proxima_senha++;
-    const auto disponiveis = [&] { return pool.livres.size() + (pool.capacidade - pool.feitos); };
-    const auto vez = [&] {
-        return senha == pool.senha_atendida && pool.em_uso < ARQUIVOS_NO_POOL &&
-               disponiveis() >= quantos;
-    };
-    if (!vez()) {
-        ++pool.esperando;
-        pool.cv.wait(trava, vez);
-        --pool.esperando;
-    }
+namespace {
+
+// Takes `quantos` buffers, which the pool has free or may still make, with its
+// lock held, and counts the file's turn. Throws ErroFatal when the heap cannot
+// supply one, with what was taken back in the pool.
+std::vector<BufferAlinhado> tirar(PoolBuffers& pool, std::size_t quantos) {
     std::vector<BufferAlinhado> buffers;
     try {
         buffers.reserve(quantos);
@@ -103,17 +95,49 @@ std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool, std::size_t quantos
     } catch (const std::bad_alloc&) {
         for (auto& b : buffers)
             pool.livres.push_back(std::move(b));
-        ++pool.senha_atendida;
-        trava.unlock();
-        pool.cv.notify_all();
         throw ErroFatal(MENSAGEM_SEM_MEMORIA);
     }
     ++pool.em_uso;
-    ++pool.senha_atendida;
-    trava.unlock();
-    // The next turn may be served by what is left.
-    pool.cv.notify_all();
     return buffers;
+}
+
+bool cabem(const PoolBuffers& pool, std::size_t quantos) {
+    return pool.em_uso < ARQUIVOS_NO_POOL &&
+           pool.livres.size() + (pool.capacidade - pool.feitos) >= quantos;
+}
+
+}  // namespace
+
+std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool, std::size_t quantos) {
+    quantos = std::clamp<std::size_t>(quantos, 1, BUFFERS_POR_ARQUIVO);
+    std::unique_lock trava(pool.mutex);
+    const std::uint64_t senha = pool.proxima_senha++;
+    const auto vez = [&] { return senha == pool.senha_atendida && cabem(pool, quantos); };
+    if (!vez()) {
+        ++pool.esperando;
+        pool.cv.wait(trava, vez);
+        --pool.esperando;
+    }
+    // The turn passes on whatever happens, and the next one may be served by
+    // what is left.
+    ++pool.senha_atendida;
+    struct Passar {
+        PoolBuffers& pool;
+        std::unique_lock<std::mutex>& trava;
+        ~Passar() {
+            trava.unlock();
+            pool.cv.notify_all();
+        }
+    } passar{pool, trava};
+    return tirar(pool, quantos);
+}
+
+std::vector<BufferAlinhado> tentar_tomar_buffers(PoolBuffers& pool, std::size_t quantos) {
+    quantos = std::clamp<std::size_t>(quantos, 1, BUFFERS_POR_ARQUIVO);
+    std::lock_guard trava(pool.mutex);
+    // With no turn drawn and not served, taking now passes over nobody.
+    if (pool.senha_atendida != pool.proxima_senha || !cabem(pool, quantos)) return {};
+    return tirar(pool, quantos);
 }
 
 void devolver_buffers(PoolBuffers& pool, std::vector<BufferAlinhado> buffers) {

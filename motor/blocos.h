@@ -27,7 +27,9 @@ inline constexpr std::size_t BUFFERS_POR_ARQUIVO = 3;
 inline constexpr std::uint64_t ARQUIVOS_NO_POOL = 4;
 // The bytes a run's block buffers may take together, whatever its workers,
 // so that a run stays within about 64 MiB beside its workers' own buffers. A
-// block so large that three exceed it gets the three one file needs.
+// block so large that four exceed it gets four: the three one file needs and
+// one more, which a worker may hold in a last block still writing while it
+// waits for another file's (a repetition after a mismatch).
 inline constexpr std::uint64_t ORCAMENTO_BLOCOS = std::uint64_t{32} << 20;
 
 // A failure that ends the whole run, not one file.
@@ -41,7 +43,7 @@ inline constexpr const char* MENSAGEM_SEM_MEMORIA = "sem memória para o buffer 
 // one read and one write and twelve of them fit in memory.
 std::uint64_t tamanho_bloco_efetivo(std::optional<std::uint64_t> bloco, std::uint64_t padrao);
 
-// How many buffers of `bloco` bytes the budget holds: at least BUFFERS_POR_ARQUIVO.
+// How many buffers of `bloco` bytes the budget holds: at least BUFFERS_POR_ARQUIVO + 1.
 std::uint64_t capacidade_pool(std::uint64_t bloco);
 
 // The buffers a file of `tamanho` bytes takes: one a block, at most
@@ -57,6 +59,9 @@ std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool,
                                           std::size_t quantos = BUFFERS_POR_ARQUIVO);
 // Gives back what the file took and frees its turn for a waiting file.
 void devolver_buffers(PoolBuffers& pool, std::vector<BufferAlinhado> buffers);
+// tomar_buffers only when it would not wait: nothing when no turn is free now,
+// too few buffers are, or another file waits. Given back with devolver_buffers.
+std::vector<BufferAlinhado> tentar_tomar_buffers(PoolBuffers& pool, std::size_t quantos);
 
 // The last block of a copy with its write still in flight, from its buffer.
 struct EscritaAdiada {

@@ -356,11 +356,13 @@ DesfechoTentativa concluir(Escrito& escrito, const ItemCopia& item, ContextoCopi
     // 11. Verification, still under the writing name: a copy that differs
     //     never takes the place of anything.
     if (escrito.digest) {
-        auto r = verificada ? std::move(*verificada)
-                 : escrito.verificar_no_mesmo
-                     ? verificar_aberto(*arquivo, opcoes.algoritmo, buffer, *escrito.digest)
-                     : verificar_destino(*arquivo, opcoes.algoritmo, opcoes.relerDoDisco,
-                                         escrito.sem_cache, buffer, *escrito.digest);
+        auto r =
+            verificada ? std::move(*verificada)
+            : escrito.verificar_no_mesmo
+                ? verificar_aberto(*arquivo, opcoes.algoritmo, buffer, *escrito.digest)
+                : verificar_destino(*arquivo, opcoes.algoritmo, opcoes.relerDoDisco,
+                                    escrito.sem_cache, buffer, *escrito.digest,
+                                    escrito.em_blocos ? &contexto.pool : nullptr, opcoes.discreto);
         if (!r) return r.erro();
     }
 

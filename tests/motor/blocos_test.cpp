@@ -127,8 +127,8 @@ TEST(PoolBuffers, CapacidadeDoOrcamentoEBuffersDeCadaArquivo) {
         {0, ORCAMENTO_BLOCOS / BLOCO_PADRAO},  // 0 takes the default block
         {4 * MIB, 8},
         {8 * MIB, 4},
-        {16 * MIB, BUFFERS_POR_ARQUIVO},
-        {BLOCO_MAXIMO, BUFFERS_POR_ARQUIVO},
+        {16 * MIB, BUFFERS_POR_ARQUIVO + 1},
+        {BLOCO_MAXIMO, BUFFERS_POR_ARQUIVO + 1},
     };
     for (const auto& c : capacidades)
         EXPECT_EQ(PoolBuffers(c.bloco).capacidade, c.capacidade) << c.bloco;

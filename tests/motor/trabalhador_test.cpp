@@ -369,10 +369,10 @@ TEST_F(Trabalhador, UltimoBlocoEmVooChegaInteiroOuFalhaSemDeixarNada) {
 // its budget.
 TEST_F(Trabalhador, MaisTrabalhadoresQueBuffersSemPassarDoOrcamento) {
     opcoes_.algoritmo = Algoritmo::xxh3;
-    // Blocks of 16 MiB: the budget holds the three one file needs, and each
+    // Blocks of 16 MiB: the budget holds the fewest buffers it can, and each
     // file of 1 MiB + 1 is one block.
     ContextoCopia& c = contexto(16 * MIB);
-    ASSERT_EQ(c.pool.capacidade, BUFFERS_POR_ARQUIVO);
+    ASSERT_EQ(c.pool.capacidade, BUFFERS_POR_ARQUIVO + 1);
     const auto itens = arquivos(24, MIB + 1);
     auto [emissor, receptor] = criar_canal<std::vector<ItemCopia>>(itens.size());
     for (std::size_t k = 0; k < itens.size(); k += 2)
