@@ -120,8 +120,14 @@ TEST_F(Movimento, RetomadoApagaAOrigemDoQueOInterrompidoJaCopiou) {
             caminho("destino/origem"),
             {{"a.txt", "conteudo a"}, {"b.txt", c.b_difere ? "conteudo X" : "conteudo b"}});
         for (const char* nome : {"a.txt", "b.txt"}) {
-            fs::last_write_time(caminho(std::string("destino/origem/") + nome),
-                                fs::last_write_time(caminho(std::string("origem/") + nome)));
+            const auto origem =
+                ler_informacao(caminho(std::string("origem/") + nome), Links::seguir);
+            ASSERT_TRUE(origem);
+            auto copia =
+                Arquivo::abrir(caminho(std::string("destino/origem/") + nome), {.escrever = true});
+            ASSERT_TRUE(copia);
+            // Through the layer: std::filesystem keeps whole seconds on Windows.
+            ASSERT_TRUE(copia->definir_datas_e_atributos(0, 0, origem->escrita, 0));
         }
 
         Opcoes opcoes;
