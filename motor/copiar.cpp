@@ -119,7 +119,10 @@ class ArquivoEmEscrita {
 
 // The file's block buffers, given back to the pool on every way out.
 struct BuffersDoArquivo {
-    explicit BuffersDoArquivo(PoolBuffers& p) : pool(p), buffers(tomar_buffers(p)) {}
+    BuffersDoArquivo(PoolBuffers& p, std::uint64_t tamanho)
+        : pool(p),
+          buffers(tomar_buffers(
+              p, buffers_do_arquivo(tamanho, tamanho_bloco_efetivo(p.bloco, BLOCO_PADRAO)))) {}
     BuffersDoArquivo(const BuffersDoArquivo&) = delete;
     BuffersDoArquivo& operator=(const BuffersDoArquivo&) = delete;
     ~BuffersDoArquivo() { devolver_buffers(pool, std::move(buffers)); }
@@ -285,7 +288,7 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
         // write; the times, permissions and a move's flush need it done.
         const bool adiar =
             !opcoes.manterDatas && !opcoes.copiarPermissoes && opcoes.modo != Modo::mover;
-        BuffersDoArquivo emprestados(contexto.pool);
+        BuffersDoArquivo emprestados(contexto.pool, item.tamanho);
         auto desfecho = copiar_em_blocos(*origem, *arquivo, item.tamanho, sem_cache,
                                          opcoes.algoritmo, emprestados.buffers, contexto, adiar);
         if (std::holds_alternative<blocos::Cancelado>(desfecho)) return Cancelou{};
@@ -353,11 +356,13 @@ DesfechoTentativa concluir(Escrito& escrito, const ItemCopia& item, ContextoCopi
     // 11. Verification, still under the writing name: a copy that differs
     //     never takes the place of anything.
     if (escrito.digest) {
-        auto r = verificada ? std::move(*verificada)
-                 : escrito.verificar_no_mesmo
-                     ? verificar_aberto(*arquivo, opcoes.algoritmo, buffer, *escrito.digest)
-                     : verificar_destino(*arquivo, opcoes.algoritmo, opcoes.relerDoDisco,
-                                         escrito.sem_cache, buffer, *escrito.digest);
+        auto r =
+            verificada ? std::move(*verificada)
+            : escrito.verificar_no_mesmo
+                ? verificar_aberto(*arquivo, opcoes.algoritmo, buffer, *escrito.digest)
+                : verificar_destino(*arquivo, opcoes.algoritmo, opcoes.relerDoDisco,
+                                    escrito.sem_cache, buffer, *escrito.digest,
+                                    escrito.em_blocos ? &contexto.pool : nullptr, opcoes.discreto);
         if (!r) return r.erro();
     }
 

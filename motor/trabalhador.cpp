@@ -194,6 +194,13 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
                 mostrar_arquivo_atual(progresso, item);
             }
 
+            // Last blocks still writing hold pool buffers: they go back before
+            // this worker asks the pool for more, so that it never waits for
+            // its own, and as soon as another file waits for some.
+            if ((antiga.em_escrita > 0 || nova.em_escrita > 0) &&
+                (item.tamanho > LIMITE_ARQUIVO_PEQUENO || contexto.pool.esperando > 0)) {
+                concluir_todas();
+            }
             auto iniciada = iniciar_copia(item, contexto, buffer);
             if (auto* desfecho = std::get_if<ResultadoArquivo>(&iniciada)) {
                 registrar(item, std::move(*desfecho));

@@ -18,6 +18,7 @@
 
 #include "copias/copias.h"
 #include "copias/energia.h"
+#include "embutido.h"
 #include "fila/agendador.h"
 #include "integracao/estado.h"
 #include "integracao/origens.h"

@@ -8,9 +8,9 @@
 
 #include "app/integracao_ambiente.h"
 #include "caminho_exe.h"
+#include "embutido.h"
 #include "integracao/aplicar.h"
 #include "integracao/entradas.h"
-#include "lib/contexto.h"
 #include "motor/win/erros.h"
 
 namespace velkora::integracao::teste {

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "app/projetos_ambiente.h"
-#include "lib/contexto.h"
+#include "embutido.h"
 #include "projetos/atalho.h"
 #include "projetos/loja.h"
 

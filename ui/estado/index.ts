@@ -26,3 +26,7 @@ export {
 } from './atualizacao';
 export { dividirLinhas } from './linhas';
 export { useAtualizacao } from './useAtualizacao';
+export { useVersao } from './useVersao';
+export { definirErrosAtalhos, type ErrosAtalhos } from './errosAtalhos';
+export { useErrosAtalhos } from './useErrosAtalhos';
+export { useVersaoConhecida } from './useVersaoConhecida';

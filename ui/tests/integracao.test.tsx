@@ -212,7 +212,7 @@ describe('shortcut registration passes', () => {
       'Ctrl+Shift+Space',
       'Ctrl+Shift+C',
     ]);
-    const { lerErrosAtalhos } = await import('../telas/configuracoes/errosAtalhos');
+    const { lerErrosAtalhos } = await import('../estado/errosAtalhos');
     expect(Object.keys(lerErrosAtalhos())).toEqual(['pausar']);
   });
 

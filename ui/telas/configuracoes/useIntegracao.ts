@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useRef } from 'react';
 import { useConfig } from '../../base/config';
-import { traduzir } from '../../base/idioma';
-import { useCopia, useEstado } from '../../estado';
+import { idiomaAtual, traduzir } from '../../base/idioma';
+import { definirErrosAtalhos, useCopia, useEstado } from '../../estado';
 import {
   alternar_janela,
   aplicar_integracao,
@@ -14,10 +14,9 @@ import {
   tomar_origens_pendentes,
 } from '../../ponte/comandos';
 import { atalhosGlobais } from '../../ponte/servicos';
-import { noAplicativo } from '../../ponte/transporte';
+import { noAplicativo } from '../../ponte';
 import type { LoteOrigens } from '../../ponte/tipos';
 import { exibirAtalho, type AcaoAtalho } from './atalhos';
-import { definirErrosAtalhos } from './errosAtalhos';
 import { mostrarJanela } from './mostrarJanela';
 
 const ignorar = () => {};
@@ -112,9 +111,12 @@ export function useIntegracao(): void {
 
   useEffect(() => {
     if (!noAplicativo) return;
-    aplicar_integracao(config.menuContexto, config.bandeja, config.iniciarComWindows).catch(
-      ignorar,
-    );
+    aplicar_integracao(
+      config.menuContexto,
+      config.bandeja,
+      config.iniciarComWindows,
+      idiomaAtual,
+    ).catch(ignorar);
   }, [config.menuContexto, config.bandeja, config.iniciarComWindows]);
 
   useEffect(() => {
