@@ -122,6 +122,18 @@ test('atalhos globais são recusados por este transporte e cada linha diz o moti
   await avisos.first().waitFor({ state: 'detached' });
 });
 
+test('a captura de um atalho recebe as teclas que a página guarda do navegador', async () => {
+  await abrirAba('Atalhos');
+  const botao = pagina.getByRole('button', { name: 'Nova cópia com a seleção' });
+  await botao.click();
+  await botao.getByText('Pressione as teclas…').waitFor();
+  await pagina.keyboard.press('Control+Shift+S');
+  await botao.getByText('Ctrl + Shift + S').waitFor();
+  const config = await pagina.evaluate(() => JSON.parse(localStorage.getItem('velkora.config')));
+  assert.equal(config.atalhos.novaCopia, 'Ctrl+Shift+S');
+  assert.deepEqual(erros, []);
+});
+
 test('um segundo início com --mover abre a nova cópia em modo mover com a origem', async () => {
   await abrirAba('Filtros');
   await retrato('configuracoes-filtros.png');

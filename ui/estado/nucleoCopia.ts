@@ -124,6 +124,9 @@ export class NucleoCopia {
   private readonly partidasPendentes = new Set<number>();
   private adiados: EventoCopia[] = [];
   private perguntaConflitos = 0;
+  // Resolutions sent or waiting to be: only the last one's reply re-reads the list, so one
+  // removed by the page for a later resolution does not come back in between.
+  private resolucoes = 0;
   private filaOperacoes: Promise<unknown> = Promise.resolve();
   private filaMini: Promise<unknown> = Promise.resolve();
   private pendenteEmCurso = false;
@@ -454,13 +457,31 @@ export class NucleoCopia {
           ? []
           : this.estado.conflitos.filter((c) => !escolhidos.has(c.destino)),
     });
+    this.resolucoes += 1;
     return this.emOrdem(async () => {
-      const relatorio = await resolver_conflitos(id, [...destinos], acao);
+      // After every reply, rejections included, the list is the program's: a failed run puts
+      // its conflicts back, and a rejected resolution decided nothing.
+      let relatorio: Relatorio | null;
+      try {
+        relatorio = await resolver_conflitos(id, [...destinos], acao);
+      } catch (erro) {
+        if (this.fimDaResolucao(id)) this.buscarConflitos(id);
+        throw erro;
+      }
+      const ultima = this.fimDaResolucao(id);
       if (relatorio !== null && this.idPagina === id) {
-        this.definir({ relatorio, conflitos: relatorio.conflitos });
+        this.definir(ultima ? { relatorio, conflitos: relatorio.conflitos } : { relatorio });
+      } else if (ultima) {
+        this.buscarConflitos(id);
       }
     });
   };
+
+  // Whether this was the last resolution under way for the page copy `id`.
+  private fimDaResolucao(id: number): boolean {
+    this.resolucoes -= 1;
+    return this.resolucoes === 0 && this.idPagina === id;
+  }
 
   readonly tentarNovamente = (origem: string, destino: string): Promise<void> => {
     const id = this.idPagina;

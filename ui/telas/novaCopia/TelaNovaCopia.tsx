@@ -9,7 +9,7 @@ import { dialogo } from '../../ponte/servicos';
 import { naJanela } from '../../ponte/transporte';
 import { CartaoDestino } from './CartaoDestino';
 import { CartaoOrigem } from './CartaoOrigem';
-import { segundosEstimados, vazaoEstimada } from './estimativa';
+import { segundosEstimados, vazaoEstimada, vazaoSobLimite } from './estimativa';
 import { LinhaOpcoes } from './LinhaOpcoes';
 import { ListaOrigens } from './ListaOrigens';
 import { ModaisInicio } from './ModaisInicio';
@@ -36,7 +36,10 @@ export function TelaNovaCopia() {
   const unidadeOrigem = localOrigem.tipo === 'unidade' ? localOrigem.unidade : null;
   const mesmaUnidade = unidadeDestino !== null && unidadeDestino.raiz === unidadeOrigem?.raiz;
   const segundos = segundosEstimados(
-    vazaoEstimada(velocidades, unidadeOrigem, unidadeDestino),
+    vazaoSobLimite(
+      vazaoEstimada(velocidades, unidadeOrigem, unidadeDestino),
+      config.limiteVelocidade,
+    ),
     totalBytes,
     rascunho.modo === 'mover' && mesmaUnidade,
   );
