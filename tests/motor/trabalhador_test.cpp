@@ -237,7 +237,7 @@ TEST_F(Trabalhador, ReleituraAdiadaNaoEsperaAlemDoPrazo) {
     const auto itens = arquivos(8, 3000);
     std::uint64_t contados = 0;
     bool nomeado = false;
-    injecao::antes_de("escrever", "d/5", 1, [&] {
+    injecao::antes_de("ler", "o/5", 1, [&] {
         contados = progresso_->arquivos_copiados.load();
         nomeado = fs::exists(caminho("d/4"));
     });
