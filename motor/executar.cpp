@@ -473,8 +473,10 @@ Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> 
 }
 
 Resultado executar_lista(const std::vector<ParCopia>& pares, const Opcoes& opcoes,
-                         std::shared_ptr<Progresso> progresso, std::shared_ptr<Controle> controle) {
+                         std::shared_ptr<Progresso> progresso, std::shared_ptr<Controle> controle,
+                         Encontrados encontrados) {
     const auto inicio = Relogio::now();
+    const bool contar = encontrados == Encontrados::contar;
     Resultado resultado;
     std::vector<ItemCopia> itens;
     for (const auto& par : pares) {
@@ -493,10 +495,10 @@ Resultado executar_lista(const std::vector<ParCopia>& pares, const Opcoes& opcoe
         }
         // A failure here is the copy's to report, with the pair's destination.
         if (const Caminho pasta = pasta_pai(*destino); !pasta.empty()) (void)criar_pastas(pasta);
-        contar_encontrado(*progresso, info->tamanho);
+        if (contar) contar_encontrado(*progresso, info->tamanho);
         itens.push_back(item_de(std::move(*origem), std::move(*destino), *info));
     }
-    progresso->enumeracao_concluida.store(true);
+    if (contar) progresso->enumeracao_concluida.store(true);
 
     ContextoCopia contexto(opcoes, BLOCO_PADRAO, progresso, controle);
     ResultadoCompartilhado compartilhado;

@@ -182,6 +182,8 @@ struct Progresso {
     std::atomic<std::uint64_t> bytes_copiados{0};
     std::atomic<std::uint64_t> arquivos_pulados{0};
     std::atomic<std::uint64_t> erros{0};
+    // The sizes of the files that ended skipped or failed: work done that copied nothing.
+    std::atomic<std::uint64_t> bytes_sem_copia{0};
 
     std::mutex mutex_arquivo_atual;
     std::optional<ArquivoAtual> arquivo_atual;

@@ -238,6 +238,7 @@ void registrar_resultado(const ResultadoArquivo& desfecho, const ItemCopia& item
                 if (d.substituido) r.substituidos.push_back(item.destino);
             } else if constexpr (std::is_same_v<T, ra::Pulado>) {
                 progresso.arquivos_pulados += 1;
+                progresso.bytes_sem_copia += item.tamanho;
                 std::lock_guard trava(resultado.mutex);
                 resultado.resultado.pulados.push_back({item.origem, d.motivo});
             } else if constexpr (std::is_same_v<T, Conflito>) {
@@ -249,6 +250,7 @@ void registrar_resultado(const ResultadoArquivo& desfecho, const ItemCopia& item
                 resultado.resultado.conflitos.push_back(d);
             } else if constexpr (std::is_same_v<T, ra::Erro>) {
                 progresso.erros += 1;
+                progresso.bytes_sem_copia += item.tamanho;
                 std::lock_guard trava(resultado.mutex);
                 resultado.resultado.erros.push_back({item.origem, d.mensagem, item.destino});
             }

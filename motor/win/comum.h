@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "motor/win/win.h"
+#include "motor/tipos.h"
+#include "motor/win/erros.h"
+#include "motor/win/resposta.h"
 
 namespace motor {
 

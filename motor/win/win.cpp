@@ -35,6 +35,18 @@ Arquivo::~Arquivo() {
     fechar();
 }
 
+ListagemPasta::ListagemPasta(ListagemPasta&& outra) noexcept
+    : dir_(std::exchange(outra.dir_, nullptr)),
+      pasta_(std::move(outra.pasta_)),
+      erro_(std::move(outra.erro_)) {}
+
+ListagemPasta& ListagemPasta::operator=(ListagemPasta&& outra) noexcept {
+    std::swap(dir_, outra.dir_);
+    std::swap(pasta_, outra.pasta_);
+    std::swap(erro_, outra.erro_);
+    return *this;
+}
+
 Resposta<void> criar_pastas(const Caminho& caminho, std::uint32_t permissoes) {
     auto r = criar_pasta(caminho, permissoes);
     if (r) return {};

@@ -25,7 +25,8 @@ namespace velkora {
 inline constexpr std::chrono::milliseconds INTERVALO_PROGRESSO{100};
 
 // A run that conflict resolution started while the job ran; the job's thread
-// joins it at the job's end and adds its result.
+// joins it at the job's end and adds its result. Skipped conflicts need no
+// run: their result is ready and no thread is held.
 struct Extra {
     std::thread thread;
     std::future<motor::Resultado> resultado;

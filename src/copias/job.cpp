@@ -31,7 +31,7 @@ void juntar_extras(Copia& copia, motor::Resultado& resultado) {
             extra = std::move(copia.extras.back());
             copia.extras.pop_back();
         }
-        extra.thread.join();
+        if (extra.thread.joinable()) extra.thread.join();
         try {
             somar_resultado(resultado, extra.resultado.get());
         } catch (...) {

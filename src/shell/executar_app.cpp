@@ -164,6 +164,9 @@ void configurar_app(const App& app, std::shared_ptr<JanelaPrincipal> principal,
 
 void executar_app(int argc, char** argv) {
     const std::vector<std::string> argumentos(argv, argv + argc);
+    // Said by every start, the second included, whose sources go to the first.
+    for (const auto& aviso : avisos_linha_comando(argumentos))
+        std::cerr << "velkora-copy: " << aviso << std::endl;
     GMainLoop* laco = g_main_loop_new(nullptr, FALSE);
     auto app = std::make_shared<AplicacaoShell>(laco);
     auto principal = std::make_shared<JanelaPrincipal>();
@@ -239,11 +242,18 @@ void executar_app(int argc, char** argv) {
                    1);
         }
         app->registrar<integracao::AreaTransferencia>(std::make_shared<AreaTransferenciaGtk>());
-        host =
-            std::make_unique<HostJanela>(app, despachante, contexto, *configuracao, [integracao] {
-                return integracao->icone != nullptr && integracao->icone->alcancavel();
+        // Asked on the event loop, where the tray lives, from whichever thread asks.
+        auto bandeja_alcancavel = [integracao] {
+            bool alcancavel = false;
+            no_laco_e_aguardar([&] {
+                alcancavel = integracao->icone != nullptr && integracao->icone->alcancavel();
             });
+            return alcancavel;
+        };
+        host = std::make_unique<HostJanela>(app, despachante, contexto, *configuracao,
+                                            bandeja_alcancavel);
         principal->janela = host->janela();
+        principal->bandeja_alcancavel = bandeja_alcancavel;
         app->definir_destino([&host](const std::string& evento, const std::string& carga) {
             host->emitir(evento, carga);
         });

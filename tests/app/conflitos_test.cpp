@@ -70,7 +70,7 @@ TEST_F(Conflitos, ResolvidosDepoisDoFim) {
               "command resolver_conflitos missing required key destinos");
     EXPECT_EQ(recusa(resolver(99, "[]", "substituir")), "cópia não encontrada");
 
-    // A misspelt action drops the conflict like "pular"; nothing is copied.
+    // A misspelt action drops the conflict; nothing is copied.
     auto r = valor(resolver(id, lista({"a.txt"}), "Substituir"));
     EXPECT_EQ(destinos_de(r["conflitos"]), std::vector<std::string>{destino("b.txt")});
     EXPECT_EQ(r["arquivosCopiados"], 0);
@@ -144,6 +144,61 @@ TEST_F(Conflitos, DeUmaCopiaCanceladaFicamPendentes) {
     EXPECT_EQ(valor(comando(conflitos_pendentes, id_json(id))).size(), 2u);
     EXPECT_EQ(ler("d/o").at("a.txt"), "velho-aa");
     EXPECT_EQ(ler("d/o").at("b.txt"), "velho-bb");
+}
+
+// "Pular" keeps the old files and reports the conflicts as files that already
+// existed, whether the copy still ran or had ended.
+class PularConflitos : public Conflitos, public testing::WithParamInterface<bool> {};
+
+TEST_P(PularConflitos, ViramArquivosQueJaExistiam) {
+    const bool durante = GetParam();
+    existentes(durante ? std::vector<Entrada>{GRANDE} : std::vector<Entrada>{});
+    const auto id = iniciar(pedido(durante ? LENTO : ""));
+    vjson::Documento fim;
+    if (durante) {
+        progresso(id, [](const auto& d) { return d["conflitos"] == 2; });
+        EXPECT_EQ(valor(resolver(id, lista({"a.txt"}), "pular")), vjson::Documento(nullptr));
+        EXPECT_EQ(valor(resolver(id, "[]", "pular")), vjson::Documento(nullptr));
+        // Their sizes are work done, though nothing was copied.
+        const auto e = progresso(id, [](const auto& d) { return d["arquivosPulados"] == 2; });
+        EXPECT_EQ(e["conflitos"], 0);
+        EXPECT_EQ(e["bytesSemCopia"], 12);
+        EXPECT_EQ(recusa(comando(cancelar_copia, id_json(id))), "(aceito)");
+        fim = concluida(id);
+    } else {
+        concluida(id);
+        EXPECT_EQ(valor(resolver(id, lista({"a.txt"}), "pular"))["totalPulados"], 1);
+        fim = valor(resolver(id, "[]", "pular"));
+    }
+    EXPECT_EQ(fim["totalConflitos"], 0);
+    EXPECT_EQ(fim["totalPulados"], 2);
+    std::vector<std::string> pulados;
+    for (const auto& p : fim["pulados"]) {
+        EXPECT_EQ(p["motivo"], "jaExistia");
+        pulados.push_back(p["caminho"]);
+    }
+    std::sort(pulados.begin(), pulados.end());
+    EXPECT_EQ(pulados, (std::vector<std::string>{caminho("o/a.txt"), caminho("o/b.txt")}));
+    EXPECT_EQ(ler("d/o").at("a.txt"), "velho-aa");
+    EXPECT_EQ(ler("d/o").at("b.txt"), "velho-bb");
+}
+
+INSTANTIATE_TEST_SUITE_P(Momento, PularConflitos, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& momento) {
+                             return momento.param ? "Durante" : "DepoisDoFim";
+                         });
+
+TEST_F(Conflitos, ManterAmbosDuranteACopiaNaoEncontraDeNovo) {
+    existentes({GRANDE});
+    const auto id = iniciar(pedido(LENTO));
+    const auto antes = progresso(
+        id, [](const auto& d) { return d["conflitos"] == 2 && d["enumeracaoConcluida"] == true; });
+    EXPECT_EQ(valor(resolver(id, "[]", "manterAmbos")), vjson::Documento(nullptr));
+    const auto e = progresso(id, [](const auto& d) { return d["arquivosCopiados"] >= 2; });
+    EXPECT_EQ(e["arquivosEncontrados"], 3);
+    EXPECT_EQ(e["bytesEncontrados"], antes["bytesEncontrados"]);
+    EXPECT_EQ(recusa(comando(cancelar_copia, id_json(id))), "(aceito)");
+    concluida(id);
 }
 
 class Tentativas : public Conflitos {

@@ -142,6 +142,8 @@ TEST_F(Trabalhador, RegistraCadaDesfecho) {
     EXPECT_EQ(progresso_->arquivos_copiados.load(), 1u);
     EXPECT_EQ(progresso_->arquivos_pulados.load(), 1u);
     EXPECT_EQ(progresso_->erros.load(), 1u);
+    // The filtered and the vanished file's sizes; the conflict is not done yet.
+    EXPECT_EQ(progresso_->bytes_sem_copia.load(), 102u);
     ASSERT_EQ(progresso_->conflitos_pendentes.size(), 1u);
     EXPECT_EQ(progresso_->conflitos_pendentes[0].destino, conflito.destino);
 

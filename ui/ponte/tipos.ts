@@ -61,6 +61,8 @@ export interface EventoProgresso {
   arquivosCopiados: number;
   bytesCopiados: number;
   arquivosPulados: number;
+  // sizes of the files that ended skipped or failed
+  bytesSemCopia: number;
   conflitos: number;
   erros: number;
   velocidade: number | null;

@@ -617,18 +617,6 @@ struct Busca {
 
 }  // namespace
 
-ListagemPasta::ListagemPasta(ListagemPasta&& outra) noexcept
-    : dir_(std::exchange(outra.dir_, nullptr)),
-      pasta_(std::move(outra.pasta_)),
-      erro_(std::move(outra.erro_)) {}
-
-ListagemPasta& ListagemPasta::operator=(ListagemPasta&& outra) noexcept {
-    std::swap(dir_, outra.dir_);
-    std::swap(pasta_, outra.pasta_);
-    std::swap(erro_, outra.erro_);
-    return *this;
-}
-
 ListagemPasta::~ListagemPasta() {
     if (dir_ == nullptr) return;
     auto* busca = static_cast<Busca*>(dir_);
