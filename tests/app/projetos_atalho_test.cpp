@@ -91,7 +91,8 @@ TEST(TextoLancador, ExecSoComOProgramaEOId) {
               "Version=1.0\n"
               "Name=\\sa\\\\b\\n[x]\\r\\tc\n"
               "Comment=Executar o projeto  a\\\\b\\n[x]\\r\\tc no Velkora Copy\n"
-              "Exec=\"/opt/v k/\\\\\"\\\\$\\\\`\\\\\\\\%%/velkora\" --projeto p1\n"
+              R"(Exec=/bin/sh -c "exec \\"\\$0\\" \\"\\$@\\"" "/opt/v k/\\"\\$\\`\\\\%%/velkora")"
+              " --projeto p1\n"
               "Icon=com.quorvex.velkoracopy\n"
               "Terminal=false\n");
 }

@@ -148,6 +148,11 @@ const tabela: Tabela = {
     Espaço: 'Space',
     'não foi possível usar {atalho} (talvez outro programa já use)':
       "couldn't use {atalho} (another program may already use it)",
+    'não foi possível usar {atalho}: {motivo}': "couldn't use {atalho}: {motivo}",
+    'atalhos globais indisponíveis fora da janela do programa':
+      "global shortcuts aren't available outside the program's window",
+    'atalhos globais indisponíveis: só funcionam numa sessão X11':
+      'global shortcuts unavailable: they only work in an X11 session',
   },
   es: {
     'Sair do Velkora Copy?': '¿Salir de Velkora Copy?',
@@ -294,6 +299,11 @@ const tabela: Tabela = {
     Espaço: 'Espacio',
     'não foi possível usar {atalho} (talvez outro programa já use)':
       'no se pudo usar {atalho} (quizá otro programa ya lo use)',
+    'não foi possível usar {atalho}: {motivo}': 'no se pudo usar {atalho}: {motivo}',
+    'atalhos globais indisponíveis fora da janela do programa':
+      'los atajos globales no están disponibles fuera de la ventana del programa',
+    'atalhos globais indisponíveis: só funcionam numa sessão X11':
+      'atajos globales no disponibles: solo funcionan en una sesión X11',
   },
 };
 

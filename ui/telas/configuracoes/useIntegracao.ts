@@ -24,6 +24,23 @@ const ignorar = () => {};
 // Keeps the desktop integration in step with the settings, takes the sources handed over by the
 // file manager, the command line or a second start, answers the window and tray events and
 // registers the global shortcuts. Mounted once, for the page's life.
+// Where the shell can grab no shortcut at all it says why (over the loopback transport,
+// outside an X11 session); that reason is shown rather than a guess at another program.
+const SEM_ATALHOS = [
+  'atalhos globais indisponíveis fora da janela do programa',
+  'atalhos globais indisponíveis: só funcionam numa sessão X11',
+];
+
+function motivoAtalho(motivo: unknown, atalho: string): string {
+  if (typeof motivo === 'string' && SEM_ATALHOS.includes(motivo)) {
+    return traduzir('não foi possível usar {atalho}: {motivo}', {
+      atalho,
+      motivo: traduzir(motivo),
+    });
+  }
+  return traduzir('não foi possível usar {atalho} (talvez outro programa já use)', { atalho });
+}
+
 export function useIntegracao(): void {
   const { config } = useConfig();
   const copia = useCopia();
@@ -160,10 +177,8 @@ export function useIntegracao(): void {
           await atalhosGlobais.registrar(atalho, (estado) => {
             if (estado === 'Pressed') acoes.current.executar(acao as AcaoAtalho);
           });
-        } catch {
-          erros[acao] = traduzir('não foi possível usar {atalho} (talvez outro programa já use)', {
-            atalho: exibirAtalho(atalho),
-          });
+        } catch (motivo) {
+          erros[acao] = motivoAtalho(motivo, exibirAtalho(atalho));
         }
       }
       if (atual()) definirErrosAtalhos(erros);

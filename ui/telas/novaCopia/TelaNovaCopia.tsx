@@ -1,3 +1,4 @@
+import { useState } from 'react';
 import { useConfig } from '../../base/config';
 import { traduzir } from '../../base/idioma';
 import { localizarCaminho, useCopia, useEstado } from '../../estado';
@@ -5,6 +6,7 @@ import { useUnidades } from '../../estado/useUnidades';
 import { useVelocidades } from '../../estado/useVelocidades';
 import { Botao, Pagina, Segmentado } from '../../kit';
 import { dialogo } from '../../ponte/servicos';
+import { naJanela } from '../../ponte/transporte';
 import { CartaoDestino } from './CartaoDestino';
 import { CartaoOrigem } from './CartaoOrigem';
 import { segundosEstimados, vazaoEstimada, vazaoSobLimite } from './estimativa';
@@ -62,6 +64,10 @@ export function TelaNovaCopia() {
     irPara('unidades');
   };
 
+  // Outside the program's window there is no file dialog: it answers null at once, as a
+  // cancelled one does, and the page says why nothing opened.
+  const [semDialogo, definirSemDialogo] = useState(false);
+
   // A cancelled dialog answers null and changes nothing.
   const escolherOrigens = (pastas: boolean) => {
     dialogo
@@ -73,7 +79,10 @@ export function TelaNovaCopia() {
           : traduzir('Escolher arquivos para copiar'),
       })
       .then((escolha) => {
-        if (escolha === null) return;
+        if (escolha === null) {
+          if (!naJanela) definirSemDialogo(true);
+          return;
+        }
         return adicionarOrigens(Array.isArray(escolha) ? escolha : [escolha]);
       })
       .catch(() => {});
@@ -158,6 +167,9 @@ export function TelaNovaCopia() {
           aoRemover={copia.removerOrigem}
           aoEscolherPastas={() => escolherOrigens(true)}
           aoEscolherArquivos={() => escolherOrigens(false)}
+          aviso={
+            semDialogo ? traduzir('O diálogo de arquivos só abre na janela do programa.') : null
+          }
         />
       </Pagina>
       <ModaisInicio
