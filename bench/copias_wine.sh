@@ -19,13 +19,13 @@ for binario in "$motor_win" "$motor"; do
 done
 
 base=$(mktemp -d "${1:-/var/tmp}/velkora-bench-wine-XXXXXX")
-export WINEPREFIX="$base/prefixo" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=../scripts/wine_isolado.sh
+. "$raiz/scripts/wine_isolado.sh" "$base"
 encerrar() {
   wineserver -k 2>/dev/null || true
   rm -rf "$base"
 }
 trap encerrar EXIT
-mkdir -p "$WINEPREFIX"
 wineserver -p
 wineboot --init >/dev/null 2>&1
 

@@ -1,7 +1,8 @@
 // One copy from the program, as the window starts it: the program runs on its loopback
 // transport in a home of its own, gets the page's request with verification on, and the
 // copy is timed from the command to its `copia-concluida` event, plus the sync that puts it
-// on the drive. Prints "seconds peak-KiB".
+// on the drive. Prints "seconds KiB": the KiB are the program's peak resident size above its
+// size when idle, just before the copy is asked.
 //
 //   node bench/janela.mjs PROGRAM SOURCE DEST_FOLDER HOME_FOLDER [programa|pagina]
 //
@@ -67,14 +68,17 @@ async function escutar(app, nome) {
   return { chegou };
 }
 
-function picoKiB(pid) {
-  const linha = /VmHWM:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+// VmHWM: the peak resident size; VmRSS: the size now.
+function kibStatus(pid, campo) {
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  const linha = new RegExp(`${campo}:\\s+(\\d+)`).exec(status);
   return linha ? Number(linha[1]) : 0;
 }
 
 const app = await iniciarPrograma(resolve(programa), casa);
 try {
   const fim = await escutar(app, 'copia-concluida');
+  const ocioso = kibStatus(app.processo.pid, 'VmRSS');
   const inicio = performance.now();
   const resposta = await invocar(app, 'iniciar_copia', { pedido });
   if (!('ok' in resposta)) throw new Error(`iniciar_copia: ${resposta.erro}`);
@@ -85,7 +89,7 @@ try {
   if (arquivosCopiados !== arquivosVerificados || (erros?.length ?? 0) > 0) {
     console.error(`janela: ${arquivosCopiados} copied, ${arquivosVerificados} verified, ${erros?.length} errors`);
   }
-  console.log(`${segundos.toFixed(3)} ${picoKiB(app.processo.pid)}`);
+  console.log(`${segundos.toFixed(3)} ${kibStatus(app.processo.pid, 'VmHWM') - ocioso}`);
 } finally {
   await app.parar();
 }

@@ -1,6 +1,7 @@
 # Warnings in our own code only. They are errors in the project's own builds
-# (scripts/compilar.sh, and so the CI), not in a user's: another compiler's new
-# warnings, or its false positives, must not stop a build of a release.
+# (scripts/compilar.sh and scripts/compilar_windows.sh, and so the CI), not in a
+# user's: another compiler's new warnings, or its false positives, must not stop
+# a build of a release.
 option(VELKORA_AVISOS_COMO_ERROS "Treat warnings in the project's code as errors" OFF)
 
 function(velkora_avisos alvo)

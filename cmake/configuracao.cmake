@@ -68,7 +68,7 @@ file(READ ${CONFIG}/icons/128x128.png ICONE_HEX HEX)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," ICONE_CPP "${ICONE_HEX}")
 file(CONFIGURE OUTPUT ${GERADO}/configuracao_gerada.cpp CONTENT
 "// Generated from config/. Do not edit.
-#include \"lib/contexto.h\"
+#include \"embutido.h\"
 
 namespace velkora {
 

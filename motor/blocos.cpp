@@ -60,15 +60,33 @@ std::uint64_t tamanho_bloco_efetivo(std::optional<std::uint64_t> bloco, std::uin
     return arredondar(std::min(*bloco, BLOCO_MAXIMO));
 }
 
-std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool) {
-    std::unique_lock trava(pool.mutex);
-    pool.cv.wait(trava, [&] { return pool.em_uso < ARQUIVOS_NO_POOL; });
+PoolBuffers::PoolBuffers(std::uint64_t tamanho_bloco)
+    : bloco(tamanho_bloco),
+      capacidade(capacidade_pool(tamanho_bloco_efetivo(tamanho_bloco, BLOCO_PADRAO))) {}
+
+std::uint64_t capacidade_pool(std::uint64_t bloco) {
+    return std::max<std::uint64_t>(BUFFERS_POR_ARQUIVO + 1,
+                                   ORCAMENTO_BLOCOS / std::max<std::uint64_t>(bloco, 1));
+}
+
+std::size_t buffers_do_arquivo(std::uint64_t tamanho, std::uint64_t bloco) {
+    const std::uint64_t blocos = bloco == 0 ? 1 : (tamanho + bloco - 1) / bloco;
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(blocos, 1, BUFFERS_POR_ARQUIVO));
+}
+
+namespace {
+
+// Takes `quantos` buffers, which the pool has free or may still make, with its
+// lock held, and counts the file's turn. Throws ErroFatal when the heap cannot
+// supply one, with what was taken back in the pool.
+std::vector<BufferAlinhado> tirar(PoolBuffers& pool, std::size_t quantos) {
     std::vector<BufferAlinhado> buffers;
     try {
-        buffers.reserve(BUFFERS_POR_ARQUIVO);
-        while (buffers.size() < BUFFERS_POR_ARQUIVO) {
+        buffers.reserve(quantos);
+        while (buffers.size() < quantos) {
             if (pool.livres.empty()) {
                 buffers.emplace_back(tamanho_bloco_efetivo(pool.bloco, BLOCO_PADRAO));
+                ++pool.feitos;
             } else {
                 buffers.push_back(std::move(pool.livres.back()));
                 pool.livres.pop_back();
@@ -83,6 +101,45 @@ std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool) {
     return buffers;
 }
 
+bool cabem(const PoolBuffers& pool, std::size_t quantos) {
+    return pool.em_uso < ARQUIVOS_NO_POOL &&
+           pool.livres.size() + (pool.capacidade - pool.feitos) >= quantos;
+}
+
+}  // namespace
+
+std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool, std::size_t quantos) {
+    quantos = std::clamp<std::size_t>(quantos, 1, BUFFERS_POR_ARQUIVO);
+    std::unique_lock trava(pool.mutex);
+    const std::uint64_t senha = pool.proxima_senha++;
+    const auto vez = [&] { return senha == pool.senha_atendida && cabem(pool, quantos); };
+    if (!vez()) {
+        ++pool.esperando;
+        pool.cv.wait(trava, vez);
+        --pool.esperando;
+    }
+    // The turn passes on whatever happens, and the next one may be served by
+    // what is left.
+    ++pool.senha_atendida;
+    struct Passar {
+        PoolBuffers& pool;
+        std::unique_lock<std::mutex>& trava;
+        ~Passar() {
+            trava.unlock();
+            pool.cv.notify_all();
+        }
+    } passar{pool, trava};
+    return tirar(pool, quantos);
+}
+
+std::vector<BufferAlinhado> tentar_tomar_buffers(PoolBuffers& pool, std::size_t quantos) {
+    quantos = std::clamp<std::size_t>(quantos, 1, BUFFERS_POR_ARQUIVO);
+    std::lock_guard trava(pool.mutex);
+    // With no turn drawn and not served, taking now passes over nobody.
+    if (pool.senha_atendida != pool.proxima_senha || !cabem(pool, quantos)) return {};
+    return tirar(pool, quantos);
+}
+
 void devolver_buffers(PoolBuffers& pool, std::vector<BufferAlinhado> buffers) {
     {
         std::lock_guard trava(pool.mutex);
@@ -90,7 +147,7 @@ void devolver_buffers(PoolBuffers& pool, std::vector<BufferAlinhado> buffers) {
             pool.livres.push_back(std::move(b));
         --pool.em_uso;
     }
-    pool.cv.notify_one();
+    pool.cv.notify_all();
 }
 
 std::variant<LeituraConcluida, std::string> ler_blocos(
@@ -136,8 +193,11 @@ std::variant<LeituraConcluida, std::string> ler_blocos(
 Resposta<void> concluir_escrita(EscritaAdiada& adiada, Arquivo& destino, PoolBuffers& pool) {
     auto r = adiada.escrita.concluir();
     if (r) destino.iniciar_gravacao(adiada.inicio, adiada.bytes);
-    std::lock_guard trava(pool.mutex);
-    pool.livres.push_back(std::move(adiada.buffer));
+    {
+        std::lock_guard trava(pool.mutex);
+        pool.livres.push_back(std::move(adiada.buffer));
+    }
+    pool.cv.notify_all();
     return r;
 }
 

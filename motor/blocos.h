@@ -25,6 +25,12 @@ inline constexpr std::uint64_t BLOCO_PADRAO = std::uint64_t{4} << 20;
 inline constexpr std::uint64_t BLOCO_MAXIMO = std::uint64_t{64} << 20;
 inline constexpr std::size_t BUFFERS_POR_ARQUIVO = 3;
 inline constexpr std::uint64_t ARQUIVOS_NO_POOL = 4;
+// The bytes a run's block buffers may take together, whatever its workers,
+// so that a run stays within about 64 MiB beside its workers' own buffers. A
+// block so large that four exceed it gets four: the three one file needs and
+// one more, which a worker may hold in a last block still writing while it
+// waits for another file's (a repetition after a mismatch).
+inline constexpr std::uint64_t ORCAMENTO_BLOCOS = std::uint64_t{32} << 20;
 
 // A failure that ends the whole run, not one file.
 struct ErroFatal : std::runtime_error {
@@ -37,12 +43,25 @@ inline constexpr const char* MENSAGEM_SEM_MEMORIA = "sem memória para o buffer 
 // one read and one write and twelve of them fit in memory.
 std::uint64_t tamanho_bloco_efetivo(std::optional<std::uint64_t> bloco, std::uint64_t padrao);
 
-// Waits for a turn (at most ARQUIVOS_NO_POOL files hold buffers at once) and
-// takes the file's BUFFERS_POR_ARQUIVO buffers, reusing the pool's free ones.
+// How many buffers of `bloco` bytes the budget holds: at least BUFFERS_POR_ARQUIVO + 1.
+std::uint64_t capacidade_pool(std::uint64_t bloco);
+
+// The buffers a file of `tamanho` bytes takes: one a block, at most
+// BUFFERS_POR_ARQUIVO (a file of one block is read in one go and needs no
+// second one).
+std::size_t buffers_do_arquivo(std::uint64_t tamanho, std::uint64_t bloco);
+
+// Waits for a turn (at most ARQUIVOS_NO_POOL files hold buffers at once, and
+// turns go in the order asked) until `quantos` buffers are free or can still
+// be made within the pool's capacity, and takes them, reusing free ones.
 // Throws ErroFatal when the heap cannot supply one; the turn is then not held.
-std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool);
+std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool,
+                                          std::size_t quantos = BUFFERS_POR_ARQUIVO);
 // Gives back what the file took and frees its turn for a waiting file.
 void devolver_buffers(PoolBuffers& pool, std::vector<BufferAlinhado> buffers);
+// tomar_buffers only when it would not wait: nothing when no turn is free now,
+// too few buffers are, or another file waits. Given back with devolver_buffers.
+std::vector<BufferAlinhado> tentar_tomar_buffers(PoolBuffers& pool, std::size_t quantos);
 
 // The last block of a copy with its write still in flight, from its buffer.
 struct EscritaAdiada {
@@ -52,7 +71,8 @@ struct EscritaAdiada {
     std::size_t bytes = 0;
 };
 // Waits for the write and answers it; once written, the block heads for the
-// drive as the others did. The buffer goes back to the pool either way.
+// drive as the others did. The buffer goes back to the pool either way, for
+// any file waiting for one.
 Resposta<void> concluir_escrita(EscritaAdiada& adiada, Arquivo& destino, PoolBuffers& pool);
 
 namespace blocos {

@@ -19,14 +19,26 @@
 
 namespace motor {
 
-// Block buffers of the pipelined copy, kept for the run's next files.
+// Block buffers of the pipelined copy, kept for the run's next files. Their
+// number is fixed by the run's memory budget (capacidade_pool, blocos.h): a
+// file that finds too few free waits for them instead of more being made.
 struct PoolBuffers {
-    explicit PoolBuffers(std::uint64_t tamanho_bloco) : bloco(tamanho_bloco) {}
+    explicit PoolBuffers(std::uint64_t tamanho_bloco);
     std::uint64_t bloco;
+    std::uint64_t capacidade;
     std::mutex mutex;
     std::condition_variable cv;
     std::vector<BufferAlinhado> livres;
+    // Buffers made so far, free or not: never more than `capacidade`.
+    std::uint64_t feitos = 0;
     std::uint64_t em_uso = 0;
+    // Turns in the order asked, so that a file wanting three buffers is not
+    // passed over by files wanting one.
+    std::uint64_t proxima_senha = 0;
+    std::uint64_t senha_atendida = 0;
+    // Files waiting for buffers; read without the mutex by workers holding
+    // some outside any file (last blocks still writing), to give them back.
+    std::atomic<std::uint64_t> esperando{0};
 };
 
 // The run's speed limit, all workers together.

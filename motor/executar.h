@@ -25,10 +25,17 @@ inline constexpr std::string_view MENSAGEM_DESTINO_NA_ORIGEM = "o destino está 
 Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> progresso,
                           std::shared_ptr<Controle> controle);
 
+// Whether a list's files are new to the progress it is given, or already among
+// the found ones (a conflict resolution run on its job's own progress).
+enum class Encontrados : std::uint8_t { contar, ja_contados };
+
 // Each pair's destination is a full file path; a folder of it that is missing
 // is created, so a retry or a conflict copy still lands where it was meant to.
+// Files already counted are not found again, nor is the enumeration of the
+// progress they share declared finished.
 Resultado executar_lista(const std::vector<ParCopia>& pares, const Opcoes& opcoes,
-                         std::shared_ptr<Progresso> progresso, std::shared_ptr<Controle> controle);
+                         std::shared_ptr<Progresso> progresso, std::shared_ptr<Controle> controle,
+                         Encontrados encontrados = Encontrados::contar);
 
 // Deletes every temporary file the run still has in its set, ignoring failures;
 // one that another copy has locked (its name was taken by then) stays.

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -19,7 +20,28 @@ using Caminho = std::string;
 // 100-ns intervals since 1601-01-01 UTC.
 using FileTime = std::uint64_t;
 
+// A name of an enum's value as requests, the command line and the page spell it.
+template <class E>
+struct NomeValor {
+    std::string_view nome;
+    E valor;
+};
+
+template <class E, std::size_t N>
+constexpr std::optional<E> valor_do_nome(const NomeValor<E> (&tabela)[N], std::string_view nome) {
+    for (const auto& entrada : tabela) {
+        if (entrada.nome == nome) return entrada.valor;
+    }
+    return std::nullopt;
+}
+
 enum class Modo : std::uint8_t { copiar = 0, mover = 1, sincronizar = 2 };
+
+inline constexpr NomeValor<Modo> NOMES_MODO[] = {
+    {"copiar", Modo::copiar},
+    {"mover", Modo::mover},
+    {"sincronizar", Modo::sincronizar},
+};
 
 enum class SeJaExistir : std::uint8_t {
     perguntar = 0,
@@ -29,7 +51,22 @@ enum class SeJaExistir : std::uint8_t {
     manterAmbos = 4,
 };
 
+inline constexpr NomeValor<SeJaExistir> NOMES_SE_JA_EXISTIR[] = {
+    {"perguntar", SeJaExistir::perguntar},
+    {"substituir", SeJaExistir::substituir},
+    {"substituirSeMaisNovo", SeJaExistir::substituirSeMaisNovo},
+    {"pular", SeJaExistir::pular},
+    {"manterAmbos", SeJaExistir::manterAmbos},
+};
+
 enum class Algoritmo : std::uint8_t { xxh3 = 0, blake3 = 1, sha256 = 2, SEM_VERIFICACAO = 255 };
+
+inline constexpr NomeValor<Algoritmo> NOMES_ALGORITMO[] = {
+    {"xxh3", Algoritmo::xxh3},
+    {"blake3", Algoritmo::blake3},
+    {"sha256", Algoritmo::sha256},
+    {"nenhum", Algoritmo::SEM_VERIFICACAO},
+};
 
 enum class MotivoPulo : std::uint8_t { identico = 0, jaExistia = 1, filtro = 2 };
 
@@ -87,6 +124,9 @@ struct ItemCopia {
     FileTime escrita = 0;
     std::uint32_t atributos = 0;
     bool destino_novo = false;
+    // Reached through a followed link to a folder: what lies there is not the
+    // origin's, and a move copies it and leaves it in place.
+    bool por_link = false;
 };
 
 struct PastaPendente {
@@ -95,6 +135,7 @@ struct PastaPendente {
     std::string relativo;
     std::uint64_t profundidade = 0;
     bool destino_novo = false;
+    bool por_link = false;
 };
 
 struct RegistroPasta {
@@ -106,6 +147,8 @@ struct RegistroPasta {
     std::uint64_t profundidade = 0;
     std::uint32_t atributos = 0;
     bool criada = false;
+    // The source folder's permission bits.
+    std::uint32_t modo = 0777;
 };
 
 struct ItemPulado {
@@ -145,6 +188,8 @@ struct Progresso {
     std::atomic<std::uint64_t> bytes_copiados{0};
     std::atomic<std::uint64_t> arquivos_pulados{0};
     std::atomic<std::uint64_t> erros{0};
+    // The sizes of the files that ended skipped or failed: work done that copied nothing.
+    std::atomic<std::uint64_t> bytes_sem_copia{0};
 
     std::mutex mutex_arquivo_atual;
     std::optional<ArquivoAtual> arquivo_atual;

@@ -194,6 +194,13 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
                 mostrar_arquivo_atual(progresso, item);
             }
 
+            // Last blocks still writing hold pool buffers: they go back before
+            // this worker asks the pool for more, so that it never waits for
+            // its own, and as soon as another file waits for some.
+            if ((antiga.em_escrita > 0 || nova.em_escrita > 0) &&
+                (item.tamanho > LIMITE_ARQUIVO_PEQUENO || contexto.pool.esperando > 0)) {
+                concluir_todas();
+            }
             auto iniciada = iniciar_copia(item, contexto, buffer);
             if (auto* desfecho = std::get_if<ResultadoArquivo>(&iniciada)) {
                 registrar(item, std::move(*desfecho));
@@ -231,6 +238,7 @@ void registrar_resultado(const ResultadoArquivo& desfecho, const ItemCopia& item
                 if (d.substituido) r.substituidos.push_back(item.destino);
             } else if constexpr (std::is_same_v<T, ra::Pulado>) {
                 progresso.arquivos_pulados += 1;
+                progresso.bytes_sem_copia += item.tamanho;
                 std::lock_guard trava(resultado.mutex);
                 resultado.resultado.pulados.push_back({item.origem, d.motivo});
             } else if constexpr (std::is_same_v<T, Conflito>) {
@@ -242,6 +250,7 @@ void registrar_resultado(const ResultadoArquivo& desfecho, const ItemCopia& item
                 resultado.resultado.conflitos.push_back(d);
             } else if constexpr (std::is_same_v<T, ra::Erro>) {
                 progresso.erros += 1;
+                progresso.bytes_sem_copia += item.tamanho;
                 std::lock_guard trava(resultado.mutex);
                 resultado.resultado.erros.push_back({item.origem, d.mensagem, item.destino});
             }

@@ -1,7 +1,10 @@
 #include "motor/verificacao.h"
 
+#include <limits>
 #include <stdexcept>
+#include <thread>
 
+#include "motor/blocos.h"
 #include "motor/verificador.h"
 #include "motor/win/erros.h"
 
@@ -49,6 +52,57 @@ Resposta<void, std::string> reler(Arquivo& arquivo, Algoritmo algoritmo, bool se
     return {};
 }
 
+// reler in blocks of `buffers`: a reader thread fills the empty ones with the
+// next bytes of `arquivo` while this thread hashes the filled ones in order.
+// All of `buffers` are back in it when this returns.
+Resposta<void, std::string> reler_em_blocos(Arquivo& arquivo, Algoritmo algoritmo, bool sem_cache,
+                                            bool discreto, std::vector<BufferAlinhado>& buffers,
+                                            const std::vector<std::uint8_t>& digest_origem) {
+    auto [envio_livres, livres] = criar_canal<BufferAlinhado>(buffers.size());
+    auto [envio_cheios, cheios] = criar_canal<BlocoLido>(buffers.size());
+    for (auto& b : buffers)
+        envio_livres.enviar(std::move(b));
+    buffers.clear();
+    std::optional<std::variant<LeituraConcluida, std::string>> leitura;
+    Verificador verificador = criar_verificador(algoritmo);
+    {
+        // Whatever the end, the reader is stopped and waited for before its
+        // buffers are taken back.
+        std::thread leitor;
+        struct Fim {
+            Emissor<BufferAlinhado>& livres;
+            std::thread& leitor;
+            ~Fim() {
+                livres.fechar();
+                if (leitor.joinable()) leitor.join();
+            }
+        } fim{envio_livres, leitor};
+        leitor = std::thread([&, receptor = livres, emissor = std::move(envio_cheios)]() mutable {
+            try {
+                // The whole file, whatever its size: a short read ends it.
+                leitura = ler_blocos(arquivo, std::move(receptor), std::move(emissor),
+                                     std::numeric_limits<std::uint64_t>::max(),
+                                     Algoritmo::SEM_VERIFICACAO, discreto, std::nullopt);
+            } catch (...) {
+                leitura.reset();
+            }
+        });
+        while (auto bloco = cheios.receber()) {
+            atualizar_verificador(verificador, bloco->buffer.dados(), bloco->bytes);
+            envio_livres.enviar(std::move(bloco->buffer));
+        }
+    }
+    while (auto b = livres.tentar_receber())
+        buffers.push_back(std::move(*b));
+    if (!leitura) return "verificação: " + std::string(MENSAGEM_FALHA_LEITURA);
+    if (auto* erro = std::get_if<std::string>(&*leitura)) return "verificação: " + *erro;
+    if (sem_cache) arquivo.descartar_cache(0, std::get<LeituraConcluida>(*leitura).total);
+    if (finalizar_verificador(std::move(verificador)) != digest_origem) {
+        return std::string(MENSAGEM_DIVERGENCIA);
+    }
+    return {};
+}
+
 }  // namespace
 
 Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo algoritmo,
@@ -64,10 +118,20 @@ Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo 
 Resposta<void, std::string> verificar_destino(const Arquivo& copia, Algoritmo algoritmo,
                                               bool reler_do_disco, bool sem_cache,
                                               BufferAlinhado& buffer,
-                                              const std::vector<std::uint8_t>& digest_origem) {
+                                              const std::vector<std::uint8_t>& digest_origem,
+                                              PoolBuffers* pool, bool discreto) {
     exigir_buffer(buffer);
     auto arquivo = copia.reabrir(abertura_releitura(reler_do_disco));
     if (!arquivo) return falha_verificacao(arquivo.erro());
+    // Never waited for: the worker may hold pool buffers of its own meanwhile.
+    if (auto blocos = pool && reler_do_disco ? tentar_tomar_buffers(*pool, BUFFERS_POR_ARQUIVO)
+                                             : std::vector<BufferAlinhado>{};
+        !blocos.empty()) {
+        auto r = reler_em_blocos(*arquivo, algoritmo, sem_cache && !arquivo->sem_cache(), discreto,
+                                 blocos, digest_origem);
+        devolver_buffers(*pool, std::move(blocos));
+        return r;
+    }
     return reler(*arquivo, algoritmo, sem_cache, buffer, digest_origem);
 }
 

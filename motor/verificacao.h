@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "motor/buffer_alinhado.h"
+#include "motor/contexto.h"
 #include "motor/tipos.h"
 #include "motor/win/win.h"
 
@@ -33,11 +34,17 @@ Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo 
                                               const std::vector<std::uint8_t>& digest_origem);
 
 // The same for the file `copia` has open, opened again through it: a file
-// without a name yet is reached only so.
+// without a name yet is reached only so. `pool`, for a large file re-read
+// from the drive: when it has buffers free at once, the file is read in
+// blocks of its size, a reader thread keeping the next blocks' reads in
+// flight while this thread hashes the one in hand, so that the drive is not
+// left idle by the hash nor by reads of 1 MiB one at a time. `discreto`: that
+// thread runs in background mode.
 Resposta<void, std::string> verificar_destino(const Arquivo& copia, Algoritmo algoritmo,
                                               bool reler_do_disco, bool sem_cache,
                                               BufferAlinhado& buffer,
-                                              const std::vector<std::uint8_t>& digest_origem);
+                                              const std::vector<std::uint8_t>& digest_origem,
+                                              PoolBuffers* pool = nullptr, bool discreto = false);
 
 // One file of verificar_em_lote: the copy `copia` has open, of `tamanho`
 // bytes as copied, and its source's digest.

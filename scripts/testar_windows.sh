@@ -6,7 +6,8 @@ set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 
 prefixo=$(mktemp -d /tmp/velkora-wine-XXXXXX)
-export WINEPREFIX="$prefixo/prefixo" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=wine_isolado.sh
+. "$raiz/scripts/wine_isolado.sh" "$prefixo"
 encerrar() {
   wineserver -k 2>/dev/null || true
   rm -rf "$prefixo"
@@ -14,7 +15,6 @@ encerrar() {
 trap encerrar EXIT
 
 inicio=$SECONDS
-mkdir -p "$WINEPREFIX"
 wineserver -p
 wineboot --init >/dev/null 2>&1
 cd "$raiz/build-win"

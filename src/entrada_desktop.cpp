@@ -40,4 +40,9 @@ std::string argumento_exec(std::string_view argumento) {
     return valor_texto(citado);
 }
 
+std::string programa_exec(std::string_view exe) {
+    if (exe.find('%') == std::string_view::npos) return argumento_exec(exe);
+    return "/bin/sh -c " + argumento_exec("exec \"$0\" \"$@\"") + " " + argumento_exec(exe);
+}
+
 }  // namespace velkora

@@ -17,4 +17,10 @@ std::string valor_texto(std::string_view texto);
 // on top of that.
 std::string argumento_exec(std::string_view argumento);
 
+// The program part of an Exec that starts `exe`: its quoted path. GLib takes
+// the program's path before undoing the "%%" of a literal "%" and refuses an
+// entry whose program it cannot find, so a path holding "%" is started through
+// /bin/sh, whose own path has none, with the path as an argument.
+std::string programa_exec(std::string_view exe);
+
 }  // namespace velkora

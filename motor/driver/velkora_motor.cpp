@@ -58,30 +58,7 @@ struct ErroArgumentos {
     std::string mensagem;
 };
 
-template <class E>
-struct NomeValor {
-    std::string_view nome;
-    E valor;
-};
-
-constexpr NomeValor<motor::Modo> MODOS[] = {
-    {"copiar", motor::Modo::copiar},
-    {"mover", motor::Modo::mover},
-    {"sincronizar", motor::Modo::sincronizar},
-};
-constexpr NomeValor<motor::SeJaExistir> POLITICAS[] = {
-    {"perguntar", motor::SeJaExistir::perguntar},
-    {"substituir", motor::SeJaExistir::substituir},
-    {"substituirSeMaisNovo", motor::SeJaExistir::substituirSeMaisNovo},
-    {"pular", motor::SeJaExistir::pular},
-    {"manterAmbos", motor::SeJaExistir::manterAmbos},
-};
-constexpr NomeValor<motor::Algoritmo> ALGORITMOS[] = {
-    {"xxh3", motor::Algoritmo::xxh3},
-    {"blake3", motor::Algoritmo::blake3},
-    {"sha256", motor::Algoritmo::sha256},
-    {"nenhum", motor::Algoritmo::SEM_VERIFICACAO},
-};
+using motor::NomeValor;
 
 constexpr NomeValor<bool Opcoes::*> CHAVES[] = {
     {"--manter-datas", &Opcoes::manterDatas},
@@ -103,9 +80,7 @@ constexpr NomeValor<std::optional<std::uint64_t> Opcoes::*> NUMEROS[] = {
 
 template <class E, std::size_t N>
 E escolher(const NomeValor<E> (&tabela)[N], std::string_view opcao, std::string_view texto) {
-    for (const auto& [nome, valor] : tabela) {
-        if (nome == texto) return valor;
-    }
+    if (const auto valor = motor::valor_do_nome(tabela, texto)) return *valor;
     std::string validos;
     for (const auto& entrada : tabela) {
         if (!validos.empty()) validos += ", ";
@@ -169,11 +144,11 @@ Argumentos ler_argumentos(const std::vector<std::string>& argv) {
         }
         if (achou) continue;
         if (arg == "--modo") {
-            o.modo = escolher(MODOS, arg, valor);
+            o.modo = escolher(motor::NOMES_MODO, arg, valor);
         } else if (arg == "--se-ja-existir") {
-            o.seJaExistir = escolher(POLITICAS, arg, valor);
+            o.seJaExistir = escolher(motor::NOMES_SE_JA_EXISTIR, arg, valor);
         } else if (arg == "--algoritmo") {
-            o.algoritmo = escolher(ALGORITMOS, arg, valor);
+            o.algoritmo = escolher(motor::NOMES_ALGORITMO, arg, valor);
         } else if (arg == "--ignorar") {
             o.ignorarPadroes.emplace_back(valor);
         } else if (arg == "--pares") {

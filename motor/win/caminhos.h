@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "motor/tipos.h"
-#include "motor/win/win.h"
+#include "motor/win/erros.h"
+#include "motor/win/resposta.h"
 
 namespace motor {
 

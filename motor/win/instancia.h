@@ -2,8 +2,10 @@
 // holds for its lifetime, and a channel on which later starts hand it a
 // message and wait for its answer, both named from the program's identifier.
 // Linux: an flock on "<id>.lock" and a Unix-domain socket "<id>.sock" in
-// $XDG_RUNTIME_DIR (or a private per-user folder under /tmp). Windows: a named
-// pipe of the user's session, whose first instance is its owner.
+// $XDG_RUNTIME_DIR (or, without it, a private per-user folder in the temporary
+// folder, and when another user has taken that name, one in the user's cache
+// folder). Windows: a named pipe of the user's session, whose first instance is
+// its owner.
 #pragma once
 
 #include <cstddef>

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace motor {
 
@@ -13,11 +14,6 @@ class Sha256 {
   public:
     // Throws std::runtime_error when the system cannot make the state.
     Sha256();
-    Sha256(Sha256&& outro) noexcept;
-    Sha256& operator=(Sha256&& outro) noexcept;
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
-    ~Sha256();
 
     // Throws std::runtime_error on a failure of the library.
     void atualizar(const std::uint8_t* dados, std::size_t n);
@@ -25,7 +21,11 @@ class Sha256 {
     std::array<std::uint8_t, 32> finalizar();
 
   private:
-    void* estado_ = nullptr;
+    // The library's state, freed as each platform frees it.
+    struct Liberar {
+        void operator()(void* estado) const noexcept;
+    };
+    std::unique_ptr<void, Liberar> estado_;
 };
 
 }  // namespace motor

@@ -49,6 +49,9 @@ struct Informacao {
     FileTime criacao = 0;  // 0 where the file system keeps no birth time
     FileTime acesso = 0;
     FileTime escrita = 0;
+    // The last change of the file's content or metadata, which no call can
+    // set back (ctime; ChangeTime); 0 where the system does not say.
+    FileTime alteracao = 0;
     // Permission bits, setuid/setgid/sticky included (07777); on Windows 0666
     // or, for a read-only file, 0444 (0777/0555 for a folder).
     std::uint32_t modo = 0;
@@ -130,17 +133,16 @@ struct Abertura {
 class Permissoes {
   public:
     Permissoes();
-    Permissoes(Permissoes&&) noexcept;
-    Permissoes& operator=(Permissoes&&) noexcept;
-    Permissoes(const Permissoes&) = delete;
-    Permissoes& operator=(const Permissoes&) = delete;
-    ~Permissoes();
 
+    // The platform's record, and its deletion.
     struct Dados;
+    struct Liberar {
+        void operator()(Dados* dados) const noexcept;
+    };
 
   private:
     friend class Arquivo;
-    std::unique_ptr<Dados> dados_;
+    std::unique_ptr<Dados, Liberar> dados_;
 };
 
 class Arquivo;
@@ -367,6 +369,10 @@ class Arquivo {
     Resposta<void> tirar_sem_cache();
     // pread until `n` bytes are in or the file ends, with no injected fault.
     Resposta<std::size_t> ler_a_partir(std::uint64_t posicao, std::uint8_t* dados, std::size_t n);
+    // One read (pread at `posicao`, or read at the file position), through the
+    // cache where O_DIRECT refuses it.
+    Resposta<std::size_t> ler_uma_vez(std::uint8_t* dados, std::size_t n,
+                                      std::optional<std::uint64_t> posicao);
     // escrever_tudo with no injected fault.
     Resposta<void> escrever_daqui(const std::uint8_t* dados, std::size_t n);
 

@@ -82,18 +82,6 @@ motor::Resposta<void, std::string> desempacotar(const std::string& pacote,
 
 }  // namespace
 
-std::optional<std::string> raiz_do_programa(const std::string& programa) {
-    const std::string versao = motor::pasta_pai(programa);
-    const std::string versoes = motor::pasta_pai(versao);
-    if (motor::nome_final(versoes) != "versoes") return std::nullopt;
-    const std::string raiz = motor::pasta_pai(versoes);
-    const std::string atual = motor::juntar(raiz, "atual");
-    const auto link = motor::ler_informacao(atual, motor::Links::nao_seguir);
-    if (!link || link->tipo != motor::TipoEntrada::link) return std::nullopt;
-    if (!mesmo(atual, versao)) return std::nullopt;
-    return raiz;
-}
-
 motor::Resposta<void, std::string> verificar_escrita(const std::string& raiz) {
     const std::string prova = raiz + "/.velkora-escrita-" + std::to_string(motor::id_processo());
     auto arquivo = motor::Arquivo::abrir(

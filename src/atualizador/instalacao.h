@@ -5,7 +5,6 @@
 // a half-unpacked folder.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "motor/win/win.h"
@@ -18,10 +17,6 @@ inline constexpr const char* NOME_PROGRAMA = "velkora-copy";
 struct ProgramaNovo {
     std::string caminho;
 };
-
-// The root of the running program, when `programa` (its resolved path) lies in
-// `<raiz>/versoes/<versão>/` and `<raiz>/atual` leads there; nothing otherwise.
-std::optional<std::string> raiz_do_programa(const std::string& programa);
 
 // Refused with a text naming the folder when a file cannot be created there.
 motor::Resposta<void, std::string> verificar_escrita(const std::string& raiz);

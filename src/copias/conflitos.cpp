@@ -1,6 +1,7 @@
 #include "copias/conflitos.h"
 
 #include <algorithm>
+#include <future>
 #include <set>
 #include <string>
 
@@ -58,6 +59,21 @@ vjson::Documento relatorio_atualizado(std::uint64_t id, Copia& copia,
     return montar_relatorio(id, resultado);
 }
 
+// Conflicts answered "skip" end as files that already existed, with no run.
+motor::Resultado pulados(const std::vector<motor::Conflito>& conflitos) {
+    motor::Resultado resultado;
+    for (const auto& conflito : conflitos)
+        resultado.pulados.push_back({conflito.origem, motor::MotivoPulo::jaExistia});
+    return resultado;
+}
+
+void contar_pulados(motor::Progresso& progresso, const std::vector<motor::Conflito>& conflitos) {
+    for (const auto& conflito : conflitos) {
+        progresso.arquivos_pulados += 1;
+        progresso.bytes_sem_copia += conflito.tamanho_origem;
+    }
+}
+
 }  // namespace
 
 std::vector<motor::Conflito> conflitos_nao_resolvidos(const std::vector<motor::Conflito>& dados,
@@ -108,6 +124,7 @@ Resposta resolver_conflitos(const App& app, Copias& copias, const vjson::Valor& 
 
     auto escolhidos = escolher(*copia->progresso, destinos);
     const auto politica = interpretar_se_ja_existir(acao);
+    const bool pula = politica == motor::SeJaExistir::pular && !escolhidos.empty();
     const bool copia_algo = politica != motor::SeJaExistir::perguntar &&
                             politica != motor::SeJaExistir::pular && !escolhidos.empty();
 
@@ -123,11 +140,18 @@ Resposta resolver_conflitos(const App& app, Copias& copias, const vjson::Valor& 
         // closes the list with: a run added now is one the job still joins.
         std::lock_guard trava(copia->mutex_extras);
         if (!copia->extras_fechados) {
+            if (pula) {
+                contar_pulados(*copia->progresso, escolhidos);
+                std::promise<motor::Resultado> pronto;
+                pronto.set_value(pulados(escolhidos));
+                copia->extras.push_back({std::thread(), pronto.get_future()});
+            }
             if (!copia_algo) return nulo();
             std::packaged_task<motor::Resultado()> corrida([copia, pares, opcoes, escolhidos] {
                 try {
                     auto parcial =
-                        motor::executar_lista(pares, opcoes, copia->progresso, copia->controle);
+                        motor::executar_lista(pares, opcoes, copia->progresso, copia->controle,
+                                              motor::Encontrados::ja_contados);
                     devolver(*copia->progresso, conflitos_nao_resolvidos(escolhidos, parcial));
                     return parcial;
                 } catch (...) {
@@ -147,6 +171,7 @@ Resposta resolver_conflitos(const App& app, Copias& copias, const vjson::Valor& 
         }
     }
 
+    if (pula) return relatorio_atualizado(id, *copia, pulados(escolhidos), escolhidos);
     if (!copia_algo) return relatorio_atualizado(id, *copia, std::nullopt, {});
     auto tarefa = app->pool().executar([copia, pares, opcoes] {
         return motor::executar_lista(pares, opcoes, std::make_shared<motor::Progresso>(),

@@ -25,7 +25,8 @@ namespace velkora {
 inline constexpr std::chrono::milliseconds INTERVALO_PROGRESSO{100};
 
 // A run that conflict resolution started while the job ran; the job's thread
-// joins it at the job's end and adds its result.
+// joins it at the job's end and adds its result. Skipped conflicts need no
+// run: their result is ready and no thread is held.
 struct Extra {
     std::thread thread;
     std::future<motor::Resultado> resultado;
@@ -33,6 +34,10 @@ struct Extra {
 
 struct Copia {
     motor::Opcoes opcoes;
+    // The first start of the job's copy, as a file time: a destination changed
+    // since then is the job's own work (or someone's since), which a retry
+    // must not replace.
+    std::int64_t inicio = 0;
     std::vector<std::string> raizes;  // the drives the job uses
     std::shared_ptr<motor::Progresso> progresso = std::make_shared<motor::Progresso>();
     std::shared_ptr<motor::Controle> controle = std::make_shared<motor::Controle>();

@@ -11,6 +11,7 @@
 #include "json/escrita.h"
 #include "motor/executar.h"
 #include "motor/win/erros.h"
+#include "tempo.h"
 
 namespace velkora {
 
@@ -31,7 +32,7 @@ void juntar_extras(Copia& copia, motor::Resultado& resultado) {
             extra = std::move(copia.extras.back());
             copia.extras.pop_back();
         }
-        extra.thread.join();
+        if (extra.thread.joinable()) extra.thread.join();
         try {
             somar_resultado(resultado, extra.resultado.get());
         } catch (...) {
@@ -70,6 +71,7 @@ std::optional<std::string> iniciar_job(const App& app, std::uint64_t id, const P
     motor::PedidoMotor pedido_motor{opcoes_do_pedido(pedido), pedido.origens, pedido.destino};
     auto copia = std::make_shared<Copia>();
     copia->opcoes = pedido_motor.opcoes;
+    copia->inicio = pedido_motor.opcoes.retomarDesde.value_or(filetime_agora());
     copia->raizes = raizes_do_pedido(pedido);
     {
         std::lock_guard trava(copias->mutex);

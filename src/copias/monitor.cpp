@@ -98,6 +98,7 @@ void monitor_progresso(const App& app, std::chrono::steady_clock::time_point ini
         const std::uint64_t bytes = progresso.bytes_copiados.load();
         evento["bytesCopiados"] = bytes;
         evento["arquivosPulados"] = progresso.arquivos_pulados.load();
+        evento["bytesSemCopia"] = progresso.bytes_sem_copia.load();
         const std::uint64_t erros = progresso.erros.load();
 
         const auto amostra = Relogio::now();

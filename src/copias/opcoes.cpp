@@ -11,26 +11,23 @@ namespace velkora {
 namespace {
 
 motor::Modo interpretar_modo(std::string_view texto) {
-    if (texto == "mover") return motor::Modo::mover;
-    if (texto == "sincronizar") return motor::Modo::sincronizar;
-    return motor::Modo::copiar;
+    return motor::valor_do_nome(motor::NOMES_MODO, texto).value_or(motor::Modo::copiar);
 }
 
 motor::Algoritmo interpretar_algoritmo(const PedidoCopia& pedido) {
     if (!pedido.verificar) return motor::Algoritmo::SEM_VERIFICACAO;
-    if (pedido.algoritmo == "blake3") return motor::Algoritmo::blake3;
-    if (pedido.algoritmo == "sha256") return motor::Algoritmo::sha256;
-    return motor::Algoritmo::xxh3;
+    // Whether to verify is the request's own switch: no name turns it off.
+    const auto algoritmo =
+        motor::valor_do_nome(motor::NOMES_ALGORITMO, pedido.algoritmo.value_or(""));
+    return algoritmo && *algoritmo != motor::Algoritmo::SEM_VERIFICACAO ? *algoritmo
+                                                                        : motor::Algoritmo::xxh3;
 }
 
 }  // namespace
 
 motor::SeJaExistir interpretar_se_ja_existir(std::string_view texto) {
-    if (texto == "substituir") return motor::SeJaExistir::substituir;
-    if (texto == "substituirSeMaisNovo") return motor::SeJaExistir::substituirSeMaisNovo;
-    if (texto == "pular") return motor::SeJaExistir::pular;
-    if (texto == "manterAmbos") return motor::SeJaExistir::manterAmbos;
-    return motor::SeJaExistir::perguntar;
+    return motor::valor_do_nome(motor::NOMES_SE_JA_EXISTIR, texto)
+        .value_or(motor::SeJaExistir::perguntar);
 }
 
 std::optional<std::string> recusa_dos_caminhos(const PedidoCopia& pedido) {

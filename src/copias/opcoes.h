@@ -11,8 +11,8 @@
 
 namespace velkora {
 
-// "substituir" 1, "substituirSeMaisNovo" 2, "pular" 3, "manterAmbos" 4; any
-// other text asks (0). Exact comparison.
+// The policy its name spells (motor::NOMES_SE_JA_EXISTIR); any other text asks.
+// Exact comparison.
 motor::SeJaExistir interpretar_se_ja_existir(std::string_view texto);
 
 inline constexpr const char* SEM_ORIGEM = "nenhuma origem escolhida";

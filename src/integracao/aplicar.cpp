@@ -51,6 +51,7 @@ std::optional<std::string> aplicar(EstadoIntegracao& estado, const Integracao& p
 
     std::string exe;
     if (auto erro = ler_caminho_exe(exe)) return erro;
+    exe = caminho_lancador(exe);
     PastasUsuario pastas;
     const auto sem_pastas = pastas_usuario(pastas);
 
@@ -68,6 +69,7 @@ std::optional<std::string> aplicar(EstadoIntegracao& estado, const Integracao& p
         return std::nullopt;
     }
     if (auto erro = ler_caminho_exe(exe)) return erro;
+    exe = caminho_lancador(exe);
     if (sem_pastas) return sem_pastas;
     if (auto erro = gravar_entrada(entrada_inicio(pastas, exe))) return erro;
     if (!pedido.menu) (void)gravar_entrada(entrada_icone(pastas));

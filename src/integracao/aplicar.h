@@ -20,7 +20,8 @@ struct Integracao {
     Idioma idioma = Idioma::portugues;
 };
 
-// Where the program's own file is; the error text when it cannot be told.
+// Where the program's own file is, resolved through links; the error text when
+// it cannot be told. What the entries name is found from it (caminho_lancador).
 using LerCaminhoExe = std::function<std::optional<std::string>(std::string& caminho)>;
 
 // In this order: the tray's texts, the tray option, the icon shown or removed;

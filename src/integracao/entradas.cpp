@@ -52,7 +52,7 @@ std::string script_nautilus(std::string_view exe, const Verbo& verbo) {
 // A service menu's Exec follows the desktop entries' rules: %F becomes one
 // argument per file, quoted by the file manager.
 std::string exec_kde(std::string_view exe, const Verbo& verbo) {
-    return argumento_exec(exe) + " " + std::string(verbo.opcao) + " -- %F";
+    return programa_exec(exe) + " " + std::string(verbo.opcao) + " -- %F";
 }
 
 // Nemo pastes the selection into the command line as text and splits that
@@ -170,7 +170,7 @@ Entrada entrada_inicio(const PastasUsuario& pastas, std::string_view exe) {
             "Version=1.0\n"
             "Name=Velkora Copy\n"
             "Exec=" +
-                argumento_exec(exe) +
+                programa_exec(exe) +
                 " --bandeja\n"
                 "Icon=" +
                 std::string(ID) +

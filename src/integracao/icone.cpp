@@ -1,7 +1,7 @@
 #include "integracao/icone.h"
 
+#include "embutido.h"
 #include "integracao/registro.h"
-#include "lib/contexto.h"
 
 namespace velkora::integracao {
 

@@ -17,14 +17,20 @@ struct LoteOrigens {
     bool operator==(const LoteOrigens&) const = default;
 };
 
-// The batch of the first "--copiar" or "--mover" among the options: its paths
-// run to the next argument of two or more characters that starts with "--",
-// except that after "--" every argument is one of its paths. With "--uris"
-// among the options its paths come as local "file:" addresses (the form the
-// Nemo action hands over) and are taken as the paths they name; an argument
-// that is no such address stays as written. An option with no path after it
-// gives no batch, and no later option is tried.
+// The batch of the first "--copiar" or "--mover": the arguments after it that
+// are not options, in order, whatever options come between them; after "--"
+// every argument is one of its paths. A later "--copiar" or "--mover" of the
+// same mode goes on with the batch; one of the other mode, and the paths after
+// it, are not taken. "--projeto" and the id after it (unless the id looks like
+// an option) are no path. With "--uris" among the options the paths come as
+// local "file:" addresses (the form the Nemo action hands over) and are taken
+// as the paths they name; an argument that is no such address stays as
+// written. No batch without a path.
 std::optional<LoteOrigens> ler_origens_linha_comando(const std::vector<std::string>& argumentos);
+
+// One line for each argument that could be a source but is not taken, in
+// order, saying why: nothing given on the command line is dropped unsaid.
+std::vector<std::string> avisos_linha_comando(const std::vector<std::string>& argumentos);
 
 // Appends the compact JSON form {"modo":…,"caminhos":[…]}.
 void escrever_lote_origens(std::string& saida, const LoteOrigens& lote);

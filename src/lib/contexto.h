@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,10 +62,6 @@ struct Contexto {
 
     const ConfiguracaoJanela* janela(std::string_view label) const;
 };
-
-// The text compiled into the program, and the program's own icon (PNG).
-std::string_view texto_configuracao();
-std::span<const unsigned char> icone_padrao_png();
 
 // The context without its icon, from the configuration text and the page table.
 // Fails with the reader's message.

@@ -7,7 +7,11 @@ void mostrar_janela_inicial(JanelaPrincipal& principal) {
     const auto janela = principal.janela;
     if (!janela) return;
     janela->centralizar();
-    if (principal.iniciar_na_bandeja.load()) return;
+    // Hidden with nothing on screen to bring it back, the program would only
+    // seem not to have started.
+    if (principal.iniciar_na_bandeja.load() && principal.bandeja_alcancavel &&
+        principal.bandeja_alcancavel())
+        return;
     janela->mostrar();
     janela->focar();
 }

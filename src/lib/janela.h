@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -33,15 +34,18 @@ class Janela {
 };
 
 // The shared state of the main window: the window (none over the loopback
-// transport until one exists) and the two flags of its first show.
+// transport until one exists), the two flags of its first show, and whether a
+// tray host shows the icon that brings the window back (none: it does not).
 struct JanelaPrincipal {
     std::shared_ptr<Janela> janela;
     std::atomic<bool> iniciar_na_bandeja{false};
     std::atomic<bool> exibicao_inicial_feita{false};
+    std::function<bool()> bandeja_alcancavel;
 };
 
-// Only the first call acts: centres the window and, unless the program started
-// in the tray, shows and focuses it. Safe from any thread.
+// Only the first call acts: centres the window and shows and focuses it, unless
+// the program started in the tray and the tray's icon can bring it back. Safe
+// from any thread.
 void mostrar_janela_inicial(JanelaPrincipal& principal);
 
 // Makes the window visible, restored and focused, centring it first and telling

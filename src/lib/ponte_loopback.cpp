@@ -17,8 +17,21 @@ std::string endereco(std::uint16_t porta) {
     return std::string(HOST_PONTE) + ":" + std::to_string(porta);
 }
 
+// One decimal number that fits the size type; a sign, blanks, a list or
+// nothing are not.
+bool tamanho_legivel(std::string_view texto) {
+    std::uint64_t tamanho = 0;
+    auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), tamanho);
+    return !texto.empty() && erro == std::errc{} && fim == texto.data() + texto.size();
+}
+
 Decisao decidir_rota(const Pedido& pedido, std::uint16_t porta, std::string_view token) {
+    if (pedido.hosts > 1) return {400, Rota::pagina, {}};
+    if (pedido.tamanho_escrito && !tamanho_legivel(*pedido.tamanho_escrito))
+        return {400, Rota::pagina, {}};
     if (!pedido.host || *pedido.host != endereco(porta)) return {403, Rota::pagina, {}};
+    // An absolute target takes the place of Host: it must name this address too.
+    if (pedido.alvo && *pedido.alvo != endereco(porta)) return {400, Rota::pagina, {}};
     if (pedido.origem && *pedido.origem != "http://" + endereco(porta))
         return {403, Rota::pagina, {}};
 

@@ -2,8 +2,11 @@
 // the per-start token, and which requests it answers. 127.0.0.1 only; every
 // request must name this address as its Host, and an Origin, when present, must
 // be this origin; commands carry the token in a header, the event stream in
-// the query. Anything else is refused with 403 before it runs. Every rule is
-// judged on the request's headers, before any of its body is read.
+// the query. Anything else is refused with 403 before it runs. A head that
+// could be read two ways (two Host headers, a target naming another host, a
+// Content-Length that is not one plain number) is refused with 400 and its
+// connection closed. Every rule is judged on the request's headers, before any
+// of its body is read.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +44,15 @@ struct Pedido {
     std::optional<std::string> token_consulta;  // decoded
     std::uint64_t tamanho_corpo = 0;            // as Content-Length announces it
     bool corpo_sem_tamanho = false;             // a body sent in chunks, its size unknown
+    unsigned hosts = 1;                         // how many Host headers came
+    // "host:port" of the target as the server took it, and every Content-Length
+    // as written, joined by ", ".
+    std::optional<std::string> alvo{};
+    std::optional<std::string> tamanho_escrito{};
 };
 
 struct Decisao {
-    unsigned status;  // 200 to go on, else the answer to give (411, 413 for the body)
+    unsigned status;  // 200 to go on, else the answer to give (400, 411, 413 for the head or body)
     Rota rota = Rota::pagina;
     std::string comando;  // for Rota::invocar, decoded from the path
 };

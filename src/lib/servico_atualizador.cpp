@@ -147,8 +147,7 @@ atualizador::Configuracao configuracao_atualizador(const Contexto& contexto) {
 motor::Resposta<ServicoAtualizador::RaizInstalacao, std::string> raiz_do_programa_atual() {
     std::string programa;
     if (auto erro = caminho_exe(programa)) return *erro;
-    if (auto r = atualizador::raiz_do_programa(programa))
-        return ServicoAtualizador::RaizInstalacao{*r};
+    if (auto r = raiz_instalacao(programa)) return ServicoAtualizador::RaizInstalacao{*r};
     return "este Velkora Copy (" + programa +
            ") não está numa pasta de instalação que possa atualizar: " +
            "<pasta>/versoes/<versão>/velkora-copy, com o link <pasta>/atual";

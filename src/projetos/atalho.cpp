@@ -52,7 +52,7 @@ std::string texto_lancador(std::string_view nome, std::string_view executavel,
            valor_texto("Executar o projeto " + std::string(nome) + " no Velkora Copy") +
            "\n"
            "Exec=" +
-           argumento_exec(executavel) + " --projeto " + std::string(id) +
+           programa_exec(executavel) + " --projeto " + std::string(id) +
            "\n"
            "Icon=com.quorvex.velkoracopy\n"
            "Terminal=false\n";
@@ -72,6 +72,7 @@ Resultado<std::string> criar_atalho(std::string_view id, const MarcarConfiavel& 
     if (!id_valido(projeto->id)) return ErroProjeto{std::string(ID_INVALIDO)};
     std::string exe;
     if (auto erro = caminho_exe(exe)) return ErroProjeto{std::move(*erro)};
+    exe = caminho_lancador(exe);
     const auto pasta = pasta_area_de_trabalho();
     if (!pasta) return ErroProjeto{"pasta da área de trabalho não encontrada"};
     if (auto r = motor::criar_pastas(*pasta); !r) {

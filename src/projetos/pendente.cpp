@@ -13,19 +13,25 @@ std::optional<std::string> ler_projeto_linha_comando(const std::vector<std::stri
     return *(opcao + 1);
 }
 
+ProjetoPendente::ProjetoPendente(std::optional<std::string> id) {
+    if (id) ids_.push_back(std::move(*id));
+}
+
 bool ProjetoPendente::guardar_se_nao_tomado(std::string id) {
     std::lock_guard trava(mutex_);
-    if (tomado_) return false;
-    id_ = std::move(id);
+    // Behind one still waiting, an event would overtake it.
+    if (tomado_ && ids_.empty()) return false;
+    ids_.push_back(std::move(id));
     return true;
 }
 
 std::optional<std::string> ProjetoPendente::tomar() {
-    std::optional<std::string> tomado;
     std::lock_guard trava(mutex_);
     tomado_ = true;
-    tomado.swap(id_);
-    return tomado;
+    if (ids_.empty()) return std::nullopt;
+    std::string id = std::move(ids_.front());
+    ids_.pop_front();
+    return id;
 }
 
 }  // namespace velkora::projetos

@@ -18,6 +18,7 @@
 
 #include "copias/copias.h"
 #include "copias/energia.h"
+#include "embutido.h"
 #include "fila/agendador.h"
 #include "integracao/estado.h"
 #include "integracao/origens.h"
@@ -159,116 +160,170 @@ void configurar_app(const App& app, std::shared_ptr<JanelaPrincipal> principal,
     restaurar_fila(app);
 }
 
-}  // namespace
+// What the program keeps of its start for the whole run: the states the
+// commands and the shell share.
+struct Estados {
+    std::shared_ptr<AplicacaoShell> app;
+    std::shared_ptr<JanelaPrincipal> principal;
+    std::shared_ptr<EstadoIntegracao> integracao;
+    std::shared_ptr<OrigensPendentes> origens;
+    std::shared_ptr<projetos::ProjetoPendente> projeto;
+};
 
-void executar_app(int argc, char** argv) {
-    const std::vector<std::string> argumentos(argv, argv + argc);
-    GMainLoop* laco = g_main_loop_new(nullptr, FALSE);
-    auto app = std::make_shared<AplicacaoShell>(laco);
-    auto principal = std::make_shared<JanelaPrincipal>();
-    principal->iniciar_na_bandeja.exchange(iniciar_na_bandeja(argumentos));
-
-    auto integracao = std::make_shared<EstadoIntegracao>();
+Estados registrar_estados(GMainLoop* laco, const std::vector<std::string>& argumentos) {
+    Estados e{std::make_shared<AplicacaoShell>(laco), std::make_shared<JanelaPrincipal>(),
+              std::make_shared<EstadoIntegracao>(), nullptr, nullptr};
+    e.principal->iniciar_na_bandeja.exchange(iniciar_na_bandeja(argumentos));
     // The copy commands take absolute paths only: a relative source names a
     // path below the folder this start ran in, as it would for a later start.
     auto lote_inicial = ler_origens_linha_comando(argumentos);
     if (lote_inicial) resolver_relativos(*lote_inicial, pasta_atual());
-    auto origens = std::make_shared<OrigensPendentes>(std::move(lote_inicial));
-    auto projeto = std::make_shared<projetos::ProjetoPendente>(
+    e.origens = std::make_shared<OrigensPendentes>(std::move(lote_inicial));
+    e.projeto = std::make_shared<projetos::ProjetoPendente>(
         projetos::ler_projeto_linha_comando(argumentos));
-    app->registrar(std::make_shared<Copias>());
-    registrar_fila(*app, std::make_shared<Fila>());
-    app->registrar(std::make_shared<Testes>());
-    app->registrar(integracao);
-    app->registrar(origens);
-    app->registrar(projeto);
-    app->registrar(principal);
-    app->registrar<LancadorEnergia>(lancador_energia_sistema());
-    const Despachante despachante(tabela_comandos());
+    e.app->registrar(std::make_shared<Copias>());
+    registrar_fila(*e.app, std::make_shared<Fila>());
+    e.app->registrar(std::make_shared<Testes>());
+    e.app->registrar(e.integracao);
+    e.app->registrar(e.origens);
+    e.app->registrar(e.projeto);
+    e.app->registrar(e.principal);
+    e.app->registrar<LancadorEnergia>(lancador_energia_sistema());
+    return e;
+}
 
-    const Contexto contexto = construir_contexto(tabela_paginas());
-    const ConfiguracaoJanela* configuracao = contexto.janela("main");
-    if (configuracao == nullptr) falhar("erro ao iniciar o Velkora Copy: janela main ausente", 1);
-
+// The loopback transport's port, when VELKORA_PONTE asks for it instead of a window.
+std::optional<std::uint16_t> porta_da_ponte() {
     const char* ponte = std::getenv(std::string(VARIAVEL_PONTE).c_str());
-    std::optional<std::uint16_t> porta;
-    if (ponte != nullptr) {
-        porta = ler_endereco_ponte(ponte);
-        if (!porta) {
-            falhar(std::string("erro ao iniciar o Velkora Copy: ") + std::string(VARIAVEL_PONTE) +
-                       " deve ser 127.0.0.1:PORTA",
-                   1);
-        }
+    if (ponte == nullptr) return std::nullopt;
+    auto porta = ler_endereco_ponte(ponte);
+    if (!porta) {
+        falhar(std::string("erro ao iniciar o Velkora Copy: ") + std::string(VARIAVEL_PONTE) +
+                   " deve ser 127.0.0.1:PORTA",
+               1);
     }
+    return porta;
+}
 
+// The first start of the session keeps the instance and serves the later
+// ones; a later start hands its arguments over and ends here.
+void servir_instancia(std::optional<ServidorInstancia>& servidor, const Contexto& contexto,
+                      const Estados& e, const std::vector<std::string>& argumentos) {
     auto instancia = ocupar_ou_entregar(contexto.identificador, {argumentos, pasta_atual()});
     if (std::holds_alternative<Entregue>(instancia)) std::exit(0);
     if (auto* erro = std::get_if<std::string>(&instancia)) {
         falhar("erro ao iniciar o Velkora Copy: " + *erro, 1);
     }
-    std::optional<ServidorInstancia> servidor;
     servidor.emplace(
-        std::move(std::get<TravaInstancia>(instancia)), [&](MensagemInstancia mensagem) {
-            no_laco_e_aguardar(
-                [&] { tratar_segunda_instancia(*app, *principal, *origens, *projeto, mensagem); });
+        std::move(std::get<TravaInstancia>(instancia)), [e](MensagemInstancia mensagem) {
+            no_laco_e_aguardar([&] {
+                tratar_segunda_instancia(*e.app, *e.principal, *e.origens, *e.projeto, mensagem);
+            });
         });
-    auto reinicio = std::make_shared<Reinicio>();
-    app->registrar(reinicio);
-#ifdef VELKORA_GANCHOS_TESTE
-    app->registrar(teste::servico_atualizador_teste(contexto));
-#else
-    app->registrar(servico_atualizador(contexto));
-#endif
+}
 
+// Where the page is shown: the loopback transport, or the window with its tray.
+struct Interface {
     std::unique_ptr<PonteHttp> http;
     std::unique_ptr<HostJanela> host;
     std::unique_ptr<Bandeja> bandeja;
-    if (porta) {
-        auto aberta = PonteHttp::abrir(app, despachante, contexto, *porta);
-        if (!aberta) falhar("erro ao iniciar o Velkora Copy: " + aberta.erro(), 1);
-        http = std::move(*aberta);
-        app->definir_destino([&http](const std::string& evento, const std::string& carga) {
+};
+
+void abrir_ponte(Interface& interface, const Estados& e, const Despachante& despachante,
+                 const Contexto& contexto, std::uint16_t porta) {
+    auto aberta = PonteHttp::abrir(e.app, despachante, contexto, porta);
+    if (!aberta) falhar("erro ao iniciar o Velkora Copy: " + aberta.erro(), 1);
+    interface.http = std::move(*aberta);
+    e.app->definir_destino(
+        [&http = interface.http](const std::string& evento, const std::string& carga) {
             http->emitir(evento, carga);
         });
-        std::cout << linha_ponte(http->porta(), http->token()) << std::endl;
-    } else {
-        if (!gtk_init_check(&argc, &argv)) {
-            falhar("erro ao iniciar o Velkora Copy: não há tela; rode com " +
-                       std::string(VARIAVEL_PONTE) + "=127.0.0.1:0 e abra o endereço mostrado",
-                   1);
-        }
-        app->registrar<integracao::AreaTransferencia>(std::make_shared<AreaTransferenciaGtk>());
-        host =
-            std::make_unique<HostJanela>(app, despachante, contexto, *configuracao, [integracao] {
-                return integracao->icone != nullptr && integracao->icone->alcancavel();
-            });
-        principal->janela = host->janela();
-        app->definir_destino([&host](const std::string& evento, const std::string& carga) {
+    std::cout << linha_ponte(interface.http->porta(), interface.http->token()) << std::endl;
+}
+
+void abrir_janela(Interface& interface, const Estados& e, const Despachante& despachante,
+                  const Contexto& contexto, const ConfiguracaoJanela& configuracao, int& argc,
+                  char**& argv) {
+    if (!gtk_init_check(&argc, &argv)) {
+        falhar("erro ao iniciar o Velkora Copy: não há tela; rode com " +
+                   std::string(VARIAVEL_PONTE) + "=127.0.0.1:0 e abra o endereço mostrado",
+               1);
+    }
+    e.app->registrar<integracao::AreaTransferencia>(std::make_shared<AreaTransferenciaGtk>());
+    // Asked on the event loop, where the tray lives, from whichever thread asks.
+    auto bandeja_alcancavel = [integracao = e.integracao] {
+        bool alcancavel = false;
+        no_laco_e_aguardar(
+            [&] { alcancavel = integracao->icone != nullptr && integracao->icone->alcancavel(); });
+        return alcancavel;
+    };
+    interface.host = std::make_unique<HostJanela>(e.app, despachante, contexto, configuracao,
+                                                  bandeja_alcancavel);
+    e.principal->janela = interface.host->janela();
+    e.principal->bandeja_alcancavel = bandeja_alcancavel;
+    e.app->definir_destino(
+        [&host = interface.host](const std::string& evento, const std::string& carga) {
             host->emitir(evento, carga);
         });
-        bandeja = std::make_unique<Bandeja>(contexto, [app, principal,
-                                                       integracao](const std::string& id) {
-            auto copias = app->estado<Copias>();
-            tratar_menu_bandeja(*app, *principal, *integracao, id, contar_copias_rodando(*copias));
-        });
+    interface.bandeja = std::make_unique<Bandeja>(contexto, [e](const std::string& id) {
+        auto copias = e.app->estado<Copias>();
+        tratar_menu_bandeja(*e.app, *e.principal, *e.integracao, id,
+                            contar_copias_rodando(*copias));
+    });
+}
+
+// An installed release asked for: it takes over this process once the
+// instance is free, so that it starts as the first one.
+void reiniciar_se_pedido(const Reinicio& reinicio, std::optional<ServidorInstancia>& servidor) {
+    const auto programa = reinicio.pedido();
+    if (!programa) return;
+    // The install's own answer is still on its way to the page.
+    for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
-    configurar_app(app, principal, *integracao, bandeja.get());
+    servidor.reset();
+    execl(programa->c_str(), programa->c_str(), static_cast<char*>(nullptr));
+    falhar("a versão nova não pôde ser iniciada: " + *programa + ": " + std::strerror(errno), 1);
+}
+
+}  // namespace
+
+void executar_app(int argc, char** argv) {
+    const std::vector<std::string> argumentos(argv, argv + argc);
+    // Said by every start, the second included, whose sources go to the first.
+    for (const auto& aviso : avisos_linha_comando(argumentos))
+        std::cerr << "velkora-copy: " << aviso << std::endl;
+    GMainLoop* laco = g_main_loop_new(nullptr, FALSE);
+    const Estados e = registrar_estados(laco, argumentos);
+    const Despachante despachante(tabela_comandos());
+
+    const Contexto contexto = construir_contexto(tabela_paginas());
+    const ConfiguracaoJanela* configuracao = contexto.janela("main");
+    if (configuracao == nullptr) falhar("erro ao iniciar o Velkora Copy: janela main ausente", 1);
+    const std::optional<std::uint16_t> porta = porta_da_ponte();
+
+    std::optional<ServidorInstancia> servidor;
+    servir_instancia(servidor, contexto, e, argumentos);
+    auto reinicio = std::make_shared<Reinicio>();
+    e.app->registrar(reinicio);
+#ifdef VELKORA_GANCHOS_TESTE
+    e.app->registrar(teste::servico_atualizador_teste(contexto));
+#else
+    e.app->registrar(servico_atualizador(contexto));
+#endif
+
+    Interface interface;
+    if (porta) {
+        abrir_ponte(interface, e, despachante, contexto, *porta);
+    } else {
+        abrir_janela(interface, e, despachante, contexto, *configuracao, argc, argv);
+    }
+    configurar_app(e.app, e.principal, *e.integracao, interface.bandeja.get());
 
     g_main_loop_run(laco);
     laco_encerrado();
     std::cout.flush();
-    if (const auto programa = reinicio->pedido()) {
-        // The install's own answer is still on its way to the page.
-        for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
-        }
-        // The new release takes over this process once the lock is free, so
-        // that it starts as the first instance.
-        servidor.reset();
-        execl(programa->c_str(), programa->c_str(), static_cast<char*>(nullptr));
-        falhar("a versão nova não pôde ser iniciada: " + *programa + ": " + std::strerror(errno),
-               1);
-    }
-    std::exit(app->codigo_saida());
+    reiniciar_se_pedido(*reinicio, servidor);
+    std::exit(e.app->codigo_saida());
 }
 
 }  // namespace velkora

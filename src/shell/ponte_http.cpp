@@ -178,9 +178,21 @@ void invocar(PonteHttp::Estado& estado, SoupServerMessage* mensagem, const std::
                     });
 }
 
+unsigned contar_cabecalhos(SoupMessageHeaders* cabecalhos, const char* nome) {
+    unsigned n = 0;
+    SoupMessageHeadersIter it;
+    soup_message_headers_iter_init(&it, cabecalhos);
+    const char* chave = nullptr;
+    const char* valor = nullptr;
+    while (soup_message_headers_iter_next(&it, &chave, &valor))
+        if (g_ascii_strcasecmp(chave, nome) == 0) ++n;
+    return n;
+}
+
 Pedido pedido_de(SoupServerMessage* mensagem, const char* caminho) {
     auto* cabecalhos = soup_server_message_get_request_headers(mensagem);
-    const char* consulta = g_uri_get_query(soup_server_message_get_uri(mensagem));
+    GUri* uri = soup_server_message_get_uri(mensagem);
+    const char* consulta = g_uri_get_query(uri);
     Pedido pedido{
         soup_server_message_get_method(mensagem),
         caminho,
@@ -195,6 +207,11 @@ Pedido pedido_de(SoupServerMessage* mensagem, const char* caminho) {
         pedido.tamanho_corpo =
             static_cast<std::uint64_t>(soup_message_headers_get_content_length(cabecalhos));
     }
+    pedido.hosts = contar_cabecalhos(cabecalhos, "Host");
+    if (const char* host = g_uri_get_host(uri))
+        pedido.alvo = std::string(host) + ":" + std::to_string(g_uri_get_port(uri));
+    if (const char* tamanho = soup_message_headers_get_list(cabecalhos, "Content-Length"))
+        pedido.tamanho_escrito = tamanho;
     return pedido;
 }
 
@@ -212,7 +229,9 @@ void recusa_escrita(GObject* saida, GAsyncResult* resultado, gpointer dados) {
 
 // Without "Expect: 100-continue" libsoup reads a body whole before it answers,
 // whatever status is set: the connection is taken over, answered and closed
-// instead, its body never read.
+// instead, its body never read. So is every 400: after a head read two ways
+// nothing more on the connection can be trusted (a body of unreadable length
+// would otherwise be waited for until the client gives up).
 void recusar_antes_do_corpo(SoupServerMessage* mensagem, unsigned status) {
     auto* cabecalhos = soup_server_message_get_request_headers(mensagem);
     const bool corpo_a_caminho =
@@ -221,7 +240,7 @@ void recusar_antes_do_corpo(SoupServerMessage* mensagem, unsigned status) {
     const bool espera =
         (soup_message_headers_get_expectations(cabecalhos) & SOUP_EXPECTATION_CONTINUE) != 0;
     static constexpr std::string_view CORPO = "recusado";
-    if (!corpo_a_caminho || espera) {
+    if (status != 400 && (!corpo_a_caminho || espera)) {
         if (corpo_a_caminho) {
             soup_message_headers_replace(soup_server_message_get_response_headers(mensagem),
                                          "Connection", "close");

@@ -2,6 +2,7 @@
 
 #include "fila/agendador.h"
 #include "motor/win/caminhos.h"
+#include "motor/win/volumes.h"
 #include "tempo.h"
 #include "unidades/lista.h"
 #include "velocidades/armazenamento.h"
@@ -12,11 +13,26 @@ namespace {
 
 constexpr const char* TESTAR = "testar_unidade";
 
-// Whether a running job (discarded ones included) uses the drive, by the
-// display forms of volume roots the jobs were given.
-bool em_uso(Copias& copias, const std::string& raiz) {
+// The drive of the current list whose root is `raiz`: only a drive that is
+// there is measured, never the folder a gone one leaves on the drive below.
+std::optional<motor::DescricaoVolume> unidade_listada(const std::string& raiz) {
     const auto longa = motor::caminho_longo(raiz);
-    return unidades_ocupadas(copias).count(motor::caminho_exibicao(longa ? *longa : raiz)) > 0;
+    if (!longa) return std::nullopt;
+    for (auto& volume : motor::listar_volumes())
+        if (volume.raiz == *longa) return std::move(volume);
+    return std::nullopt;
+}
+
+// Whether a running job (discarded ones included) uses the drive: a root a job
+// was given counts when it is that drive's root or lies on the same volume.
+bool em_uso(Copias& copias, const motor::DescricaoVolume& unidade) {
+    const auto testada = motor::raiz_unidade(unidade.raiz);
+    for (const auto& ocupada : unidades_ocupadas(copias)) {
+        if (ocupada == motor::caminho_exibicao(unidade.raiz)) return true;
+        const auto raiz = motor::raiz_unidade(ocupada);
+        if (testada && raiz && raiz->volume == testada->volume) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -39,12 +55,16 @@ Resposta testar_unidade(const App& app, Copias& copias, Testes& testes,
     if (auto recusa = ler_chave(argumentos, TESTAR, "raiz", raiz)) return *recusa;
     if (auto recusa = ler_chave(argumentos, TESTAR, "serie", serie)) return *recusa;
 
-    if (em_uso(copias, raiz)) return Recusa{UNIDADE_OCUPADA};
+    const auto unidade = unidade_listada(raiz);
+    if (!unidade) return Recusa{texto_unidade_ausente(raiz)};
+    if (em_uso(copias, *unidade)) return Recusa{UNIDADE_OCUPADA};
     const std::optional<GuardaTeste> guarda = GuardaTeste::tomar(testes);
     if (!guarda) return Recusa{OUTRO_TESTE_RODANDO};
 
-    auto medicao = aguardar_tarefa(app->pool().executar(
-        [raiz, limites = testes.limites] { return medir_velocidade(raiz, limites); }));
+    auto medicao =
+        aguardar_tarefa(app->pool().executar([raiz = unidade->raiz, limites = testes.limites] {
+            return medir_velocidade(raiz, limites);
+        }));
     if (!medicao) return Recusa{medicao.erro()};
     if (!*medicao) return Recusa{medicao->erro()};
 

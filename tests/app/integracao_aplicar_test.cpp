@@ -8,9 +8,9 @@
 
 #include "app/integracao_ambiente.h"
 #include "caminho_exe.h"
+#include "embutido.h"
 #include "integracao/aplicar.h"
 #include "integracao/entradas.h"
-#include "lib/contexto.h"
 #include "motor/win/erros.h"
 
 namespace velkora::integracao::teste {
@@ -277,6 +277,54 @@ TEST_F(Aplicar, PastasPadraoEVariavelRelativaIgnorada) {
         "casa/.local/share/nemo/actions/com.quorvex.velkoracopy.mover.nemo_action",
     };
     EXPECT_EQ(arquivos(), esperado);
+}
+
+// A program running from the updater's layout is named through `atual`, so the
+// entries start whichever release an update puts there.
+TEST_F(Aplicar, NaInstalacaoDoAtualizadorAsEntradasNomeiamAtual) {
+    const std::string instalado = raiz_ / "instalado";
+    const std::string programa = instalado + "/versoes/1.0.0/velkora-copy";
+    escrever(programa, "");
+    std::filesystem::create_directory_symlink("versoes/1.0.0", instalado + "/atual");
+    const LerCaminhoExe ler_programa = [&](std::string& c) {
+        c = programa;
+        return std::optional<std::string>();
+    };
+    ASSERT_EQ(aplicar_com({true, false, true, Idioma::portugues}, ler_programa), std::nullopt);
+    const std::string lancador = instalado + "/atual/velkora-copy";
+    EXPECT_EQ(valores(ler(raiz_ / INICIO), "Exec"),
+              std::vector<std::string>{"\"" + lancador + "\" --bandeja"});
+    EXPECT_EQ(valores(ler(raiz_ / KDE_COPIAR), "Exec"),
+              std::vector<std::string>{"\"" + lancador + "\" --copiar -- %F"});
+    EXPECT_EQ(valores(ler(raiz_ / NEMO_MOVER), "Exec"),
+              std::vector<std::string>{"'" + lancador + "' --uris --mover -- %U"});
+    EXPECT_NE(ler(raiz_ / script(textos(Idioma::portugues).copiar)).find("exec '" + lancador + "'"),
+              std::string::npos);
+}
+
+// Only a layout whose `atual` leads to the program's own release counts.
+TEST(CaminhoLancador, SoPelaLigacaoQueLevaAoPrograma) {
+    PastaTemporaria raiz;
+    const std::string r = raiz.caminho();
+    for (const char* versao : {"1.0.0", "1.1.0"}) {
+        std::filesystem::create_directories(r + "/versoes/" + std::string(versao));
+        std::ofstream(r + "/versoes/" + std::string(versao) + "/velkora-copy");
+    }
+    std::filesystem::create_directories(r + "/outra/1.0.0");
+    std::filesystem::create_directory_symlink("versoes/1.0.0", r + "/atual");
+    const std::string v1 = r + "/versoes/1.0.0/velkora-copy";
+    const std::string v2 = r + "/versoes/1.1.0/velkora-copy";
+    EXPECT_EQ(caminho_lancador(v1), r + "/atual/velkora-copy");
+    EXPECT_EQ(raiz_instalacao(v1), r);
+    // `atual` leads to another release, or the folder is not the layout's.
+    EXPECT_EQ(caminho_lancador(v2), v2);
+    EXPECT_EQ(caminho_lancador(r + "/outra/1.0.0/velkora-copy"), r + "/outra/1.0.0/velkora-copy");
+    EXPECT_EQ(caminho_lancador("/usr/bin/velkora-copy"), "/usr/bin/velkora-copy");
+    // `atual` a folder of its own rather than the link.
+    std::filesystem::remove(r + "/atual");
+    std::filesystem::create_directory(r + "/atual");
+    EXPECT_EQ(caminho_lancador(v1), v1);
+    EXPECT_EQ(raiz_instalacao(v1), std::nullopt);
 }
 
 }  // namespace

@@ -95,6 +95,11 @@ std::size_t linhas(const std::string& texto) {
 
 const PastasUsuario PASTAS{"/d", "/c"};
 
+// A program whose path holds "%" is started through the shell, which GLib
+// finds, with the path as an argument.
+const std::vector<Argumento> PELO_SH = {
+    {"/bin/sh", false}, {"-c", false}, {"exec \"$0\" \"$@\"", true}};
+
 TEST(Entradas, ExecComOProgramaCitadoEOsArquivosComoCampo) {
     const std::string exe = "/opt/v k/\"q\" $HOME `id` \\ 50% 'a'\n\tx/velkora";
     const auto entradas = entradas_menu(PASTAS, textos(Idioma::portugues), exe);
@@ -117,8 +122,8 @@ TEST(Entradas, ExecComOProgramaCitadoEOsArquivosComoCampo) {
         const std::string opcao = i % 2 == 0 ? "--copiar" : "--mover";
         EXPECT_EQ(linhas(e.conteudo), esperadas[i].second);
         if (i >= 4) {
-            const std::vector<Argumento> argv = {
-                {exe, true}, {opcao, false}, {"--", false}, {"%F", false}};
+            std::vector<Argumento> argv = PELO_SH;
+            argv.insert(argv.end(), {{exe, true}, {opcao, false}, {"--", false}, {"%F", false}});
             EXPECT_EQ(argumentos_exec(exec[0]), argv);
             continue;
         }
@@ -143,8 +148,9 @@ TEST(Entradas, ExecComOProgramaCitadoEOsArquivosComoCampo) {
     EXPECT_EQ(inicio.caminho, "/c/autostart/com.quorvex.velkoracopy.desktop");
     const auto exec = valores(inicio.conteudo, "Exec");
     ASSERT_EQ(exec.size(), 1u);
-    EXPECT_EQ(argumentos_exec(exec[0]),
-              (std::vector<Argumento>{{exe, true}, {"--bandeja", false}}));
+    std::vector<Argumento> argv = PELO_SH;
+    argv.insert(argv.end(), {{exe, true}, {"--bandeja", false}});
+    EXPECT_EQ(argumentos_exec(exec[0]), argv);
     EXPECT_EQ(linhas(inicio.conteudo), 8u);
 }
 

@@ -13,6 +13,7 @@
 #include "integracao/entradas.h"
 #include "integracao/origens.h"
 #include "lib/inicio.h"
+#include "projetos/atalho.h"
 #include "projetos/pendente.h"
 
 namespace velkora::integracao::teste {
@@ -154,6 +155,67 @@ TEST_F(ExecDasEntradas, KdeChegaInteiroPeloLancadorDoGlib) {
         g_key_file_free(aplicativo);
         g_free(exec);
         g_key_file_free(menu);
+    }
+}
+
+// A program whose folder holds "%": the entries that GLib reads (the start
+// with the session, a project's launcher, a service menu) are still taken and
+// start it by its own path with their arguments.
+TEST_F(ExecDasEntradas, PorcentoNoCaminhoDoPrograma) {
+    const auto exe = raiz_ / "100% a%%b %U/eco";
+    escrever(exe,
+             "#!/bin/sh\nprintf '%s\\0' \"$0\" > \"$VK_SAIDA.parcial\"\n"
+             "for a do printf '%s\\0' \"$a\"; done >> \"$VK_SAIDA.parcial\"\n"
+             "mv \"$VK_SAIDA.parcial\" \"$VK_SAIDA\"\n");
+    ASSERT_EQ(chmod(exe.c_str(), 0755), 0);
+    const auto menu = entradas_menu(PASTAS_TESTE, textos(Idioma::portugues), exe);
+    const struct {
+        const char* nome;
+        std::string conteudo;
+        const char* grupo;
+        std::vector<std::string> argumentos;
+    } casos[] = {
+        {"inicio", entrada_inicio(PASTAS_TESTE, exe).conteudo, "Desktop Entry", {"--bandeja"}},
+        {"lancador",
+         projetos::texto_lancador("P", exe, "abc"),
+         "Desktop Entry",
+         {"--projeto", "abc"}},
+        {"kde", menu[4].conteudo, "Desktop Action copiar", {"--copiar", "--"}},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto saida = raiz_ / ("saida" + std::to_string(n++));
+        setenv("VK_SAIDA", saida.c_str(), 1);
+        GKeyFile* entrada = ler_chaves(c.conteudo);
+        gchar* exec = g_key_file_get_string(entrada, c.grupo, "Exec", nullptr);
+        ASSERT_NE(exec, nullptr);
+        GKeyFile* aplicativo = g_key_file_new();
+        g_key_file_set_string(aplicativo, "Desktop Entry", "Type", "Application");
+        g_key_file_set_string(aplicativo, "Desktop Entry", "Name", "eco");
+        g_key_file_set_string(aplicativo, "Desktop Entry", "Exec", exec);
+        GDesktopAppInfo* info = g_desktop_app_info_new_from_keyfile(aplicativo);
+        ASSERT_NE(info, nullptr) << exec;
+        GError* erro = nullptr;
+        ASSERT_TRUE(g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &erro))
+            << (erro != nullptr ? erro->message : "");
+        // The bound only keeps a broken run from hanging.
+        for (int espera = 0; espera < 600 && !std::filesystem::exists(saida); ++espera)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::vector<std::string> recebido;
+        const auto texto = ler(saida);
+        for (std::size_t p = 0; p < texto.size();) {
+            const auto fim = texto.find('\0', p);
+            recebido.push_back(texto.substr(p, fim - p));
+            p = fim + 1;
+        }
+        std::vector<std::string> esperado{exe};
+        esperado.insert(esperado.end(), c.argumentos.begin(), c.argumentos.end());
+        EXPECT_EQ(recebido, esperado);
+        g_object_unref(info);
+        g_key_file_free(aplicativo);
+        g_free(exec);
+        g_key_file_free(entrada);
     }
 }
 

@@ -60,6 +60,7 @@ TEST(MonitorProgresso, CamposNaOrdemDoEvento) {
     p.arquivos_copiados = 1;
     p.bytes_copiados = 150;
     p.arquivos_pulados = 2;
+    p.bytes_sem_copia = 70;
     p.erros = 3;
     p.conflitos_pendentes.resize(2);
     p.arquivo_atual = motor::ArquivoAtual{"/o/grande", 30, 100};
@@ -72,11 +73,11 @@ TEST(MonitorProgresso, CamposNaOrdemDoEvento) {
     std::vector<std::string> chaves;
     for (const auto& [chave, valor] : e.items())
         chaves.push_back(chave);
-    EXPECT_EQ(chaves,
-              (std::vector<std::string>{"id", "arquivosEncontrados", "bytesEncontrados",
-                                        "enumeracaoConcluida", "arquivosCopiados", "bytesCopiados",
-                                        "arquivosPulados", "conflitos", "erros", "velocidade",
-                                        "decorridoMs", "pausado", "arquivoAtual", "desconectada"}));
+    EXPECT_EQ(chaves, (std::vector<std::string>{"id", "arquivosEncontrados", "bytesEncontrados",
+                                                "enumeracaoConcluida", "arquivosCopiados",
+                                                "bytesCopiados", "arquivosPulados", "bytesSemCopia",
+                                                "conflitos", "erros", "velocidade", "decorridoMs",
+                                                "pausado", "arquivoAtual", "desconectada"}));
     EXPECT_EQ(e["id"], 5);
     EXPECT_EQ(e["arquivosEncontrados"], 4);
     EXPECT_EQ(e["bytesEncontrados"], 400);
@@ -84,6 +85,7 @@ TEST(MonitorProgresso, CamposNaOrdemDoEvento) {
     EXPECT_EQ(e["arquivosCopiados"], 1);
     EXPECT_EQ(e["bytesCopiados"], 150);
     EXPECT_EQ(e["arquivosPulados"], 2);
+    EXPECT_EQ(e["bytesSemCopia"], 70);
     EXPECT_EQ(e["conflitos"], 2);
     EXPECT_EQ(e["erros"], 3);
     EXPECT_GT(e["velocidade"].get<double>(), 0.0);

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "app/projetos_ambiente.h"
-#include "lib/contexto.h"
+#include "embutido.h"
 #include "projetos/atalho.h"
 #include "projetos/loja.h"
 
@@ -91,7 +91,8 @@ TEST(TextoLancador, ExecSoComOProgramaEOId) {
               "Version=1.0\n"
               "Name=\\sa\\\\b\\n[x]\\r\\tc\n"
               "Comment=Executar o projeto  a\\\\b\\n[x]\\r\\tc no Velkora Copy\n"
-              "Exec=\"/opt/v k/\\\\\"\\\\$\\\\`\\\\\\\\%%/velkora\" --projeto p1\n"
+              R"(Exec=/bin/sh -c "exec \\"\\$0\\" \\"\\$@\\"" "/opt/v k/\\"\\$\\`\\\\%%/velkora")"
+              " --projeto p1\n"
               "Icon=com.quorvex.velkoracopy\n"
               "Terminal=false\n");
 }

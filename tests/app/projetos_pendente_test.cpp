@@ -25,15 +25,20 @@ TEST(ProjetoLinhaDeComando, PrimeiroProjetoComoEscrito) {
             << ::testing::PrintToString(c.argumentos);
 }
 
-TEST(ProjetoPendente, EntregueUmaVez) {
+TEST(ProjetoPendente, CadaUmEntregueUmaVezEmOrdem) {
     ProjetoPendente pendente("p1");
-    // A second start's project before the page took the pending one replaces it.
+    // Second starts' projects before the page took the pending one wait behind it.
     EXPECT_TRUE(pendente.guardar_se_nao_tomado("p2"));
     EXPECT_TRUE(pendente.guardar_se_nao_tomado("p3"));
+    EXPECT_EQ(pendente.tomar(), "p1");
+    // One still waits: a later one goes behind it rather than overtake it as an event.
+    EXPECT_TRUE(pendente.guardar_se_nao_tomado("p4"));
+    EXPECT_EQ(pendente.tomar(), "p2");
     EXPECT_EQ(pendente.tomar(), "p3");
+    EXPECT_EQ(pendente.tomar(), "p4");
     EXPECT_EQ(pendente.tomar(), std::nullopt);
     // Afterwards the page hears of it as an event; nothing is kept.
-    EXPECT_FALSE(pendente.guardar_se_nao_tomado("p4"));
+    EXPECT_FALSE(pendente.guardar_se_nao_tomado("p5"));
     EXPECT_EQ(pendente.tomar(), std::nullopt);
     EXPECT_EQ(ProjetoPendente().tomar(), std::nullopt);
 }

@@ -27,14 +27,26 @@ std::string texto(const Resposta& r) {
 }
 
 // A temporary folder holding the data folder and a folder standing for a
-// drive's root; the speed test is cut to one block.
+// drive's root, the one drive of a test's mount table (mounted a second time
+// at "segunda"); the speed test is cut to one block.
 class ComandosUnidades : public ::testing::Test {
   protected:
     void SetUp() override {
         motor::injecao::limpar();
         ::setenv("APPDATA", (pasta_ / "dados").c_str(), 1);
         fs::create_directories(raiz());
+        fs::create_directories(pasta_ / "segunda");
+        montar({raiz(), pasta_ / "segunda"});
         testes_.limites = {TAMANHO_BLOCO_TESTE, std::chrono::hours(1)};
+    }
+    // The mount table holds one drive mounted at each of `pontos`.
+    void montar(const std::vector<std::string>& pontos) {
+        std::ofstream tabela(pasta_ / "montagens");
+        int id = 21;
+        for (const auto& ponto : pontos)
+            tabela << id++ << " 20 0:31 / " << ponto << " rw - ext4 /dev/velkora-teste0 rw\n";
+        tabela.close();
+        motor::definir_raizes_sistema({pasta_ / "montagens", pasta_ / "sys"});
     }
     void TearDown() override {
         motor::injecao::limpar();
@@ -101,6 +113,41 @@ TEST_F(ComandosUnidades, RecusadoEnquantoUmaCopiaUsaAUnidade) {
 
     guardar_resultado(*copia, motor::Resultado{});
     EXPECT_TRUE(testar());
+}
+
+// Once its drive has left the list, a root is only a folder on the drive below:
+// nothing is written there and nothing stored, busy drive or not.
+TEST_F(ComandosUnidades, SoARaizDeUmaUnidadeDaLista) {
+    const std::string pasta = pasta_ / "unidade/dentro";
+    fs::create_directories(pasta);
+    const struct {
+        const char* nome;
+        std::string raiz;
+    } casos[] = {
+        {"pasta_da_unidade", pasta},
+        {"pasta_sem_unidade", pasta_ / "dados"},
+        {"relativa", "unidade"},
+        {"vazia", ""},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(texto(testar({{"raiz", c.raiz}, {"serie", "0A1B2C3D"}})),
+                  "recusa: " + texto_unidade_ausente(c.raiz))
+            << c.nome;
+    }
+    montar({});
+    copia_na_unidade(pasta_.caminho());
+    EXPECT_EQ(texto(testar()), "recusa: " + texto_unidade_ausente(raiz()));
+    EXPECT_TRUE(fs::is_empty(pasta));
+    EXPECT_EQ(std::distance(fs::directory_iterator(raiz()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(carregar_velocidades().empty());
+    EXPECT_FALSE(testes_.rodando);
+}
+
+// A job on the drive's other mount point uses the same drive.
+TEST_F(ComandosUnidades, OcupadaPelaMesmaUnidadeEmOutroPonto) {
+    copia_na_unidade(pasta_ / "segunda");
+    EXPECT_EQ(texto(testar()), std::string("recusa: ") + UNIDADE_OCUPADA);
+    EXPECT_TRUE(carregar_velocidades().empty());
 }
 
 TEST_F(ComandosUnidades, FalhaNaoGuardaNadaELiberaOTeste) {

@@ -100,7 +100,7 @@ test('os interruptores da integração gravam e removem as entradas', async () =
   assert.deepEqual(erros, []);
 });
 
-test('atalhos globais são recusados por este transporte e cada linha avisa', async () => {
+test('atalhos globais são recusados por este transporte e cada linha diz o motivo', async () => {
   const resposta = await invocar(app, 'plugin:global-shortcut|register', {
     shortcut: 'Ctrl+Alt+P',
   });
@@ -110,15 +110,28 @@ test('atalhos globais são recusados por este transporte e cada linha avisa', as
   await pagina.getByRole('switch', { name: 'Atalhos globais' }).click();
   const avisos = pagina.getByText(/^Atenção: não foi possível usar/);
   await avisos.nth(3).waitFor();
+  const motivo = 'atalhos globais indisponíveis fora da janela do programa';
   assert.deepEqual(await avisos.allTextContents(), [
-    'Atenção: não foi possível usar Ctrl + Shift + C (talvez outro programa já use)',
-    'Atenção: não foi possível usar Ctrl + Shift + V (talvez outro programa já use)',
-    'Atenção: não foi possível usar Ctrl + Shift + Espaço (talvez outro programa já use)',
-    'Atenção: não foi possível usar Ctrl + Alt + P (talvez outro programa já use)',
+    `Atenção: não foi possível usar Ctrl + Shift + C: ${motivo}`,
+    `Atenção: não foi possível usar Ctrl + Shift + V: ${motivo}`,
+    `Atenção: não foi possível usar Ctrl + Shift + Espaço: ${motivo}`,
+    `Atenção: não foi possível usar Ctrl + Alt + P: ${motivo}`,
   ]);
   await retrato('configuracoes-atalhos.png');
   await pagina.getByRole('switch', { name: 'Atalhos globais' }).click();
   await avisos.first().waitFor({ state: 'detached' });
+});
+
+test('a captura de um atalho recebe as teclas que a página guarda do navegador', async () => {
+  await abrirAba('Atalhos');
+  const botao = pagina.getByRole('button', { name: 'Nova cópia com a seleção' });
+  await botao.click();
+  await botao.getByText('Pressione as teclas…').waitFor();
+  await pagina.keyboard.press('Control+Shift+S');
+  await botao.getByText('Ctrl + Shift + S').waitFor();
+  const config = await pagina.evaluate(() => JSON.parse(localStorage.getItem('velkora.config')));
+  assert.equal(config.atalhos.novaCopia, 'Ctrl+Shift+S');
+  assert.deepEqual(erros, []);
 });
 
 test('um segundo início com --mover abre a nova cópia em modo mover com a origem', async () => {

@@ -3,7 +3,8 @@
 // screen, an existing file replaced from the conflict chip while the copy runs, another kept
 // under a free name from the report, the report with its failure fixed and
 // retried, its CSV exported through the dialog, and "Desligar" counted down to one recorded
-// power call (the test program only records it).
+// power call (the test program only records it); conflicts answered "Pular" are skipped files
+// in the report and its CSV.
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -155,7 +156,8 @@ test(
     await pagina.getByRole('button', { name: 'Ao concluir' }).click();
     await pagina.getByRole('option', { name: /^Desligar/ }).click();
 
-    await pagina.getByRole('heading', { name: 'Cópia concluída com 1 erro' }).waitFor();
+    // a.txt still waits for a decision: the copy is not called finished.
+    await pagina.getByRole('heading', { name: '1 arquivo espera sua decisão' }).waitFor();
 
     // The countdown, driven by the page's clock, ends in one recorded power call.
     const contagem = pagina.getByRole('dialog', { name: /^O computador vai desligar em \d+ s$/ });
@@ -238,6 +240,73 @@ test(
       readFileSync(join(destino, 'grande.bin')).equals(readFileSync(join(origem, 'grande.bin'))),
     );
     assert.deepEqual(energia.chamadas(), ['desligar']);
+    assert.deepEqual(erros, []);
+  },
+);
+
+test(
+  'conflitos pulados são arquivos que já existiam, no relatório e no CSV',
+  { timeout: 120_000 },
+  async () => {
+    const origem = join(tmp.raiz, 'dados');
+    const backup = join(tmp.raiz, 'backup');
+    mkdirSync(origem);
+    mkdirSync(join(backup, 'dados'), { recursive: true });
+    for (const nome of ['p.txt', 'q.txt']) {
+      writeFileSync(join(origem, nome), `novo ${nome}\n`);
+      writeFileSync(join(backup, 'dados', nome), `velho ${nome}\n`);
+    }
+    writeFileSync(join(origem, 'r.txt'), 'erre\n');
+    const pagina = await navegador.newPage({ locale: 'pt-BR' });
+    const erros = [];
+    pagina.on('pageerror', (erro) => erros.push(String(erro)));
+    await pagina.addInitScript((favorito) => {
+      localStorage.setItem('velkora.destinosFavoritos', JSON.stringify([favorito]));
+    }, backup);
+    await pagina.goto(app.endereco);
+
+    dialogos.responder([origem]);
+    await pagina.getByRole('button', { name: 'Escolher pastas' }).click();
+    await pagina.locator('[data-menu-proprio]').getByText('dados', { exact: true }).waitFor();
+    await pagina.getByRole('button', { name: 'Escolher unidade' }).click();
+    await pagina.getByRole('button', { name: `Usar ${backup}` }).click();
+    await pagina.getByRole('button', { name: 'Copiar agora' }).click();
+
+    await pagina.getByRole('heading', { name: '2 arquivos esperam sua decisão' }).waitFor();
+    await pagina.getByRole('tab', { name: 'Conflitos (2)' }).click();
+    await pagina.getByRole('button', { name: 'Resolver' }).click();
+    const dialogo = pagina.getByRole('dialog', { name: 'Este arquivo já existe no destino' });
+    await dialogo.getByText('Aplicar aos próximos 1 conflito').click();
+    await dialogo.getByRole('button', { name: /^Pular/ }).click();
+    await dialogo.waitFor({ state: 'detached' });
+
+    await pagina.getByRole('heading', { name: 'Cópia concluída' }).waitFor();
+    await pagina.getByRole('tab', { name: 'Pulados (2)' }).click();
+    assert.equal(await pagina.getByText('já existia no destino').count(), 2);
+    assert.equal(await pagina.getByRole('tab', { name: /^Conflitos/ }).count(), 0);
+    assert.equal(await pagina.getByRole('button', { name: 'Resolver' }).count(), 0);
+
+    const csv = join(tmp.raiz, 'pulados.csv');
+    dialogos.responder(csv);
+    await pagina.getByRole('button', { name: 'Exportar relatório' }).click();
+    await ate(() => existsSync(csv), 'the CSV');
+    const linhas = readFileSync(csv, 'utf8')
+      .replace(/^\uFEFF/, '')
+      .split('\r\n')
+      .filter(Boolean)
+      .map(campos);
+    assert.deepEqual(
+      linhas.filter((l) => l[0] === 'Pulado').sort(),
+      [
+        ['Pulado', join(origem, 'p.txt'), '', 'já existia no destino'],
+        ['Pulado', join(origem, 'q.txt'), '', 'já existia no destino'],
+      ],
+    );
+    assert.equal(linhas.filter((l) => l[0] === 'Conflito não resolvido').length, 0);
+    for (const nome of ['p.txt', 'q.txt']) {
+      assert.equal(readFileSync(join(backup, 'dados', nome), 'utf8'), `velho ${nome}\n`);
+    }
+    assert.equal(readFileSync(join(backup, 'dados', 'r.txt'), 'utf8'), 'erre\n');
     assert.deepEqual(erros, []);
   },
 );

@@ -1,6 +1,7 @@
 // The queue and project screens in chromium against the real test program: two copies to one
-// drive wait their turn in the queue, and a project is made in the editor, run, duplicated,
-// exported and imported through the dialogs, and given a desktop launcher.
+// drive wait their turn in the queue, a task dragged far down with a sideways drift lands last,
+// and a project is made in the editor, run, duplicated, exported and imported through the
+// dialogs, and given a desktop launcher, its menu used from the keyboard.
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -104,6 +105,54 @@ test('duas cópias para a mesma unidade esperam a vez na fila', { timeout: 120_0
   await pagina.getByText('Nenhuma tarefa na fila').waitFor();
 });
 
+test('um arrasto longo para baixo, desviando para o lado, põe a tarefa por último', async () => {
+  await lateral(/^Fila/).click();
+  const destino = join(tmp.raiz, 'destino-arrasto');
+  mkdirSync(destino);
+  const ids = {};
+  for (const nome of ['um', 'dois', 'tres']) {
+    const resposta = await invocar(app, 'adicionar_a_fila', {
+      pedido: {
+        origens: [arvoreCom(nome, 4)],
+        destino,
+        modo: 'copiar',
+        seJaExistir: 'substituir',
+        verificar: false,
+        manterDatas: true,
+        ignorarOcultos: false,
+        limiteVelocidade: 1 << 20,
+      },
+      nome,
+      bytesTotal: 4 << 20,
+      arquivosTotal: 1,
+    });
+    ids[nome] = resposta.ok;
+  }
+  await invocar(app, 'pausar_tudo', { pausar: true });
+  const ordem = async () => (await invocar(app, 'listar_fila')).ok.map((t) => t.id);
+  assert.deepEqual(await ordem(), [ids.um, ids.dois, ids.tres]);
+  await pagina.locator('.fila-lista .fila-item').nth(2).waitFor();
+
+  const alca = await pagina.getByRole('button', { name: 'Arrastar um' }).boundingBox();
+  const x = alca.x + alca.width / 2;
+  const y = alca.y + alca.height / 2;
+  await pagina.mouse.move(x, y);
+  await pagina.mouse.down();
+  await pagina.mouse.move(x + 90, y + 900, { steps: 30 });
+  await pagina.mouse.up();
+  for (let i = 0; i < 100 && (await ordem())[2] !== ids.um; i++) await pagina.waitForTimeout(50);
+  assert.deepEqual(await ordem(), [ids.dois, ids.tres, ids.um]);
+  await pagina
+    .locator('.fila-lista .fila-item')
+    .nth(2)
+    .getByText('um', { exact: true })
+    .waitFor();
+
+  for (const id of Object.values(ids)) await invocar(app, 'remover_da_fila', { id });
+  await pagina.getByText('Nenhuma tarefa na fila').waitFor();
+  assert.deepEqual(erros, []);
+});
+
 test(
   'um projeto feito no editor roda, duplica, exporta, importa e ganha atalho',
   { timeout: 120_000 },
@@ -140,15 +189,33 @@ test(
 
     const mais = () =>
       pagina.getByRole('button', { name: `Mais opções de ${nome}`, exact: true }).first();
-    const entrada = (rotulo) => pagina.getByRole('menuitem', { name: rotulo });
-    await mais().click();
-    await entrada('Duplicar').click();
+    const menu = pagina.getByRole('menu');
+    const focado = () => pagina.evaluate(() => document.activeElement?.textContent ?? '');
+    // The menu from the keyboard: Enter opens it on its first item, the arrows move, Tab and
+    // Escape close it with the focus back on its button, Enter runs an item.
+    await mais().focus();
+    await pagina.keyboard.press('Enter');
+    await menu.waitFor();
+    assert.equal(await focado(), 'Duplicar');
+    await pagina.keyboard.press('Tab');
+    await menu.waitFor({ state: 'detached' });
+    assert.equal(
+      await pagina.evaluate(() => document.activeElement?.getAttribute('aria-label')),
+      `Mais opções de ${nome}`,
+    );
+    await pagina.keyboard.press('Enter');
+    await menu.waitFor();
+    await pagina.keyboard.press('Enter');
     await pagina.getByText(`${nome} (cópia)`).waitFor();
 
     const exportado = join(tmp.raiz, 'exportado.velkora');
     dialogos.responder(exportado);
-    await mais().click();
-    await entrada('Exportar projeto (.velkora)').click();
+    await mais().focus();
+    await pagina.keyboard.press('Enter');
+    await pagina.keyboard.press('ArrowUp');
+    await pagina.keyboard.press('ArrowUp');
+    assert.equal(await focado(), 'Exportar projeto (.velkora)');
+    await pagina.keyboard.press('Enter');
     for (let i = 0; i < 100 && !existsSync(exportado); i++) await pagina.waitForTimeout(100);
     const arquivo = JSON.parse(readFileSync(exportado, 'utf8'));
     assert.equal(arquivo.nome, nome);
@@ -162,8 +229,15 @@ test(
       .waitFor();
     assert.equal(await cartoes.count(), 3);
 
-    await mais().click();
-    await entrada('Criar atalho na área de trabalho').click();
+    await mais().focus();
+    await pagina.keyboard.press('Enter');
+    await pagina.keyboard.press('ArrowDown');
+    assert.equal(await focado(), 'Criar atalho na área de trabalho');
+    await pagina.keyboard.press('Escape');
+    await menu.waitFor({ state: 'detached' });
+    await pagina.keyboard.press('Enter');
+    await pagina.keyboard.press('ArrowDown');
+    await pagina.keyboard.press('Enter');
     const aviso = pagina.getByRole('dialog').getByText(/^Atalho criado: /);
     await aviso.waitFor();
     const atalho = (await aviso.textContent()).replace(/^Atalho criado: /, '');

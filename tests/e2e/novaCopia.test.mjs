@@ -1,7 +1,8 @@
 // The new copy from the window's side: sources handed over on the command line, the
 // destination taken from a favourite in the drives screen, "Copiar agora", and the copy's
 // screens with its real result on disk; a destination that is the source itself is refused
-// by the program with its own text.
+// by the program with its own text; over this transport choosing sources says why no dialog
+// opens.
 import assert from 'node:assert/strict';
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -101,5 +102,28 @@ test('o destino que é a própria origem é recusado com o texto do programa', {
   await pagina.getByRole('button', { name: 'Copiar agora' }).click();
   await pagina.getByText('o destino é a própria origem').first().waitFor({ timeout: 60_000 });
   assert.deepEqual(arquivos(origem), ['a.txt', 'sub/b.bin']);
+  assert.deepEqual(erros, []);
+});
+
+// Over this transport there is no file dialog: choosing sources says so rather than do
+// nothing.
+test('escolher origens por este transporte diz que o diálogo só abre na janela', async () => {
+  const tmp = pastaTemporaria();
+  const app = await iniciarPrograma(programa, tmp.raiz);
+  abertos.push({ app, tmp });
+  const pagina = await navegador.newPage({ viewport: { width: 1040, height: 680 } });
+  const erros = [];
+  pagina.on('pageerror', (erro) => erros.push(String(erro)));
+  await pagina.addInitScript(() => localStorage.setItem('velkora.idioma', 'pt'));
+  await pagina.goto(app.endereco);
+  const aviso = pagina.getByRole('status').filter({
+    hasText: 'O diálogo de arquivos só abre na janela do programa.',
+  });
+  for (const botao of ['Escolher pastas', 'Escolher arquivos']) {
+    await pagina.getByRole('button', { name: botao }).click();
+    await aviso.waitFor();
+    await pagina.reload();
+    await aviso.waitFor({ state: 'detached' });
+  }
   assert.deepEqual(erros, []);
 });

@@ -92,13 +92,14 @@ TEST(LimitarVelocidade, CancelarAcordaQuemDormeEContaOsBytes) {
 }
 
 TEST(PoolBuffers, QuatroArquivosNoMaximoEBuffersReaproveitados) {
-    PoolBuffers pool(0);  // 0 takes the default block
+    // Blocks small enough that four files' buffers fit in the budget.
+    PoolBuffers pool(MIB);
     std::vector<std::vector<BufferAlinhado>> arquivos;
     for (int i = 0; i < 4; ++i)
         arquivos.push_back(tomar_buffers(pool));
     EXPECT_EQ(pool.em_uso, 4u);
     for (const auto& b : arquivos[0])
-        EXPECT_EQ(b.tamanho(), BLOCO_PADRAO);
+        EXPECT_EQ(b.tamanho(), MIB);
     const std::uint8_t* primeiro = arquivos[0][0].dados();
 
     std::vector<BufferAlinhado> quinto;
@@ -116,6 +117,55 @@ TEST(PoolBuffers, QuatroArquivosNoMaximoEBuffersReaproveitados) {
         devolver_buffers(pool, std::move(arquivos[i]));
     EXPECT_EQ(pool.em_uso, 0u);
     EXPECT_EQ(pool.livres.size(), 4 * BUFFERS_POR_ARQUIVO);
+}
+
+TEST(PoolBuffers, CapacidadeDoOrcamentoEBuffersDeCadaArquivo) {
+    const struct {
+        std::uint64_t bloco;
+        std::uint64_t capacidade;
+    } capacidades[] = {
+        {0, ORCAMENTO_BLOCOS / BLOCO_PADRAO},  // 0 takes the default block
+        {4 * MIB, 8},
+        {8 * MIB, 4},
+        {16 * MIB, BUFFERS_POR_ARQUIVO + 1},
+        {BLOCO_MAXIMO, BUFFERS_POR_ARQUIVO + 1},
+    };
+    for (const auto& c : capacidades)
+        EXPECT_EQ(PoolBuffers(c.bloco).capacidade, c.capacidade) << c.bloco;
+
+    const struct {
+        std::uint64_t tamanho;
+        std::size_t buffers;
+    } arquivos[] = {
+        {1, 1}, {8 * MIB, 1}, {8 * MIB + 1, 2}, {16 * MIB, 2}, {24 * MIB, 3}, {1ull << 40, 3},
+    };
+    for (const auto& c : arquivos)
+        EXPECT_EQ(buffers_do_arquivo(c.tamanho, 8 * MIB), c.buffers) << c.tamanho;
+}
+
+// The pool never holds more than its capacity: a file finding too few free
+// waits, and so does any file asking after it, even for fewer.
+TEST(PoolBuffers, EsperaEmVezDeCrescerNaOrdemPedida) {
+    PoolBuffers pool(8 * MIB);
+    ASSERT_EQ(pool.capacidade, 4u);
+    auto primeiro = tomar_buffers(pool, 3);
+
+    std::vector<BufferAlinhado> segundo, terceiro;
+    std::thread tres([&] { segundo = tomar_buffers(pool, 3); });
+    teste::esperar_que([&] { return pool.esperando.load() == 1; });
+    std::thread um([&] { terceiro = tomar_buffers(pool, 1); });
+    teste::esperar_que([&] { return pool.esperando.load() == 2; });
+
+    devolver_buffers(pool, std::move(primeiro));
+    tres.join();
+    um.join();
+    EXPECT_EQ(segundo.size(), 3u);
+    EXPECT_EQ(terceiro.size(), 1u);
+    EXPECT_EQ(pool.feitos, 4u);
+    EXPECT_EQ(pool.esperando.load(), 0u);
+    devolver_buffers(pool, std::move(segundo));
+    devolver_buffers(pool, std::move(terceiro));
+    EXPECT_EQ(pool.livres.size(), 4u);
 }
 
 class Blocos : public teste::CopiaTeste {

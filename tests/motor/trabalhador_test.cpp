@@ -8,6 +8,7 @@
 
 #include "cache_teste.h"
 #include "copia_teste.h"
+#include "motor/blocos.h"
 #include "motor/copiar.h"
 #include "motor/gravacao.h"
 #include "motor/verificacao.h"
@@ -141,6 +142,8 @@ TEST_F(Trabalhador, RegistraCadaDesfecho) {
     EXPECT_EQ(progresso_->arquivos_copiados.load(), 1u);
     EXPECT_EQ(progresso_->arquivos_pulados.load(), 1u);
     EXPECT_EQ(progresso_->erros.load(), 1u);
+    // The filtered and the vanished file's sizes; the conflict is not done yet.
+    EXPECT_EQ(progresso_->bytes_sem_copia.load(), 102u);
     ASSERT_EQ(progresso_->conflitos_pendentes.size(), 1u);
     EXPECT_EQ(progresso_->conflitos_pendentes[0].destino, conflito.destino);
 
@@ -360,6 +363,38 @@ TEST_F(Trabalhador, UltimoBlocoEmVooChegaInteiroOuFalhaSemDeixarNada) {
         EXPECT_TRUE(temporarios_em(caminho("d")).empty());
     }
     injecao::limpar();
+}
+
+// More workers than the pool has buffers, each leaving its large files' last
+// block in flight: none waits on the pool while holding some of its own, so
+// the run ends, every copy whole and verified, and the pool never grew past
+// its budget.
+TEST_F(Trabalhador, MaisTrabalhadoresQueBuffersSemPassarDoOrcamento) {
+    opcoes_.algoritmo = Algoritmo::xxh3;
+    // Blocks of 16 MiB: the budget holds the fewest buffers it can, and each
+    // file of 1 MiB + 1 is one block.
+    ContextoCopia& c = contexto(16 * MIB);
+    ASSERT_EQ(c.pool.capacidade, BUFFERS_POR_ARQUIVO + 1);
+    const auto itens = arquivos(24, MIB + 1);
+    auto [emissor, receptor] = criar_canal<std::vector<ItemCopia>>(itens.size());
+    for (std::size_t k = 0; k < itens.size(); k += 2)
+        ASSERT_TRUE(emissor.enviar({itens[k], itens[k + 1]}));
+    emissor.fechar();
+    std::vector<std::thread> trabalhadores;
+    for (int t = 0; t < 6; ++t)
+        trabalhadores.emplace_back([&, r = receptor] { trabalhador_copia(r, c, resultado_); });
+    for (auto& t : trabalhadores)
+        t.join();
+
+    const Resultado& r = resultado_.resultado;
+    EXPECT_EQ(r.arquivos_copiados, itens.size());
+    EXPECT_EQ(r.verificados, itens.size());
+    EXPECT_TRUE(r.erros.empty());
+    for (std::size_t k = 0; k < itens.size(); ++k)
+        EXPECT_TRUE(tem_conteudo(itens[k].destino, bytes(MIB + 1, static_cast<unsigned>(k)))) << k;
+    EXPECT_LE(c.pool.feitos, c.pool.capacidade);
+    EXPECT_EQ(c.pool.livres.size(), c.pool.feitos);
+    EXPECT_EQ(c.pool.em_uso, 0u);
 }
 
 // Files read from the drive have the next batch's first files read ahead

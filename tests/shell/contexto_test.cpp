@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "embutido.h"
 #include "json/leitura.h"
 #include "lib/contexto.h"
 

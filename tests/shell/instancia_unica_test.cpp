@@ -6,8 +6,10 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
+#include "app/variaveis_teste.h"
 #include "lib/instancia_unica.h"
 #include "pasta_temporaria.h"
 
@@ -92,6 +94,46 @@ TEST_F(Instancia, PastaQueOutrosPodemEscreverERecusada) {
     auto r = ocupar_ou_entregar(ID, {});
     ASSERT_TRUE(std::holds_alternative<std::string>(r));
     EXPECT_NE(std::get<std::string>(r).find("insegura"), std::string::npos);
+}
+
+// Without a runtime folder, a per-user folder in the temporary folder that
+// another local user made first is refused, and the user's own cache folder
+// takes its place; a later start finds the first there.
+TEST(InstanciaSemPastaDeExecucao, PastaDeOutroUsuarioDaLugarAUmaPropria) {
+    PastaTemporaria tmp;
+    velkora::teste::VariaveisSalvas variaveis{"XDG_RUNTIME_DIR", "TMPDIR", "XDG_CACHE_HOME"};
+    setenv("TMPDIR", (tmp / "tmp").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (tmp / "cache").c_str(), 1);
+    const std::string alheia = tmp / ("tmp/velkora-" + std::to_string(getuid()));
+    ASSERT_EQ(mkdir((tmp / "tmp").c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(alheia.c_str(), 0700), 0);
+    // Another user's folder (tests run as root, who can hand it over).
+    ASSERT_EQ(chown(alheia.c_str(), getuid() + 1, getgid()), 0);
+
+    auto primeira = ocupar_ou_entregar(ID, {});
+    ASSERT_TRUE(std::holds_alternative<TravaInstancia>(primeira))
+        << std::get<std::string>(primeira);
+    const std::string propria = tmp / "cache/velkora-instancia";
+    struct stat st {};
+    ASSERT_EQ(lstat(propria.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, getuid());
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(stat((propria + "/" + ID + ".sock").c_str(), &st), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(alheia));
+
+    std::mutex mutex;
+    std::vector<MensagemInstancia> recebidas;
+    ServidorInstancia servidor(std::move(std::get<TravaInstancia>(primeira)),
+                               [&](MensagemInstancia m) {
+                                   std::lock_guard trava(mutex);
+                                   recebidas.push_back(std::move(m));
+                               });
+    const MensagemInstancia enviada{{"/bin/vk", "--projeto", "p"}, "/w"};
+    EXPECT_TRUE(std::holds_alternative<Entregue>(ocupar_ou_entregar(ID, enviada)));
+    std::lock_guard trava(mutex);
+    ASSERT_EQ(recebidas.size(), 1u);
+    EXPECT_EQ(recebidas[0], enviada);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,13 +40,29 @@ TEST(PrimeiraExibicao, SoOPrimeiroChamadorMostraEntreThreads) {
     EXPECT_TRUE(m.principal.exibicao_inicial_feita.load());
 }
 
-TEST(PrimeiraExibicao, NaBandejaCentralizaESeguEscondida) {
-    Montagem m;
-    m.principal.iniciar_na_bandeja = true;
-    mostrar_janela_inicial(m.principal);
-    mostrar_janela_inicial(m.principal);
-    EXPECT_EQ(m.janela->pedidos, (Pedidos{"centralizar"}));
-    EXPECT_TRUE(m.principal.exibicao_inicial_feita.load());
+// Started in the tray, the window stays hidden only while the tray's icon can
+// bring it back; with no tray host to show the icon it is shown.
+TEST(PrimeiraExibicao, NaBandejaSoSeguEscondidaComOIconeAlcancavel) {
+    const struct {
+        const char* nome;
+        bool na_bandeja;
+        std::optional<bool> alcancavel;  // none: nobody to ask
+        Pedidos pedidos;
+    } casos[] = {
+        {"na_bandeja_alcancavel", true, true, {"centralizar"}},
+        {"na_bandeja_sem_host", true, false, {"centralizar", "mostrar", "focar"}},
+        {"na_bandeja_sem_bandeja", true, std::nullopt, {"centralizar", "mostrar", "focar"}},
+        {"sem_bandeja_alcancavel", false, true, {"centralizar", "mostrar", "focar"}},
+    };
+    for (const auto& c : casos) {
+        Montagem m;
+        m.principal.iniciar_na_bandeja = c.na_bandeja;
+        if (c.alcancavel) m.principal.bandeja_alcancavel = [v = *c.alcancavel] { return v; };
+        mostrar_janela_inicial(m.principal);
+        mostrar_janela_inicial(m.principal);
+        EXPECT_EQ(m.janela->pedidos, c.pedidos) << c.nome;
+        EXPECT_TRUE(m.principal.exibicao_inicial_feita.load()) << c.nome;
+    }
 }
 
 struct CasoAlternar {
@@ -173,6 +190,21 @@ TEST(SegundaInstancia, AntesDaPaginaTomarFicaPendente) {
     EXPECT_TRUE(m.janela->pedidos.empty());
     EXPECT_EQ(m.projeto.tomar(), std::optional<std::string>("p1"));
     EXPECT_EQ(m.origens.tomar(), (std::vector<LoteOrigens>{{"copiar", {"/w/rel", "/abs"}}}));
+}
+
+// `velkora-copy --projeto P1`, then `velkora-copy --projeto P2`, both before the
+// page has taken the pending project: each reaches it once, in order.
+TEST(SegundaInstancia, DoisProjetosAntesDaPaginaChegamUmAUmEmOrdem) {
+    MontagemSegunda m;
+    m.receber({"vk", "--projeto", "P1"});
+    m.receber({"vk", "--projeto", "P2"});
+    EXPECT_TRUE(m.app.eventos().empty());
+    EXPECT_EQ(m.projeto.tomar(), std::optional<std::string>("P1"));
+    EXPECT_EQ(m.projeto.tomar(), std::optional<std::string>("P2"));
+    EXPECT_EQ(m.projeto.tomar(), std::nullopt);
+    m.receber({"vk", "--projeto", "P3"});
+    EXPECT_EQ(nomes(m.app.eventos()), (std::vector<std::string>{"executar-projeto"}));
+    EXPECT_EQ(m.app.eventos()[0].carga, "\"P3\"");
 }
 
 TEST(SegundaInstancia, DepoisDeTomadasViramEventosEmOrdem) {

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLinha{"projeto_dentro_da_lista",
                   {"vk", "--copiar", "x", "--projeto", "p", "y"},
                   false,
-                  LoteOrigens{"copiar", {"x"}},
+                  LoteOrigens{"copiar", {"x", "y"}},
                   std::string("p")},
         // After "--" nothing is an option: every argument is a source as written.
         CasoLinha{"fim_das_opcoes",
@@ -131,6 +131,74 @@ INSTANTIATE_TEST_SUITE_P(
                   LoteOrigens{"copiar", {"--uris", "file:///a%20b"}},
                   std::nullopt}),
     [](const auto& caso) { return std::string(caso.param.nome); });
+
+// Every order of the options around the sources gives the same batch, the
+// forms the file managers' entries use among them.
+TEST(LinhaDeComando, QualquerOrdemDasOpcoesDaOMesmoLote) {
+    const LoteOrigens lote{"copiar", {"/a b", "/c"}};
+    const LoteOrigens lote_uris{"copiar", {"/a b"}};
+    const struct {
+        Args argumentos;
+        LoteOrigens lote;
+        bool bandeja;
+    } casos[] = {
+        {{"vk", "--copiar", "/a b", "/c"}, lote, false},
+        {{"vk", "--copiar", "--bandeja", "/a b", "/c"}, lote, true},
+        {{"vk", "--copiar", "/a b", "--bandeja", "/c"}, lote, true},
+        {{"vk", "--bandeja", "--copiar", "/a b", "/c"}, lote, true},
+        {{"vk", "--copiar", "--", "/a b", "/c"}, lote, false},
+        {{"vk", "--copiar", "--bandeja", "--", "/a b", "/c"}, lote, true},
+        {{"vk", "--copiar", "/a b", "--", "/c"}, lote, false},
+        {{"vk", "--copiar", "--projeto", "p", "/a b", "/c"}, lote, false},
+        {{"vk", "--copiar", "/a b", "--desconhecida", "/c"}, lote, false},
+        {{"vk", "--copiar", "/a b", "--copiar", "/c"}, lote, false},
+        {{"vk", "--uris", "--copiar", "--", "file:///a%20b"}, lote_uris, false},
+        {{"vk", "--copiar", "--uris", "--", "file:///a%20b"}, lote_uris, false},
+        {{"vk", "--copiar", "--", "file:///a%20b", "--uris"},
+         {"copiar", {"file:///a%20b", "--uris"}},
+         false},
+        {{"vk", "--copiar", "file:///a%20b", "--uris"}, lote_uris, false},
+        {{"vk", "--copiar", "--bandeja", "--uris", "--", "file:///a%20b"}, lote_uris, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::PrintToString(c.argumentos));
+        EXPECT_EQ(ler_origens_linha_comando(c.argumentos), c.lote);
+        EXPECT_EQ(iniciar_na_bandeja(c.argumentos), c.bandeja);
+        EXPECT_TRUE(avisos_linha_comando(c.argumentos).empty());
+    }
+}
+
+// What a start cannot use is said, one line each, and the rest still goes.
+TEST(LinhaDeComando, OQueNaoSeUsaEDito) {
+    const struct {
+        Args argumentos;
+        std::optional<LoteOrigens> lote;
+        std::vector<std::string> avisos;
+    } casos[] = {
+        {{"vk", "/solto"}, std::nullopt, {"\"/solto\" ignorado: não segue --copiar nem --mover"}},
+        {{"vk", "/antes", "--mover", "/m"},
+         LoteOrigens{"mover", {"/m"}},
+         {"\"/antes\" ignorado: não segue --copiar nem --mover"}},
+        {{"vk", "--mover", "/m", "--copiar", "/c", "--", "/d"},
+         LoteOrigens{"mover", {"/m"}},
+         {"\"--copiar\" ignorado: esta partida já é de --mover", "\"/c\" ignorado: segue --copiar",
+          "\"/d\" ignorado: segue --copiar"}},
+        {{"vk", "--copiar", "--mover", "/m", "--copiar", "/c"},
+         LoteOrigens{"copiar", {"/c"}},
+         {"\"--mover\" ignorado: esta partida já é de --copiar", "\"/m\" ignorado: segue --mover"}},
+        {{"vk", "--", "--copiar", "/a"},
+         std::nullopt,
+         {"\"--copiar\" ignorado: não segue --copiar nem --mover",
+          "\"/a\" ignorado: não segue --copiar nem --mover"}},
+        {{"vk", "--projeto", "p", "--bandeja"}, std::nullopt, {}},
+        {{"vk"}, std::nullopt, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::PrintToString(c.argumentos));
+        EXPECT_EQ(ler_origens_linha_comando(c.argumentos), c.lote);
+        EXPECT_EQ(avisos_linha_comando(c.argumentos), c.avisos);
+    }
+}
 
 TEST(LoteOrigens, FormaJsonCompactaComEscapes) {
     std::string saida = "x";

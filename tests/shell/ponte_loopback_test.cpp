@@ -172,6 +172,41 @@ TEST(PonteLoopback, CorpoJulgadoPelosCabecalhos) {
     EXPECT_EQ(decidir(pagina, PORTA, TOKEN).status, 413u);
 }
 
+// A head that could be read two ways is refused before any other rule, the
+// token's included.
+TEST(PonteLoopback, CabecaLidaDeDoisJeitosRecebe400) {
+    struct Caso {
+        const char* nome;
+        unsigned hosts;
+        std::optional<std::string> alvo;
+        std::optional<std::string> tamanho;
+        bool com_token;
+        unsigned status;
+    };
+    for (const auto& c : {
+             Caso{"simples", 1, HOST, std::string("42"), true, 200},
+             Caso{"sem_alvo_nem_tamanho", 1, {}, {}, true, 200},
+             Caso{"dois_hosts", 2, HOST, {}, true, 400},
+             Caso{"dois_hosts_sem_token", 2, HOST, {}, false, 400},
+             Caso{"alvo_alheio", 1, std::string("evil.example:80"), {}, true, 400},
+             Caso{"alvo_outra_porta", 1, std::string("127.0.0.1:4243"), {}, true, 400},
+             Caso{"tamanho_negativo", 1, HOST, std::string("-1"), true, 400},
+             Caso{"tamanho_com_sinal", 1, HOST, std::string("+4"), true, 400},
+             Caso{"tamanho_de_23_digitos", 1, HOST, std::string("12345678901234567890123"), true,
+                  400},
+             Caso{"dois_tamanhos", 1, HOST, std::string("2, 3"), true, 400},
+             Caso{"tamanho_vazio", 1, HOST, std::string(""), false, 400},
+             Caso{"tamanho_com_espaco", 1, HOST, std::string("4 "), true, 400},
+         }) {
+        Pedido pedido{"POST", "/invocar/criar_pasta", HOST, ORIGEM, {}, {}};
+        if (c.com_token) pedido.token_cabecalho = TOKEN;
+        pedido.hosts = c.hosts;
+        pedido.alvo = c.alvo;
+        pedido.tamanho_escrito = c.tamanho;
+        EXPECT_EQ(decidir(pedido, PORTA, TOKEN).status, c.status) << c.nome;
+    }
+}
+
 TEST(PonteLoopback, ConsultaESse) {
     EXPECT_EQ(valor_consulta("a=1&token=ab%2Fc&z", "token"), std::optional<std::string>("ab/c"));
     EXPECT_EQ(valor_consulta("tokens=1", "token"), std::nullopt);

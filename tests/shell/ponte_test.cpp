@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/aplicacao_falsa.h"
+#include "embutido.h"
 #include "lib/ponte.h"
 
 namespace velkora {

@@ -190,9 +190,10 @@ int executar_ate_o_fim(const std::string& raiz, std::vector<std::string> argumen
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-RespostaHttp pedir_cru(int porta, const std::string& texto) {
+RespostaHttp pedir_cru(int porta, const std::string& texto, bool fim_do_envio) {
     const int fd = conectar(porta);
     enviar(fd, texto);
+    if (fim_do_envio) shutdown(fd, SHUT_WR);
     std::string dados;
     for (;;) {
         const std::string mais = ler_mais(fd);

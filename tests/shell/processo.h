@@ -54,8 +54,9 @@ RespostaHttp pedir(int porta, const std::string& metodo, const std::string& cami
                    const std::vector<std::string>& cabecalhos, const std::string& corpo = "");
 
 // Sends `texto` as it stands (a request's head, perhaps without its body) and
-// reads the answer up to the close.
-RespostaHttp pedir_cru(int porta, const std::string& texto);
+// reads the answer up to the close. With `fim_do_envio` nothing more is sent:
+// a server still waiting for a body sees its end rather than wait for it.
+RespostaHttp pedir_cru(int porta, const std::string& texto, bool fim_do_envio = false);
 
 // The usual command call: POST /invocar/<comando> with the token.
 RespostaHttp invocar(const Programa& programa, const std::string& comando,

@@ -148,6 +148,55 @@ TEST(Processo, RecusaPeloCabecalhoSemLerOCorpo) {
     EXPECT_EQ(invocar(programa, "copias_rodando").corpo, R"({"ok":0})");
 }
 
+// A head that could be read two ways gets 400 and its connection closed, and
+// nothing runs: two Host headers (the foreign one first), an absolute target
+// naming another host, a Content-Length that is no plain number. The client
+// sends nothing more, so a server waiting for a body it cannot size would
+// close without an answer.
+TEST(Processo, CabecaAmbiguaRecebe400EFechaAConexao) {
+    PastaTemporaria raiz;
+    Programa programa(raiz.caminho());
+    const std::string pasta = raiz / "criada";
+    const std::string endereco = "127.0.0.1:" + std::to_string(programa.porta());
+    const std::string host = "Host: " + endereco + "\r\n";
+    const std::string token = "X-Velkora-Token: " + programa.token() + "\r\n";
+    const std::string corpo = R"({"caminho":")" + pasta + R"("})";
+    const std::string tamanho = "Content-Length: " + std::to_string(corpo.size()) + "\r\n";
+    struct Caso {
+        const char* nome;
+        std::string alvo;
+        std::string cabecalhos;
+    };
+    for (const auto& c : {
+             Caso{"dois_hosts", "/invocar/criar_pasta",
+                  "Host: evil.example\r\n" + host + token + tamanho},
+             Caso{"dois_hosts_nosso_primeiro", "/invocar/criar_pasta",
+                  host + "Host: evil.example\r\n" + token + tamanho},
+             Caso{"alvo_absoluto_alheio", "http://evil.example/invocar/criar_pasta",
+                  host + token + tamanho},
+             Caso{"tamanho_negativo", "/invocar/criar_pasta",
+                  host + token + "Content-Length: -1\r\n"},
+             Caso{"tamanho_de_23_digitos", "/invocar/criar_pasta",
+                  host + token + "Content-Length: 12345678901234567890123\r\n"},
+             Caso{"dois_tamanhos", "/invocar/criar_pasta",
+                  host + token + tamanho + "Content-Length: 3\r\n"},
+         }) {
+        const auto resposta =
+            pedir_cru(programa.porta(),
+                      "POST " + c.alvo + " HTTP/1.1\r\n" + c.cabecalhos + "\r\n" + corpo, true);
+        EXPECT_EQ(resposta.status, 400) << c.nome;
+        EXPECT_NE(resposta.cabecalhos.find("Connection: close"), std::string::npos) << c.nome;
+    }
+    EXPECT_FALSE(existe(pasta));
+    // The same request read one way runs, an absolute target naming this address included.
+    EXPECT_EQ(pedir_cru(programa.porta(), "POST http://" + endereco +
+                                              "/invocar/criar_pasta HTTP/1.1\r\n" + host + token +
+                                              tamanho + "Connection: close\r\n\r\n" + corpo)
+                  .corpo,
+              R"({"ok":null})");
+    EXPECT_TRUE(existe(pasta));
+}
+
 TEST(Processo, FilaSalvaVoltaPausadaESairAppTerminaComZero) {
     PastaTemporaria raiz;
     ambiente_isolado(raiz.caminho());

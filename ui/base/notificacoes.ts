@@ -1,5 +1,5 @@
 import { notificacao } from '../ponte/servicos';
-import { noAplicativo } from '../ponte/transporte';
+import { noAplicativo } from '../ponte';
 
 // The permission is asked once for the page's life; a question that failed is asked again.
 let permitido: boolean | null = null;

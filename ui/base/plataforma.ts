@@ -48,12 +48,13 @@ export function desativarPadroesNavegador(): void {
       }
     }
   }).observe(document, { childList: true, subtree: true });
+  // The browser's own action is cancelled; the page still sees the key (a shortcut being
+  // captured takes every combination).
   window.addEventListener(
     'keydown',
     (evento) => {
       if (evento.ctrlKey && !evento.altKey && teclasDoNavegador.has(evento.key.toLowerCase())) {
         evento.preventDefault();
-        evento.stopPropagation();
       }
     },
     true,

@@ -1,8 +1,9 @@
 // The readiness handshake: the backend keeps the main window hidden until the page says its
 // first screen is drawn at its final size, so the user never sees an empty or resizing window.
 
+import { noAplicativo } from '../ponte';
 import { aplicarCorFundo, janelaAtual } from '../ponte/janela';
-import { invoke, noAplicativo } from '../ponte/transporte';
+import { invoke } from '../ponte/transporte';
 import { marcarPlataforma } from './plataforma';
 
 const esperar = (ms: number) => new Promise<void>((resolver) => setTimeout(resolver, ms));

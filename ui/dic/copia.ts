@@ -76,6 +76,8 @@ const tabela: Tabela = {
     'aguardando {unidade}': 'waiting for {unidade}',
     pausado: 'paused',
     Concluído: 'Done',
+    Cancelado: 'Canceled',
+    'Aguardando decisão': 'Awaiting decision',
     'Recolher para mini janela': 'Collapse to mini window',
     'idêntico ao destino (mesmo tamanho e data)':
       'identical to the destination (same size and date)',
@@ -86,6 +88,8 @@ const tabela: Tabela = {
     'Cópia concluída com {n} erros': 'Copy finished with {n} errors',
     'Cópia concluída e verificada': 'Copy finished and verified',
     'Cópia concluída': 'Copy finished',
+    '1 arquivo espera sua decisão': '1 file awaits your decision',
+    '{n} arquivos esperam sua decisão': '{n} files await your decision',
     'Exportar relatório': 'Export report',
     'relatorio-velkora-copy.csv': 'velkora-copy-report.csv',
     'Planilha CSV': 'CSV spreadsheet',
@@ -138,6 +142,11 @@ const tabela: Tabela = {
     Espaço: 'Space',
     'não foi possível usar {atalho} (talvez outro programa já use)':
       "couldn't use {atalho} (another program may already use it)",
+    'não foi possível usar {atalho}: {motivo}': "couldn't use {atalho}: {motivo}",
+    'atalhos globais indisponíveis fora da janela do programa':
+      "global shortcuts aren't available outside the program's window",
+    'atalhos globais indisponíveis: só funcionam numa sessão X11':
+      'global shortcuts unavailable: they only work in an X11 session',
   },
   es: {
     'Sair do Velkora Copy?': '¿Salir de Velkora Copy?',
@@ -213,6 +222,8 @@ const tabela: Tabela = {
     'aguardando {unidade}': 'esperando a {unidade}',
     pausado: 'en pausa',
     Concluído: 'Terminado',
+    Cancelado: 'Cancelado',
+    'Aguardando decisão': 'Esperando decisión',
     'Recolher para mini janela': 'Contraer a miniventana',
     'idêntico ao destino (mesmo tamanho e data)': 'idéntico al destino (mismo tamaño y fecha)',
     'já existia no destino': 'ya existía en el destino',
@@ -222,6 +233,8 @@ const tabela: Tabela = {
     'Cópia concluída com {n} erros': 'Copia terminada con {n} errores',
     'Cópia concluída e verificada': 'Copia terminada y verificada',
     'Cópia concluída': 'Copia terminada',
+    '1 arquivo espera sua decisão': '1 archivo espera tu decisión',
+    '{n} arquivos esperam sua decisão': '{n} archivos esperan tu decisión',
     'Exportar relatório': 'Exportar informe',
     'relatorio-velkora-copy.csv': 'informe-velkora-copy.csv',
     'Planilha CSV': 'Hoja de cálculo CSV',
@@ -274,6 +287,11 @@ const tabela: Tabela = {
     Espaço: 'Espacio',
     'não foi possível usar {atalho} (talvez outro programa já use)':
       'no se pudo usar {atalho} (quizá otro programa ya lo use)',
+    'não foi possível usar {atalho}: {motivo}': 'no se pudo usar {atalho}: {motivo}',
+    'atalhos globais indisponíveis fora da janela do programa':
+      'los atajos globales no están disponibles fuera de la ventana del programa',
+    'atalhos globais indisponíveis: só funcionam numa sessão X11':
+      'atajos globales no disponibles: solo funcionan en una sesión X11',
   },
 };
 

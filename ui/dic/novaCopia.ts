@@ -53,6 +53,8 @@ const tabela: Tabela = {
     'ou escolha no computador': 'or choose on the computer',
     'Escolher pastas': 'Choose folders',
     'Escolher arquivos': 'Choose files',
+    'O diálogo de arquivos só abre na janela do programa.':
+      "The file dialog only opens in the program's window.",
     'Verificar com {algoritmo}': 'Verify with {algoritmo}',
     'Manter datas e atributos': 'Keep dates and attributes',
     'Ignorar arquivos ocultos': 'Skip hidden files',
@@ -163,6 +165,8 @@ const tabela: Tabela = {
     'ou escolha no computador': 'o elige en el equipo',
     'Escolher pastas': 'Elegir carpetas',
     'Escolher arquivos': 'Elegir archivos',
+    'O diálogo de arquivos só abre na janela do programa.':
+      'El diálogo de archivos solo se abre en la ventana del programa.',
     'Verificar com {algoritmo}': 'Verificar con {algoritmo}',
     'Manter datas e atributos': 'Conservar fechas y atributos',
     'Ignorar arquivos ocultos': 'Omitir archivos ocultos',

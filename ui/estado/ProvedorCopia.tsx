@@ -1,59 +1,52 @@
-import {
-  useEffect,
-  useLayoutEffect,
-  useMemo,
-  useRef,
-  useState,
-  useSyncExternalStore,
-  type ReactNode,
-} from 'react';
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { lerConfig } from '../base/config';
 import { notificar } from '../base/notificacoes';
 import { entrarMini, sairMini } from '../ponte/janela';
 import { ContextoCopia, ContextoNucleo } from './contextos';
+import { useLoja } from './loja';
 import { NucleoCopia } from './nucleoCopia';
 import { somarArquivos, somarBytes, somarPastas } from './rascunho';
+import { RascunhoCopia } from './rascunhoCopia';
 import { useEstado } from './useEstado';
 import type { ValorCopia } from './valorCopia';
 
 export function ProvedorCopia({ children }: { children: ReactNode }) {
-  const { tela, irPara } = useEstado();
-  const irParaAtual = useRef(irPara);
-  useLayoutEffect(() => {
-    irParaAtual.current = irPara;
-  }, [irPara]);
+  const { lerTela, irPara } = useEstado();
 
   const [nucleo] = useState(
     () =>
       new NucleoCopia(
         {
-          irPara: (destino) => irParaAtual.current(destino),
+          lerTela,
+          irPara,
           lerConfig,
           notificar: (titulo, corpo) => void notificar(titulo, corpo),
           temFoco: () => document.hasFocus(),
           entrarMini,
           sairMini,
         },
-        tela,
+        new RascunhoCopia(lerConfig(), irPara),
       ),
   );
-  useLayoutEffect(() => nucleo.definirTela(tela), [nucleo, tela]);
   useEffect(() => nucleo.ouvir(), [nucleo]);
 
-  const estado = useSyncExternalStore(nucleo.assinar, nucleo.ler);
+  const rascunho = nucleo.rascunho;
+  const preparo = useLoja(rascunho.loja);
+  const copia = useLoja(nucleo.loja);
   const valor = useMemo<ValorCopia>(() => {
-    const origens = estado.rascunho.origens;
+    const origens = preparo.rascunho.origens;
     return {
-      ...estado,
+      ...preparo,
+      ...copia,
       totalBytes: somarBytes(origens),
       totalArquivos: somarArquivos(origens),
       totalPastas: somarPastas(origens),
-      emAndamento: estado.iniciando || (estado.idAtivo !== null && estado.relatorio === null),
-      adicionarOrigens: nucleo.adicionarOrigens,
-      removerOrigem: nucleo.removerOrigem,
-      definirDestino: nucleo.definirDestino,
-      ajustar: nucleo.ajustar,
-      setEscolhendoDestino: nucleo.setEscolhendoDestino,
+      emAndamento: copia.iniciando || (copia.idAtivo !== null && copia.relatorio === null),
+      adicionarOrigens: rascunho.adicionarOrigens,
+      removerOrigem: rascunho.removerOrigem,
+      definirDestino: rascunho.definirDestino,
+      ajustar: rascunho.ajustar,
+      setEscolhendoDestino: rascunho.setEscolhendoDestino,
       setAoConcluir: nucleo.setAoConcluir,
       iniciar: nucleo.iniciar,
       adicionarNaFila: nucleo.adicionarNaFila,
@@ -65,11 +58,11 @@ export function ProvedorCopia({ children }: { children: ReactNode }) {
       encerrar: nucleo.encerrar,
       alternarMini: nucleo.alternarMini,
       executarProjeto: nucleo.executarProjeto,
-      editarProjeto: nucleo.editarProjeto,
-      projetoDoRascunho: nucleo.projetoDoRascunho,
+      editarProjeto: rascunho.editarProjeto,
+      projetoDoRascunho: rascunho.projetoDoRascunho,
       retomarInterrompida: nucleo.retomarInterrompida,
     };
-  }, [estado, nucleo]);
+  }, [preparo, copia, rascunho, nucleo]);
 
   return (
     <ContextoNucleo.Provider value={nucleo}>

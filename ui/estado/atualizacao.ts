@@ -1,8 +1,9 @@
 import { localeAtual } from '../base/idioma';
 import { copias_rodando } from '../ponte/comandos';
 import { atualizador, type AtualizacaoEncontrada } from '../ponte/servicos';
-import { noAplicativo } from '../ponte/transporte';
+import { noAplicativo } from '../ponte';
 import { dividirLinhas } from './linhas';
+import { criarLoja, mesclar } from './loja';
 
 // The updater's page-wide store: its phase, the update found and the download's progress.
 export type FaseAtualizacao = 'ocioso' | 'procurando' | 'baixando' | 'pronta' | 'copiando' | 'erro';
@@ -19,33 +20,25 @@ export const ATRASO_PRIMEIRA_VERIFICACAO_MS = 30_000;
 export const INTERVALO_VERIFICACAO_MS = 21_600_000;
 export const ESPERA_MINIMA_MANUAL_MS = 600;
 
-let estado: EstadoAtualizacao = {
+export const atualizacao = criarLoja<EstadoAtualizacao>({
   fase: 'ocioso',
   versao: '',
   notas: [],
   pct: null,
   verificado: false,
-};
+});
 // The update of the last check, kept until it is installed.
 let encontrada: AtualizacaoEncontrada | null = null;
-const assinantes = new Set<() => void>();
 
-function mudar(campos: Partial<EstadoAtualizacao>): void {
-  estado = { ...estado, ...campos };
-  for (const avisar of assinantes) avisar();
-}
+const mudar = (campos: Partial<EstadoAtualizacao>) => mesclar(atualizacao, campos);
 
-export const lerAtualizacao = (): EstadoAtualizacao => estado;
-
-export function assinarAtualizacao(avisar: () => void): () => void {
-  assinantes.add(avisar);
-  return () => assinantes.delete(avisar);
-}
+export const lerAtualizacao = atualizacao.ler;
 
 const esperar = (ms: number) => new Promise<void>((fim) => setTimeout(fim, ms));
 
 export async function procurarAtualizacao(manual: boolean): Promise<void> {
-  if (!noAplicativo || (estado.fase !== 'ocioso' && estado.fase !== 'erro')) return;
+  if (!noAplicativo || (lerAtualizacao().fase !== 'ocioso' && lerAtualizacao().fase !== 'erro'))
+    return;
   mudar({ fase: 'procurando' });
   const falhar = () => mudar({ fase: manual ? 'erro' : 'ocioso' });
   const [consulta] = await Promise.allSettled([
@@ -94,7 +87,8 @@ async function haCopiasRodando(): Promise<boolean> {
 }
 
 export async function instalarAtualizacao(): Promise<void> {
-  if (!encontrada || (estado.fase !== 'pronta' && estado.fase !== 'copiando')) return;
+  if (!encontrada || (lerAtualizacao().fase !== 'pronta' && lerAtualizacao().fase !== 'copiando'))
+    return;
   if (await haCopiasRodando()) {
     mudar({ fase: 'copiando' });
     return;

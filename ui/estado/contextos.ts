@@ -6,6 +6,8 @@ import type { ModalGlobal, Tela } from './telas';
 
 export interface ValorEstado {
   tela: Tela;
+  // The screen now, for code outside React that must not wait for a render.
+  lerTela: () => Tela;
   irPara: (tela: Tela) => void;
   tema: Tema;
   definirTema: (tema: Tema) => void;

@@ -13,8 +13,8 @@ export {
   type LocalDoCaminho,
 } from './unidadeDoCaminho';
 export type { ValorEstado } from './contextos';
-export type { ValorCopia } from './valorCopia';
-export type { AcaoConflito, EstadoCopia } from './nucleoCopia';
+export type { EstadoCopia, ValorCopia } from './valorCopia';
+export type { AcaoConflito } from './nucleoCopia';
 export type { ModalGlobal, Tela } from './telas';
 export type { AoConcluir, CopiaAtiva } from './tipos';
 export {
@@ -26,3 +26,7 @@ export {
 } from './atualizacao';
 export { dividirLinhas } from './linhas';
 export { useAtualizacao } from './useAtualizacao';
+export { useVersao } from './useVersao';
+export { definirErrosAtalhos, type ErrosAtalhos } from './errosAtalhos';
+export { useErrosAtalhos } from './useErrosAtalhos';
+export { useVersaoConhecida } from './useVersaoConhecida';

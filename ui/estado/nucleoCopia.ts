@@ -1,5 +1,6 @@
-// The page copy and the request being prepared, kept outside React so that event handlers and
-// late replies always see the latest values. `ProvedorCopia` renders its snapshots.
+// The page copy, kept outside React so that event handlers and late replies always see the
+// latest values; it starts from the request being prepared (`RascunhoCopia`). `ProvedorCopia`
+// renders the snapshots of both.
 //
 // Ordering rules, all of which come from replies and events arriving in any order:
 // - A start is pending from its command until its reply; while any start is pending the page
@@ -11,7 +12,7 @@
 //   questions only the latest counts; resolutions and retries run one after another.
 // - Window-size transitions (mini mode) run one after another.
 //
-// To add page-copy state: a field in `EstadoCopia`, its value in `estadoInicial`, and a method
+// To add page-copy state: a field in `EstadoDaCopia`, its value in the constructor, and a method
 // here that calls `definir`; the provider passes every field and method through.
 
 import type { Config } from '../base/config';
@@ -35,34 +36,25 @@ import {
   retomar_tarefa,
   tentar_de_novo,
 } from '../ponte/comandos';
-import type {
-  Conflito,
-  Diario,
-  EventoProgresso,
-  Projeto,
-  Relatorio,
-  ResumoOrigem,
-} from '../ponte/tipos';
+import type { Conflito, Diario, EventoProgresso, Projeto, Relatorio } from '../ponte/tipos';
+import { criarLoja, mesclar, type Loja } from './loja';
 import {
   juntarOrigens,
   origemDaRota,
   pedidoDoRascunho,
-  projetoDoRascunho,
   rascunhoDoProjeto,
-  rascunhoInicial,
   somarArquivos,
   somarBytes,
   type Rascunho,
 } from './rascunho';
+import type { RascunhoCopia } from './rascunhoCopia';
 import type { Tela } from './telas';
 import type { AoConcluir, CopiaAtiva } from './tipos';
 import { localizarCaminho, pontoDeMontagemEsperado } from './unidadeDoCaminho';
 
 export type AcaoConflito = 'substituir' | 'manterAmbos' | 'substituirSeMaisNovo' | 'pular';
 
-export interface EstadoCopia {
-  rascunho: Rascunho;
-  escolhendoDestino: boolean;
+export interface EstadoDaCopia {
   idAtivo: number | null;
   // a start whose command has not replied yet; counts as a page copy
   iniciando: boolean;
@@ -75,11 +67,11 @@ export interface EstadoCopia {
   destinoDaCopia: string;
   ativa: CopiaAtiva | null;
   mini: boolean;
-  projetoEmEdicao: Projeto | null;
 }
 
 // What the copy state needs of the page around it; tests hand in their own.
 export interface AmbienteCopia {
+  lerTela(): Tela;
   irPara(tela: Tela): void;
   lerConfig(): Config;
   notificar(titulo: string, corpo: string): void;
@@ -111,31 +103,28 @@ const numero = (valor: unknown) =>
 const ignorar = () => {};
 
 export class NucleoCopia {
-  private estado: EstadoCopia;
-  private readonly ouvintes = new Set<() => void>();
+  readonly loja: Loja<EstadoDaCopia>;
   private idPagina: number | null = null;
   private projetoDaCopia: string | null = null;
   private segundoAmostrado = 0;
   private contagemConflitos = 0;
   private unidadeAvisada: string | null = null;
-  private tela: Tela;
-  private contagens = 0;
   private ultimaPartida = 0;
   private readonly partidasPendentes = new Set<number>();
   private adiados: EventoCopia[] = [];
   private perguntaConflitos = 0;
+  // Resolutions sent or waiting to be: only the last one's reply re-reads the list, so one
+  // removed by the page for a later resolution does not come back in between.
+  private resolucoes = 0;
   private filaOperacoes: Promise<unknown> = Promise.resolve();
   private filaMini: Promise<unknown> = Promise.resolve();
   private pendenteEmCurso = false;
 
   constructor(
     private readonly ambiente: AmbienteCopia,
-    telaInicial: Tela,
+    readonly rascunho: RascunhoCopia,
   ) {
-    this.tela = telaInicial;
-    this.estado = {
-      rascunho: rascunhoInicial(ambiente.lerConfig()),
-      escolhendoDestino: false,
+    this.loja = criarLoja<EstadoDaCopia>({
       idAtivo: null,
       iniciando: false,
       progresso: null,
@@ -147,36 +136,15 @@ export class NucleoCopia {
       destinoDaCopia: '',
       ativa: null,
       mini: false,
-      projetoEmEdicao: null,
-    };
+    });
   }
 
-  // --- store -------------------------------------------------------------------------------
-
-  readonly ler = (): EstadoCopia => this.estado;
-
-  readonly assinar = (ouvinte: () => void): (() => void) => {
-    this.ouvintes.add(ouvinte);
-    return () => this.ouvintes.delete(ouvinte);
-  };
-
-  private definir(parcial: Partial<EstadoCopia>): void {
-    this.estado = { ...this.estado, ...parcial };
-    for (const ouvinte of [...this.ouvintes]) ouvinte();
+  private get estado(): EstadoDaCopia {
+    return this.loja.ler();
   }
 
-  private definirRascunho(parcial: Partial<Rascunho>): void {
-    this.definir({ rascunho: { ...this.estado.rascunho, ...parcial } });
-  }
-
-  // The screen shown now, kept in step by the provider.
-  readonly definirTela = (tela: Tela): void => {
-    this.tela = tela;
-  };
-
-  private irPara(tela: Tela): void {
-    this.tela = tela;
-    this.ambiente.irPara(tela);
+  private definir(parcial: Partial<EstadoDaCopia>): void {
+    mesclar(this.loja, parcial);
   }
 
   // Subscribes to the copy events; returns the function that stops listening.
@@ -194,52 +162,9 @@ export class NucleoCopia {
   readonly existeCopia = (): boolean =>
     this.estado.idAtivo !== null || this.partidasPendentes.size > 0;
 
-  // --- the request being prepared ----------------------------------------------------------
-
-  readonly adicionarOrigens = (caminhos: readonly string[]): Promise<void> => {
-    if (caminhos.length === 0) return Promise.resolve();
-    this.contagens += 1;
-    this.definirRascunho({ contando: true });
-    // Merged into the sources present when the reply comes, so batches counted at the same
-    // time all land; `contando` holds until the last of them has replied.
-    const terminar = (resumo: readonly ResumoOrigem[]) => {
-      this.contagens -= 1;
-      this.definirRascunho({
-        origens: juntarOrigens(this.estado.rascunho.origens, resumo),
-        contando: this.contagens > 0,
-      });
-    };
-    return contar_origens([...caminhos]).then(terminar, () => terminar([]));
-  };
-
-  readonly removerOrigem = (caminho: string): void => {
-    this.definirRascunho({
-      origens: this.estado.rascunho.origens.filter((o) => o.caminho !== caminho),
-    });
-  };
-
-  readonly definirDestino = (destino: string): void => {
-    this.definirRascunho({ destino });
-  };
-
-  readonly ajustar = (parcial: Partial<Rascunho>): void => {
-    this.definirRascunho(parcial);
-  };
-
-  readonly setEscolhendoDestino = (escolhendoDestino: boolean): void => {
-    if (escolhendoDestino !== this.estado.escolhendoDestino) this.definir({ escolhendoDestino });
-  };
-
   readonly setAoConcluir = (aoConcluir: AoConcluir): void => {
     this.definir({ aoConcluir });
   };
-
-  readonly editarProjeto = (projeto: Projeto | null): void => {
-    this.definir({ projetoEmEdicao: projeto });
-    this.irPara(projeto ? 'projeto' : 'projetos');
-  };
-
-  readonly projetoDoRascunho = (): Projeto => projetoDoRascunho(this.estado.rascunho);
 
   // --- starting ----------------------------------------------------------------------------
 
@@ -325,17 +250,17 @@ export class NucleoCopia {
       origens: pedido.origens,
       destino,
       aoPartir: () => {
-        this.definirRascunho({ origens: [], ignorarPadroes: [] });
-        this.irPara('copiando');
+        this.rascunho.esvaziar();
+        this.ambiente.irPara('copiando');
         if (this.ambiente.lerConfig().modoCompacto) this.alternarMini(true).catch(ignorar);
       },
     });
   }
 
-  readonly iniciar = (): Promise<void> => this.iniciarRascunho(this.estado.rascunho, null);
+  readonly iniciar = (): Promise<void> => this.iniciarRascunho(this.rascunho.rascunho, null);
 
   readonly adicionarNaFila = async (): Promise<void> => {
-    const rascunho = this.estado.rascunho;
+    const rascunho = this.rascunho.rascunho;
     const destino = rascunho.destino;
     if (!destino || rascunho.origens.length === 0) return;
     const nome = nomeDaCopia(rascunho.origens);
@@ -345,7 +270,7 @@ export class NucleoCopia {
       somarBytes(rascunho.origens),
       somarArquivos(rascunho.origens),
     );
-    this.definirRascunho({ origens: [], ignorarPadroes: [] });
+    this.rascunho.esvaziar();
     this.ambiente.notificar(
       traduzir('Adicionado à fila'),
       traduzir('{nome} → {destino}. Começa assim que as unidades estiverem livres.', {
@@ -353,7 +278,7 @@ export class NucleoCopia {
         destino,
       }),
     );
-    this.irPara('fila');
+    this.ambiente.irPara('fila');
   };
 
   readonly retomarInterrompida = async (item: Diario): Promise<void> => {
@@ -370,7 +295,7 @@ export class NucleoCopia {
       projeto: null,
       origens: pedido.origens,
       destino: pedido.destino,
-      aoPartir: () => this.irPara('copiando'),
+      aoPartir: () => this.ambiente.irPara('copiando'),
     });
   };
 
@@ -403,7 +328,7 @@ export class NucleoCopia {
       });
     }
     const rascunho = rascunhoDoProjeto(projeto, origens);
-    this.definir({ rascunho });
+    this.rascunho.substituir(rascunho);
     await this.iniciarRascunho(rascunho, projeto.id);
     return null;
   };
@@ -454,13 +379,31 @@ export class NucleoCopia {
           ? []
           : this.estado.conflitos.filter((c) => !escolhidos.has(c.destino)),
     });
+    this.resolucoes += 1;
     return this.emOrdem(async () => {
-      const relatorio = await resolver_conflitos(id, [...destinos], acao);
+      // After every reply, rejections included, the list is the program's: a failed run puts
+      // its conflicts back, and a rejected resolution decided nothing.
+      let relatorio: Relatorio | null;
+      try {
+        relatorio = await resolver_conflitos(id, [...destinos], acao);
+      } catch (erro) {
+        if (this.fimDaResolucao(id)) this.buscarConflitos(id);
+        throw erro;
+      }
+      const ultima = this.fimDaResolucao(id);
       if (relatorio !== null && this.idPagina === id) {
-        this.definir({ relatorio, conflitos: relatorio.conflitos });
+        this.definir(ultima ? { relatorio, conflitos: relatorio.conflitos } : { relatorio });
+      } else if (ultima) {
+        this.buscarConflitos(id);
       }
     });
   };
+
+  // Whether this was the last resolution under way for the page copy `id`.
+  private fimDaResolucao(id: number): boolean {
+    this.resolucoes -= 1;
+    return this.resolucoes === 0 && this.idPagina === id;
+  }
 
   readonly tentarNovamente = (origem: string, destino: string): Promise<void> => {
     const id = this.idPagina;
@@ -477,7 +420,7 @@ export class NucleoCopia {
     this.projetoDaCopia = null;
     this.perguntaConflitos += 1;
     this.definir({ idAtivo: null, progresso: null, relatorio: null, ativa: null, conflitos: [] });
-    this.irPara('nova-copia');
+    this.ambiente.irPara('nova-copia');
   };
 
   readonly alternarMini = (ligar: boolean): Promise<void> => {
@@ -512,7 +455,7 @@ export class NucleoCopia {
   }
 
   private aoProgresso(progresso: EventoProgresso): void {
-    const mudancas: Partial<EstadoCopia> = { progresso };
+    const mudancas: Partial<EstadoDaCopia> = { progresso };
     const desconectada = progresso.desconectada ?? null;
     if (desconectada !== null && desconectada !== this.unidadeAvisada) {
       this.ambiente.notificar(
@@ -562,7 +505,7 @@ export class NucleoCopia {
     // The report's list supersedes any question still under way.
     this.perguntaConflitos += 1;
     this.definir({ relatorio, conflitos: relatorio.conflitos ?? [] });
-    if (this.tela === 'copiando' || eraMini) this.irPara('concluido');
+    if (this.ambiente.lerTela() === 'copiando' || eraMini) this.ambiente.irPara('concluido');
     const config = this.ambiente.lerConfig();
     if (config.notificarAoConcluir && !this.ambiente.temFoco()) {
       this.ambiente.notificar(tituloDaConclusao(relatorio), corpoDaConclusao(relatorio));

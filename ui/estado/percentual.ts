@@ -5,9 +5,15 @@ import type { CopiaAtiva } from './tipos';
 const numero = (valor: unknown) =>
   typeof valor === 'number' && Number.isFinite(valor) ? valor : 0;
 
-// The larger of the byte and file measures, from 0 to 100. Skipped, failed and conflicting
-// files count as done, so a copy of many skipped files still advances; totals found beyond
-// those counted before the start widen the measure.
+// The bytes whose work is done: those copied, and the whole size of each file that ended
+// skipped or failed. A pending conflict is not done.
+export const bytesFeitos = (progresso: EventoProgresso | null): number =>
+  numero(progresso?.bytesCopiados) + numero(progresso?.bytesSemCopia);
+
+// The work done, from 0 to 100, by bytes: a large file still copying keeps it low however many
+// small files ended beside it, and a copy of many skipped files still advances. Only a copy
+// with no bytes at all goes by its files. Totals found beyond those counted before the start
+// widen the measure.
 export function calcularPercentual(
   progresso: EventoProgresso | null,
   ativa: CopiaAtiva | null,
@@ -15,12 +21,15 @@ export function calcularPercentual(
   if (!progresso) return 0;
   const bytes = Math.max(numero(ativa?.totalBytes), numero(progresso.bytesEncontrados));
   const arquivos = Math.max(numero(ativa?.totalArquivos), numero(progresso.arquivosEncontrados));
-  const porBytes = bytes > 0 ? numero(progresso.bytesCopiados) / bytes : 0;
-  const feitos =
-    numero(progresso.arquivosCopiados) +
-    numero(progresso.arquivosPulados) +
-    numero(progresso.erros) +
-    numero(progresso.conflitos);
-  const porArquivos = arquivos > 0 ? feitos / arquivos : 0;
-  return Math.min(100, Math.max(0, 100 * Math.max(porBytes, porArquivos)));
+  let parte = 0;
+  if (bytes > 0) {
+    parte = bytesFeitos(progresso) / bytes;
+  } else if (arquivos > 0) {
+    const feitos =
+      numero(progresso.arquivosCopiados) +
+      numero(progresso.arquivosPulados) +
+      numero(progresso.erros);
+    parte = feitos / arquivos;
+  }
+  return Math.min(100, Math.max(0, 100 * parte));
 }

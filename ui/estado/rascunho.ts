@@ -4,7 +4,16 @@ import { pastaPai } from '../base/caminhos';
 import { opcoesDoMotor, type Config } from '../base/config';
 import { nomeDaCopia } from '../base/formatos';
 import { projetoVazio } from '../base/projeto';
-import type { Modo, PedidoCopia, Projeto, ResumoOrigem, SeJaExistir } from '../ponte/tipos';
+import {
+  MODOS,
+  POLITICAS,
+  umDe,
+  type Modo,
+  type PedidoCopia,
+  type Projeto,
+  type ResumoOrigem,
+  type SeJaExistir,
+} from '../ponte/tipos';
 
 export interface Rascunho {
   origens: ResumoOrigem[];
@@ -109,28 +118,17 @@ export function projetoDoRascunho(rascunho: Rascunho): Projeto {
   };
 }
 
-const modos: readonly string[] = ['copiar', 'mover', 'sincronizar'];
-const politicas: readonly string[] = [
-  'perguntar',
-  'substituir',
-  'substituirSeMaisNovo',
-  'pular',
-  'manterAmbos',
-];
-
 // A project file read from disk may hold any text; unknown values fall back to the defaults.
 export function rascunhoDoProjeto(projeto: Projeto, origens: ResumoOrigem[]): Rascunho {
   return {
     origens,
     contando: false,
     destino: projeto.destino,
-    modo: modos.includes(projeto.modo) ? (projeto.modo as Modo) : 'copiar',
+    modo: umDe(MODOS, projeto.modo) ? projeto.modo : 'copiar',
     verificar: projeto.verificar,
     manterDatas: projeto.manterDatas,
     ignorarOcultos: projeto.ignorarOcultos,
-    seJaExistir: politicas.includes(projeto.seJaExistir)
-      ? (projeto.seJaExistir as SeJaExistir)
-      : 'perguntar',
+    seJaExistir: umDe(POLITICAS, projeto.seJaExistir) ? projeto.seJaExistir : 'perguntar',
     ignorarPadroes: [...projeto.ignorarPadroes],
   };
 }

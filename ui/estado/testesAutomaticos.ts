@@ -1,7 +1,7 @@
 // The speed tests the page runs on its own, once per page load, of the drives never measured:
 // one after another, and none once the page's own copy exists (a test under way finishes).
 
-import { noAplicativo } from '../ponte/transporte';
+import { noAplicativo } from '../ponte';
 import type { UnidadeDto } from '../ponte/tipos';
 import { carregarVelocidades, estadoVelocidades, testarVelocidade } from './velocidades';
 

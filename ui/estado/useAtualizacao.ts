@@ -1,6 +1,6 @@
-import { useSyncExternalStore } from 'react';
-import { assinarAtualizacao, lerAtualizacao, type EstadoAtualizacao } from './atualizacao';
+import { atualizacao, type EstadoAtualizacao } from './atualizacao';
+import { useLoja } from './loja';
 
 export function useAtualizacao(): EstadoAtualizacao {
-  return useSyncExternalStore(assinarAtualizacao, lerAtualizacao);
+  return useLoja(atualizacao);
 }

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 import { criarListagem } from '../base/respostasEmOrdem';
 import { listar_fila, ouvirFilaMudou } from '../ponte/comandos';
-import { noAplicativo } from '../ponte/transporte';
+import { noAplicativo } from '../ponte';
 import { tarefaAtiva } from './tarefasFila';
 
 // The number of active queue tasks, for the sidebar. It lists at mount and when the queue

@@ -1,6 +1,6 @@
 import { useContext, useEffect, useRef } from 'react';
 import { ouvirExecutarProjeto, tomar_projeto_pendente } from '../ponte/comandos';
-import { noAplicativo } from '../ponte/transporte';
+import { noAplicativo } from '../ponte';
 import { ContextoNucleo } from './contextos';
 import { useCopia } from './useCopia';
 

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { listar_unidades } from '../ponte/comandos';
-import { noAplicativo } from '../ponte/transporte';
+import { noAplicativo } from '../ponte';
 import { testesAutomaticos } from './testesAutomaticos';
 import { useCopia } from './useCopia';
 

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { listar_unidades } from '../ponte/comandos';
 import type { UnidadeDto } from '../ponte/tipos';
-import { noAplicativo } from '../ponte/transporte';
+import { noAplicativo } from '../ponte';
 
 // The drive list as the screen read it when it was mounted; `atualizar` reads it again. A failed
 // read keeps the list as it was.

@@ -1,13 +1,9 @@
-import { useEffect, useSyncExternalStore } from 'react';
-import {
-  assinarVelocidades,
-  carregarVelocidades,
-  estadoVelocidades,
-  type EstadoVelocidades,
-} from './velocidades';
+import { useEffect } from 'react';
+import { useLoja } from './loja';
+import { carregarVelocidades, velocidades, type EstadoVelocidades } from './velocidades';
 
 export function useVelocidades(): EstadoVelocidades {
-  const estado = useSyncExternalStore(assinarVelocidades, estadoVelocidades);
+  const estado = useLoja(velocidades);
   useEffect(() => {
     void carregarVelocidades();
   }, []);

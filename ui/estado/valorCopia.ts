@@ -1,7 +1,11 @@
 import type { Diario, Projeto } from '../ponte/tipos';
-import type { AcaoConflito, EstadoCopia } from './nucleoCopia';
+import type { AcaoConflito, EstadoDaCopia } from './nucleoCopia';
 import type { Rascunho } from './rascunho';
+import type { EstadoRascunho } from './rascunhoCopia';
 import type { AoConcluir } from './tipos';
+
+// The request being prepared and the page copy, as the screens see them together.
+export type EstadoCopia = EstadoRascunho & EstadoDaCopia;
 
 // What `useCopia` gives: the page copy's state and its operations.
 export interface ValorCopia extends EstadoCopia {

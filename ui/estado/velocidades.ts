@@ -1,9 +1,10 @@
 // The measured speeds of the drives, shared by every screen for the page's life: the stored
 // results, the tests running now and the last error of each drive, keyed by volume serial.
 
-import { noAplicativo } from '../ponte/transporte';
+import { noAplicativo } from '../ponte';
 import { testar_unidade, velocidades_salvas } from '../ponte/comandos';
 import type { UnidadeDto, VelocidadeDto } from '../ponte/tipos';
+import { criarLoja, mesclar as mesclarLoja } from './loja';
 
 export interface EstadoVelocidades {
   velocidades: Readonly<Record<string, VelocidadeDto>>;
@@ -11,21 +12,16 @@ export interface EstadoVelocidades {
   erros: Readonly<Record<string, string>>;
 }
 
-let estado: EstadoVelocidades = { velocidades: {}, testando: new Set(), erros: {} };
-const assinantes = new Set<() => void>();
+export const velocidades = criarLoja<EstadoVelocidades>({
+  velocidades: {},
+  testando: new Set(),
+  erros: {},
+});
 let carga: Promise<void> | null = null;
 
-export const estadoVelocidades = (): EstadoVelocidades => estado;
-
-export function assinarVelocidades(aoMudar: () => void): () => void {
-  assinantes.add(aoMudar);
-  return () => assinantes.delete(aoMudar);
-}
-
-function mesclar(parcial: Partial<EstadoVelocidades>): void {
-  estado = { ...estado, ...parcial };
-  for (const aoMudar of [...assinantes]) aoMudar();
-}
+export const estadoVelocidades = velocidades.ler;
+export const assinarVelocidades = velocidades.assinar;
+const mesclar = (parcial: Partial<EstadoVelocidades>) => mesclarLoja(velocidades, parcial);
 
 const textoDoErro = (erro: unknown) => (typeof erro === 'string' ? erro : String(erro));
 
@@ -34,7 +30,7 @@ export function carregarVelocidades(): Promise<void> {
   if (!carga) {
     carga = noAplicativo
       ? velocidades_salvas().then(
-          (salvas) => mesclar({ velocidades: { ...salvas, ...estado.velocidades } }),
+          (salvas) => mesclar({ velocidades: { ...salvas, ...estadoVelocidades().velocidades } }),
           () => {},
         )
       : Promise.resolve();
@@ -45,18 +41,18 @@ export function carregarVelocidades(): Promise<void> {
 // A drive already under test is left alone; the promise ends with the test.
 export async function testarVelocidade(unidade: UnidadeDto): Promise<void> {
   const { serie, raiz } = unidade;
-  if (estado.testando.has(serie)) return;
+  if (estadoVelocidades().testando.has(serie)) return;
   mesclar({
-    testando: new Set(estado.testando).add(serie),
-    erros: { ...estado.erros, [serie]: '' },
+    testando: new Set(estadoVelocidades().testando).add(serie),
+    erros: { ...estadoVelocidades().erros, [serie]: '' },
   });
   try {
     const medida = await testar_unidade(raiz, serie);
-    mesclar({ velocidades: { ...estado.velocidades, [serie]: medida } });
+    mesclar({ velocidades: { ...estadoVelocidades().velocidades, [serie]: medida } });
   } catch (erro) {
-    mesclar({ erros: { ...estado.erros, [serie]: textoDoErro(erro) } });
+    mesclar({ erros: { ...estadoVelocidades().erros, [serie]: textoDoErro(erro) } });
   } finally {
-    const testando = new Set(estado.testando);
+    const testando = new Set(estadoVelocidades().testando);
     testando.delete(serie);
     mesclar({ testando });
   }

@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import { createPortal } from 'react-dom';
 import { Icone } from './Icone';
-import { ehSeparador, type ItemMenu } from './itensMenu';
+import { ehSeparador, type AcaoMenu, type ItemMenu } from './itensMenu';
 import { juntarClasses } from './juntarClasses';
 import { posicionarMenu } from './posicionamento';
 import { useCamada } from './useCamada';
@@ -26,18 +26,76 @@ export function MenuContexto({
 }: PropsMenuContexto) {
   const menu = useRef<HTMLDivElement>(null);
   const [posicao, setPosicao] = useState<CSSProperties>({ left: x, top: y, visibility: 'hidden' });
+  // The item the keys act on. Where the menu may take the focus, that item has it; a menu that
+  // keeps the focus where it was (a text field's) only marks it.
+  const [ativo, setAtivo] = useState(-1);
+  const abridor = useRef(document.activeElement);
+  const tomouFoco = useRef(false);
+
+  const escolhiveis = itens.flatMap((item, indice) =>
+    ehSeparador(item) || item.desabilitado ? [] : [indice],
+  );
+  const ativar = (indice: number) => {
+    setAtivo(indice);
+    if (manterFoco) return;
+    tomouFoco.current = true;
+    menu.current?.querySelector<HTMLElement>(`[data-indice="${indice}"]`)?.focus();
+  };
+  const escolher = (item: AcaoMenu) => {
+    item.aoClicar();
+    aoFechar();
+  };
 
   useCamada(true, {
     elementos: () => [menu.current],
     aoTeclar: (evento) => {
-      if (evento.key !== 'Escape') return false;
+      const posicao = escolhiveis.indexOf(ativo);
+      const passo = (n: number) =>
+        escolhiveis[(posicao + n + escolhiveis.length) % escolhiveis.length];
+      switch (evento.key) {
+        case 'Escape':
+        case 'Tab':
+          aoFechar();
+          break;
+        case 'ArrowDown':
+          if (escolhiveis.length) ativar(posicao === -1 ? escolhiveis[0] : passo(1));
+          break;
+        case 'ArrowUp':
+          if (escolhiveis.length) ativar(posicao === -1 ? escolhiveis.at(-1)! : passo(-1));
+          break;
+        case 'Home':
+          if (escolhiveis.length) ativar(escolhiveis[0]);
+          break;
+        case 'End':
+          if (escolhiveis.length) ativar(escolhiveis.at(-1)!);
+          break;
+        case 'Enter':
+        case ' ': {
+          const item = itens[ativo];
+          if (!item || ehSeparador(item)) return false;
+          escolher(item);
+          break;
+        }
+        default:
+          return false;
+      }
       evento.preventDefault();
       evento.stopPropagation();
-      aoFechar();
       return true;
     },
     aoPressionarFora: aoFechar,
   });
+
+  // Closed, a menu that took the focus gives it back to where it was (the menu's button).
+  useLayoutEffect(
+    () => () => {
+      const anterior = abridor.current;
+      if (tomouFoco.current && anterior instanceof HTMLElement && anterior.isConnected) {
+        anterior.focus();
+      }
+    },
+    [],
+  );
 
   useLayoutEffect(() => {
     const caixa = menu.current;
@@ -51,6 +109,13 @@ export function MenuContexto({
       ),
     );
   }, [x, y, itens]);
+
+  // Once placed (a hidden element takes no focus), a menu free to take the focus puts it on its
+  // first item, so the keys work on it at once.
+  const posicionado = posicao.visibility !== 'hidden';
+  useLayoutEffect(() => {
+    if (posicionado && !manterFoco && escolhiveis.length) ativar(escolhiveis[0]);
+  }, [posicionado]);
 
   const fechar = useRef(aoFechar);
   fechar.current = aoFechar;
@@ -79,13 +144,16 @@ export function MenuContexto({
             key={indice}
             type="button"
             role="menuitem"
-            className={juntarClasses('ctx-item', item.perigo && 'ctx-perigo')}
+            className={juntarClasses(
+              'ctx-item',
+              item.perigo && 'ctx-perigo',
+              indice === ativo && 'ctx-ativo',
+            )}
             disabled={item.desabilitado}
             tabIndex={-1}
-            onClick={() => {
-              item.aoClicar();
-              aoFechar();
-            }}
+            data-indice={indice}
+            onMouseEnter={() => setAtivo(indice)}
+            onClick={() => escolher(item)}
           >
             {item.icone && <Icone className="ctx-icone" nome={item.icone} tamanho={14} />}
             <span className="ctx-rotulo">{item.rotulo}</span>

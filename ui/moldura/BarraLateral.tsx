@@ -1,12 +1,10 @@
 import { traduzir } from '../base/idioma';
-import { useCopia, useEstado } from '../estado';
+import { useCopia, useEstado, useVersao, useVersaoConhecida } from '../estado';
 import { useContagemFila } from '../estado/useContagemFila';
 import { Contador, Icone, SeloNovo, juntarClasses } from '../kit';
 import { CartaoCopiaLateral } from './CartaoCopiaLateral';
 import { itensLaterais } from './itensLaterais';
 import { useNovidades } from './useNovidades';
-import { useVersao } from './useVersao';
-import { useVersaoConhecida } from './useVersaoConhecida';
 
 export function BarraLateral() {
   const { tela, irPara, abrirModal } = useEstado();

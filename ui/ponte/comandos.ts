@@ -2,7 +2,6 @@
 // backend's reply and rejects with its error text, unchanged. `janela_pronta` has no wrapper:
 // the readiness handshake and the boot script call it directly.
 
-import { idiomaAtual } from '../base/idioma';
 import { invoke, listen } from './transporte';
 import type {
   Conflito,
@@ -60,8 +59,12 @@ export const descartar_tarefa = (id: string) => invoke<null>('descartar_tarefa',
 export const sair_app = () => invoke<null>('sair_app');
 
 export const alternar_janela = () => invoke<null>('alternar_janela');
-export const aplicar_integracao = (menu: boolean, bandeja: boolean, iniciarWindows: boolean) =>
-  invoke<null>('aplicar_integracao', { menu, bandeja, iniciarWindows, idioma: idiomaAtual });
+export const aplicar_integracao = (
+  menu: boolean,
+  bandeja: boolean,
+  iniciarWindows: boolean,
+  idioma: string,
+) => invoke<null>('aplicar_integracao', { menu, bandeja, iniciarWindows, idioma });
 export const estado_explorer = () => invoke<EstadoExplorer>('estado_explorer');
 export const listar_unidades = () => invoke<UnidadeDto[]>('listar_unidades');
 export const testar_unidade = (raiz: string, serie: string) =>

@@ -1,9 +1,23 @@
 // Records exchanged with the backend, as its commands reply and its events carry them.
 
-export type Modo = 'copiar' | 'mover' | 'sincronizar';
-export type SeJaExistir =
-  'perguntar' | 'substituir' | 'substituirSeMaisNovo' | 'pular' | 'manterAmbos';
-export type Algoritmo = 'xxh3' | 'blake3' | 'sha256';
+// The names of the backend's choices, one list each; the page's types and its checks of what a
+// file read from disk holds come from them.
+export const MODOS = ['copiar', 'mover', 'sincronizar'] as const;
+export type Modo = (typeof MODOS)[number];
+export const POLITICAS = [
+  'perguntar',
+  'substituir',
+  'substituirSeMaisNovo',
+  'pular',
+  'manterAmbos',
+] as const;
+export type SeJaExistir = (typeof POLITICAS)[number];
+export const ALGORITMOS = ['xxh3', 'blake3', 'sha256'] as const;
+export type Algoritmo = (typeof ALGORITMOS)[number];
+
+// Whether a text read from outside is one of a list's names.
+export const umDe = <T extends string>(lista: readonly T[], texto: string): texto is T =>
+  (lista as readonly string[]).includes(texto);
 
 export interface PedidoCopia {
   retomarDesde?: number | null;
@@ -47,6 +61,8 @@ export interface EventoProgresso {
   arquivosCopiados: number;
   bytesCopiados: number;
   arquivosPulados: number;
+  // sizes of the files that ended skipped or failed
+  bytesSemCopia: number;
   conflitos: number;
   erros: number;
   velocidade: number | null;

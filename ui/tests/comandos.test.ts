@@ -5,7 +5,6 @@ const shell = instalarShellFalso({ eco: (args) => args });
 let comandos: typeof import('../ponte/comandos');
 
 beforeAll(async () => {
-  localStorage.setItem('velkora.idioma', 'es');
   vi.resetModules();
   comandos = await import('../ponte/comandos');
 });
@@ -86,7 +85,7 @@ describe('command wrappers', () => {
     ['alternar_janela', (c) => c.alternar_janela(), {}],
     [
       'aplicar_integracao',
-      (c) => c.aplicar_integracao(true, false, true),
+      (c) => c.aplicar_integracao(true, false, true, 'es'),
       { menu: true, bandeja: false, iniciarWindows: true, idioma: 'es' },
     ],
     ['estado_explorer', (c) => c.estado_explorer(), {}],

@@ -242,6 +242,53 @@ const ordens: Caso[] = [
     },
   },
   {
+    nome: 'a rejected resolution takes back the conflicts the program still has',
+    roteiro: async (p) => {
+      await iniciarCom(p, 7);
+      respostas.conflitos_pendentes = () => [conflito('a'), conflito('b')];
+      await emitir('copia-progresso', progresso(7, { conflitos: 2 }));
+      adiar('resolver_conflitos');
+      const resolucao = chamar(() => p.copia().resolver([], 'substituir'));
+      expect(p.copia().conflitos).toEqual([]);
+      await recusar('resolver_conflitos', 'falhou');
+      expect((await resolucao.fim()).erro).toBe('falhou');
+    },
+    confere: (p) => {
+      expect(p.copia().conflitos.map((c) => c.destino)).toEqual([
+        '/media/ana/Backup/a',
+        '/media/ana/Backup/b',
+      ]);
+    },
+  },
+  {
+    nome: 'resolutions of a running copy re-read the list once, after the last reply',
+    roteiro: async (p) => {
+      await iniciarCom(p, 7);
+      const lista = [conflito('a'), conflito('b'), conflito('c')];
+      respostas.conflitos_pendentes = () => lista;
+      await emitir('copia-progresso', progresso(7, { conflitos: 3 }));
+      adiar('resolver_conflitos');
+      const primeira = chamar(() => p.copia().resolver(['/media/ana/Backup/a'], 'substituir'));
+      const segunda = chamar(() => p.copia().resolver(['/media/ana/Backup/b'], 'substituir'));
+      // The program has taken "a" and its run gave it back: still pending, with "c".
+      lista.splice(1, 1);
+      await responder('resolver_conflitos', null);
+      await primeira.fim();
+      expect(p.copia().conflitos.map((c) => c.destino)).toEqual(['/media/ana/Backup/c']);
+      lista.splice(0, 1);
+      lista.push(conflito('a'));
+      await responder('resolver_conflitos', null);
+      await segunda.fim();
+    },
+    confere: (p) => {
+      expect(enviados('conflitos_pendentes')).toHaveLength(2);
+      expect(p.copia().conflitos.map((c) => c.destino)).toEqual([
+        '/media/ana/Backup/c',
+        '/media/ana/Backup/a',
+      ]);
+    },
+  },
+  {
     nome: 'a retry that answers after a new copy started is not applied to it',
     roteiro: async (p) => {
       await iniciarCom(p, 7);

@@ -24,6 +24,7 @@ const progresso = (parcial: Partial<EventoProgresso> = {}): EventoProgresso => (
   arquivosCopiados: 0,
   bytesCopiados: 0,
   arquivosPulados: 0,
+  bytesSemCopia: 0,
   conflitos: 0,
   erros: 0,
   velocidade: 0,
@@ -111,6 +112,11 @@ describe('remaining time and totals', () => {
     });
     expect(totais).toEqual({ bytes: 400, arquivos: 5 });
     expect(segundosRestantes(evento, totais.bytes)).toBe(3);
+  });
+
+  it('counts the sizes of skipped and failed files as done', () => {
+    const evento = progresso({ bytesCopiados: 100, bytesSemCopia: 200, velocidade: 100 });
+    expect(segundosRestantes(evento, 400)).toBe(1);
   });
 
   it.each([0, null])('has no estimate at speed %s', (velocidade) => {

@@ -4,7 +4,7 @@ vi.hoisted(() => localStorage.setItem('velkora.idioma', 'pt'));
 
 import type { LinhaFila } from '../ponte/tipos';
 import {
-  deslocamento,
+  deslocamentos,
   iniciarArrasto,
   linhasNoArrasto,
   moverArrasto,
@@ -55,9 +55,11 @@ describe('dragging a task', () => {
     const arrasto = moverArrasto(noInicio, 100 + 70);
     const desenhadas = linhasNoArrasto(arrasto, refrescada);
     expect(ids(desenhadas)).toEqual([1, 3, 2, 4, 9]);
-    const t = desenhadas.findIndex((item) => item.id === 2);
-    // Where it stood at the press (index 1), plus the pointer's travel.
-    expect(t * arrasto.altura + deslocamento(arrasto, t)).toBe(1 * arrasto.altura + 70);
+    // Each row drawn at its listed place plus its shift: in the drop's order, the dragged one
+    // where it stood at the press (index 1) plus the pointer's travel.
+    const posicoes = deslocamentos(arrasto, refrescada).map((d, i) => i * arrasto.altura + d);
+    const a = arrasto.altura;
+    expect(posicoes).toEqual([0, a + 70, a, 3 * a, 4 * a]);
     expect(soltarArrasto(arrasto, refrescada)).toEqual([1, 3, 2, 4, 9]);
   });
 

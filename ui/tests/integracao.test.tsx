@@ -145,6 +145,26 @@ describe('shortcut registration passes', () => {
     expect(enviados('alternar_janela')).toHaveLength(1);
   });
 
+  // Where nothing can be grabbed the shell says why, and each row says that instead of
+  // suspecting another program.
+  it.each([
+    'atalhos globais indisponíveis fora da janela do programa',
+    'atalhos globais indisponíveis: só funcionam numa sessão X11',
+  ])('nothing can be grabbed (%s): each row gives the reason', async (motivo) => {
+    respostas['plugin:global-shortcut|register'] = () => {
+      throw motivo;
+    };
+    comAtalhos();
+    await montarConfiguracoes();
+    await esvaziar();
+    fireEvent.click(screen.getByRole('tab', { name: 'Atalhos' }));
+    expect(screen.getAllByText(/^Atenção/).map((a) => a.textContent)).toEqual(
+      ['Ctrl + Shift + C', 'Ctrl + Shift + V', 'Ctrl + Shift + Espaço', 'Ctrl + Alt + P'].map(
+        (atalho) => `Atenção: não foi possível usar ${atalho}: ${motivo}`,
+      ),
+    );
+  });
+
   it('a duplicate: the later action is refused, the first keeps the combination', async () => {
     comAtalhos({
       novaCopia: 'Ctrl+Alt+P',
@@ -192,7 +212,7 @@ describe('shortcut registration passes', () => {
       'Ctrl+Shift+Space',
       'Ctrl+Shift+C',
     ]);
-    const { lerErrosAtalhos } = await import('../telas/configuracoes/errosAtalhos');
+    const { lerErrosAtalhos } = await import('../estado/errosAtalhos');
     expect(Object.keys(lerErrosAtalhos())).toEqual(['pausar']);
   });
 

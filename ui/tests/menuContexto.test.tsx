@@ -288,3 +288,90 @@ describe('MenuContexto', () => {
     expect(aoFechar).toHaveBeenCalledTimes(1);
   });
 });
+
+describe('MenuContexto by keyboard', () => {
+  // A button that opens a menu of three actions, the middle one disabled, and a last one.
+  function ComBotao({
+    aoEscolher,
+    manterFoco,
+  }: {
+    aoEscolher: (n: string) => void;
+    manterFoco?: boolean;
+  }) {
+    const [aberto, setAberto] = useState(false);
+    const acao = (rotulo: string) => ({ rotulo, aoClicar: () => aoEscolher(rotulo) });
+    return (
+      <>
+        <button type="button" onClick={() => setAberto(true)}>
+          Mais
+        </button>
+        {aberto && (
+          <MenuContexto
+            x={0}
+            y={0}
+            manterFoco={manterFoco}
+            aoFechar={() => setAberto(false)}
+            itens={[
+              acao('Duplicar'),
+              { ...acao('Desligado'), desabilitado: true },
+              { separador: true },
+              acao('Exportar'),
+              acao('Atalho'),
+            ]}
+          />
+        )}
+      </>
+    );
+  }
+
+  const botao = () => screen.getByRole('button', { name: 'Mais' });
+  const tecla = (key: string) =>
+    fireEvent.keyDown(document.activeElement ?? document.body, { key });
+  const abrir = (aoEscolher = vi.fn(), manterFoco = false) => {
+    render(<ComBotao aoEscolher={aoEscolher} manterFoco={manterFoco} />);
+    botao().focus();
+    fireEvent.click(botao());
+    return aoEscolher;
+  };
+  const focado = () => document.activeElement?.textContent;
+
+  it.each<[string, string[], string]>([
+    ['the first item has the focus at opening', [], 'Duplicar'],
+    ['arrows skip what cannot be chosen', ['ArrowDown'], 'Exportar'],
+    ['and wrap around', ['ArrowDown', 'ArrowDown', 'ArrowDown'], 'Duplicar'],
+    ['up from the first is the last', ['ArrowUp'], 'Atalho'],
+    ['End and Home', ['End', 'Home'], 'Duplicar'],
+  ])('%s', (_caso, teclas, esperado) => {
+    abrir();
+    for (const t of teclas) tecla(t);
+    expect(focado()).toBe(esperado);
+  });
+
+  it.each(['Escape', 'Tab'])('%s closes it and gives the focus back to its button', (t) => {
+    const aoEscolher = abrir();
+    tecla('ArrowDown');
+    tecla(t);
+    expect(screen.queryByRole('menu')).toBeNull();
+    expect(document.activeElement).toBe(botao());
+    expect(aoEscolher).not.toHaveBeenCalled();
+  });
+
+  it('Enter runs the item under the keys, once, and the focus goes back to the button', () => {
+    const aoEscolher = abrir();
+    tecla('ArrowDown');
+    tecla('Enter');
+    expect(aoEscolher.mock.calls).toEqual([['Exportar']]);
+    expect(screen.queryByRole('menu')).toBeNull();
+    expect(document.activeElement).toBe(botao());
+  });
+
+  it('a menu that keeps the focus only marks the item under the keys', () => {
+    const aoEscolher = abrir(vi.fn(), true);
+    tecla('ArrowDown');
+    tecla('ArrowDown');
+    expect(document.activeElement).toBe(botao());
+    expect(screen.getByRole('menuitem', { name: 'Exportar' }).className).toContain('ctx-ativo');
+    tecla('Enter');
+    expect(aoEscolher.mock.calls).toEqual([['Exportar']]);
+  });
+});

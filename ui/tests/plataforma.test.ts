@@ -37,6 +37,20 @@ describe('browser defaults', () => {
     expect(tecla(key, mods)).toBe(engolida);
   });
 
+  it.each([
+    ['s', { ctrlKey: true, shiftKey: true }],
+    ['p', { ctrlKey: true }],
+    ['f', { ctrlKey: true }],
+  ])('cancels the browser action of %s %o but lets the page see the key', (key, mods) => {
+    const daPagina = vi.fn((evento: KeyboardEvent) => evento.defaultPrevented);
+    const botao = document.body.appendChild(document.createElement('button'));
+    botao.addEventListener('keydown', daPagina);
+    const evento = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true, ...mods });
+    botao.dispatchEvent(evento);
+    expect(evento.defaultPrevented).toBe(true);
+    expect(daPagina).toHaveBeenCalledTimes(1);
+  });
+
   it('cancels the built-in context menu but lets the page see it', () => {
     const daPagina = vi.fn();
     document.body.addEventListener('contextmenu', daPagina);

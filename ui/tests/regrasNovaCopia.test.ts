@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { ResumoOrigem, UnidadeDto } from '../ponte/tipos';
-import { segundosEstimados, vazaoEstimada } from '../telas/novaCopia/estimativa';
+import { segundosEstimados, vazaoEstimada, vazaoSobLimite } from '../telas/novaCopia/estimativa';
 import { impedimentoInicio, type PedidoInicio } from '../telas/novaCopia/inicio';
 import { resumoOrigens } from '../telas/novaCopia/resumoOrigens';
 
@@ -8,6 +8,7 @@ import { resumoOrigens } from '../telas/novaCopia/resumoOrigens';
 vi.hoisted(() => localStorage.setItem('velkora.idioma', 'pt'));
 
 const GiB = 1024 ** 3;
+const MiB = 1024 ** 2;
 
 const unidade = (raiz: string, serie: string, livre: number): UnidadeDto => ({
   raiz,
@@ -89,6 +90,20 @@ describe('throughput and estimate', () => {
     ['a drive never measured', a, b, { AAAA0000: medidas.AAAA0000 }, null],
   ])('%s', (_caso, origem, destino, velocidades, esperado) => {
     expect(vazaoEstimada(velocidades, origem, destino)).toBe(esperado);
+  });
+
+  it.each<[string, number | null, number | null, number | null]>([
+    ['a limit below the drives sets the pace', 1000 * MiB, 10 * MiB, 10 * MiB],
+    ['drives slower than the limit set it', 5 * MiB, 10 * MiB, 5 * MiB],
+    ['no limit', 1000 * MiB, null, 1000 * MiB],
+    ['unmeasured drives give no estimate under a limit', null, 10 * MiB, null],
+  ])('%s', (_caso, vazao, limite, esperado) => {
+    expect(vazaoSobLimite(vazao, limite)).toBe(esperado);
+  });
+
+  it('estimates 150 MB under a 10 MiB/s limit at about 15 s', () => {
+    const segundos = segundosEstimados(vazaoSobLimite(2000 * MiB, 10 * MiB), 150 * MiB, false);
+    expect(segundos).toBe(15);
   });
 
   it.each<[string, number | null, number, boolean, number | null]>([

@@ -13,8 +13,12 @@ import {
 } from './apoio/telaCopia';
 
 let TelaConcluido: typeof import('../telas/relatorio/TelaConcluido').TelaConcluido;
+let SubtituloCopia: typeof import('../telas/progresso/SubtituloCopia').SubtituloCopia;
 beforeAll(async () => {
-  ({ TelaConcluido } = await carregar(() => import('../telas/relatorio/TelaConcluido')));
+  ({ TelaConcluido, SubtituloCopia } = await carregar(async () => ({
+    ...(await import('../telas/relatorio/TelaConcluido')),
+    ...(await import('../telas/progresso/SubtituloCopia')),
+  })));
 });
 beforeEach(limpar);
 
@@ -125,6 +129,69 @@ describe('report tabs', () => {
       'disabled',
       false,
     );
+  });
+});
+
+describe('outcome headline', () => {
+  const pendentes = (n: number) => ({
+    totalConflitos: n,
+    conflitos: Array.from({ length: n }, (_, i) => ({ ...conflito, destino: `/d/c${i}.txt` })),
+  });
+  it.each<[string, Partial<Relatorio>, string, boolean, string]>([
+    ['a clean copy', {}, 'Cópia concluída', true, 'Concluído'],
+    [
+      'one pending conflict',
+      pendentes(1),
+      '1 arquivo espera sua decisão',
+      false,
+      'Aguardando decisão',
+    ],
+    [
+      'pending conflicts beside errors',
+      { ...pendentes(3), totalErros: 1, erros: [erro(1)] },
+      '3 arquivos esperam sua decisão',
+      false,
+      'Aguardando decisão',
+    ],
+    ['errors only', { totalErros: 2 }, 'Cópia concluída com 2 erros', false, 'Concluído'],
+    [
+      'cancelled with conflicts',
+      { ...pendentes(2), cancelada: true },
+      'Cópia cancelada',
+      false,
+      'Cancelado',
+    ],
+  ])('%s', (_caso, extra, titulo, limpo, barra) => {
+    const copia = copiaFalsa({ relatorio: relatorio(1, extra) });
+    const { container } = montar(
+      copia,
+      <>
+        <TelaConcluido />
+        <span data-testid="barra">
+          <SubtituloCopia tela="concluido" />
+        </span>
+      </>,
+    );
+    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe(titulo);
+    expect(container.querySelector('.vk-selo-ok') !== null).toBe(limpo);
+    expect(screen.getByTestId('barra').textContent).toBe(barra);
+  });
+
+  it.each<[string, boolean, boolean, boolean]>([
+    ['a finished copy with the conflicts at hand', false, true, true],
+    ['a cancelled copy', true, true, false],
+    ['conflicts the page no longer holds', false, false, false],
+  ])('offers "Resolver" for %s: %s', (_caso, cancelada, naPagina, oferece) => {
+    const lista = pendentes(2);
+    montar(
+      copiaFalsa({
+        relatorio: relatorio(1, { ...lista, cancelada }),
+        conflitos: naPagina ? lista.conflitos : [],
+      }),
+      <TelaConcluido />,
+    );
+    fireEvent.click(screen.getByRole('tab', { name: 'Conflitos (2)' }));
+    expect(screen.queryByRole('button', { name: 'Resolver' }) !== null).toBe(oferece);
   });
 });
 

@@ -27,6 +27,7 @@ const progresso = (extra: Partial<EventoProgresso> = {}): EventoProgresso => ({
   arquivosCopiados: 2,
   bytesCopiados: 0,
   arquivosPulados: 1,
+  bytesSemCopia: 0,
   conflitos: 0,
   erros: 0,
   velocidade: 0,

@@ -52,6 +52,17 @@ const enviados = (cmd: string) => shell.chamadas.filter((c) => c.cmd === cmd).ma
 const nomesNaTela = () =>
   [...document.querySelectorAll('.fila-item .fila-nome')].map((n) => n.textContent);
 
+// Mid-drag the rows keep their places in the document; each is drawn at its place plus its
+// shift (rows 48 px high, 60 apart).
+const nomesDesenhados = () =>
+  [...document.querySelectorAll<HTMLElement>('.fila-lista .fila-item')]
+    .map((linha, i) => ({
+      nome: linha.querySelector('.fila-nome')?.textContent,
+      y: i * 60 + Number(/translateY\((-?[\d.]+)px\)/.exec(linha.style.transform)?.[1] ?? 0),
+    }))
+    .sort((a, b) => a.y - b.y)
+    .map((linha) => linha.nome);
+
 async function montar(Componente: ComponentType = TelaFila): Promise<Pagina> {
   const { ProvedorEstado, ProvedorCopia, useCopia, useEstado } = estado;
   const visto = {} as { copia: ValorCopia; estado: ValorEstado };
@@ -196,6 +207,26 @@ describe('dragging on the screen', { timeout: 20_000 }, () => {
     );
   });
 
+  it('follows the pointer off the handle, the row kept in its place and drawn over the screen', async () => {
+    respostas.listar_fila = () => [linha(1, 'naFila'), linha(2, 'naFila'), linha(3, 'naFila')];
+    await montar();
+    const segurada = alca('Tarefa 1');
+    fireEvent.pointerDown(segurada, { button: 0, clientX: 20, clientY: 100, pointerId: 1 });
+    // Drifting sideways and past the last row: the events reach whatever is under the pointer.
+    fireEvent.pointerMove(document.body, { clientX: 110, clientY: 5000, pointerId: 1 });
+    const lista = document.querySelector('.fila-lista')!;
+    expect(lista.firstElementChild?.contains(segurada)).toBe(true);
+    expect(nomesDesenhados()).toEqual(['Tarefa 2', 'Tarefa 3', 'Tarefa 1']);
+    const flutuante = document.querySelector('.fila-flutuante');
+    expect(flutuante?.parentElement).toBe(document.body);
+    expect(flutuante?.textContent).toContain('Tarefa 1');
+    fireEvent.pointerUp(document.body, { clientX: 110, clientY: 5000, pointerId: 1 });
+    await esvaziar();
+    expect(enviados('reordenar_fila')).toEqual([{ ids: [2, 3, 1] }]);
+    expect(document.querySelector('.fila-flutuante')).toBeNull();
+    expect(nomesNaTela()).toEqual(['Tarefa 2', 'Tarefa 3', 'Tarefa 1']);
+  });
+
   it('leaves out of the drop a task removed while dragging', async () => {
     respostas.listar_fila = () => [linha(1, 'naFila'), linha(2, 'naFila'), linha(3, 'naFila')];
     await montar();
@@ -203,7 +234,7 @@ describe('dragging on the screen', { timeout: 20_000 }, () => {
     fireEvent.pointerMove(alca('Tarefa 3'), { clientY: -500, pointerId: 1 });
     respostas.listar_fila = () => [linha(1, 'naFila'), linha(3, 'naFila')];
     await emitir('fila-mudou', null);
-    expect(nomesNaTela()).toEqual(['Tarefa 3', 'Tarefa 1']);
+    expect(nomesDesenhados()).toEqual(['Tarefa 3', 'Tarefa 1']);
     fireEvent.pointerUp(alca('Tarefa 3'), { clientY: -500, pointerId: 1 });
     await esvaziar();
     expect(enviados('reordenar_fila')).toEqual([{ ids: [3, 1] }]);

@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include "motor/win/erros.h"
+#include "motor/win/win.h"
 
 namespace motor {
 namespace {

@@ -15,6 +15,8 @@
 
 #include "motor/win/erros.h"
 #include "motor/win/sistema.h"
+#include "motor/win/unidades.h"
+#include "motor/win/win.h"
 
 namespace motor {
 
@@ -65,11 +67,6 @@ sockaddr_un endereco(const std::string& caminho) {
     return a;
 }
 
-std::string pasta_instancia() {
-    if (auto execucao = pasta_usuario(PastaUsuario::execucao)) return *execucao;
-    return "/tmp/velkora-" + std::to_string(getuid());
-}
-
 std::optional<std::string> preparar_pasta(const std::string& pasta) {
     if (mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST) return mensagem_sistema(errno);
     struct stat st {};
@@ -81,8 +78,24 @@ std::optional<std::string> preparar_pasta(const std::string& pasta) {
     return std::nullopt;
 }
 
-std::string base_de(std::string_view identificador) {
-    return pasta_instancia() + "/" + std::string(identificador);
+// The folder of the lock and the socket, made when missing, into `pasta`: the
+// session's runtime folder when there is one; else a folder of this user's in
+// the temporary folder, where any local user may have made that name first, so
+// then one in the user's own cache folder. The same rule for every start, so a
+// later one finds the first. The error text when none is safe.
+std::optional<std::string> pasta_instancia(std::string& pasta) {
+    if (auto execucao = pasta_usuario(PastaUsuario::execucao)) {
+        pasta = *execucao;
+        return preparar_pasta(pasta);
+    }
+    pasta = pasta_temporaria() + "/velkora-" + std::to_string(getuid());
+    auto erro = preparar_pasta(pasta);
+    if (!erro) return std::nullopt;
+    const auto cache = pasta_usuario(PastaUsuario::cache);
+    if (!cache) return erro;
+    if (auto r = criar_pastas(*cache, 0700); !r) return mensagem_sistema(r.erro());
+    pasta = *cache + "/velkora-instancia";
+    return preparar_pasta(pasta);
 }
 
 }  // namespace
@@ -97,9 +110,9 @@ TravaInstancia::~TravaInstancia() {
 
 std::variant<TravaInstancia, InstanciaOcupada, std::string> ocupar_instancia(
     std::string_view identificador) {
-    const std::string pasta = pasta_instancia();
-    if (auto erro = preparar_pasta(pasta)) return *erro;
-    const std::string base = base_de(identificador);
+    std::string pasta;
+    if (auto erro = pasta_instancia(pasta)) return *erro;
+    const std::string base = pasta + "/" + std::string(identificador);
     const std::string caminho_socket = base + ".sock";
     if (caminho_socket.size() >= sizeof(sockaddr_un{}.sun_path)) {
         return "caminho do soquete longo demais: " + caminho_socket;
@@ -132,7 +145,9 @@ std::variant<TravaInstancia, InstanciaOcupada, std::string> ocupar_instancia(
 
 std::optional<std::string> entregar_a_instancia(std::string_view identificador,
                                                 std::string_view dados) {
-    const std::string caminho = base_de(identificador) + ".sock";
+    std::string pasta;
+    if (auto erro = pasta_instancia(pasta)) return erro;
+    const std::string caminho = pasta + "/" + std::string(identificador) + ".sock";
     int canal = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (canal < 0) return mensagem_sistema(errno);
     sockaddr_un a = endereco(caminho);

@@ -3,7 +3,6 @@
 #include <openssl/evp.h>
 
 #include <stdexcept>
-#include <utility>
 
 namespace motor {
 namespace {
@@ -26,31 +25,24 @@ Sha256::Sha256() {
     const EVP_MD* md = sha256();
     EVP_MD_CTX* c = EVP_MD_CTX_new();
     if (c == nullptr) throw std::runtime_error("falha ao iniciar o SHA-256");
-    estado_ = c;
+    estado_.reset(c);
     if (EVP_DigestInit_ex2(c, md, nullptr) != 1)
         throw std::runtime_error("falha ao iniciar o SHA-256");
 }
 
-Sha256::Sha256(Sha256&& outro) noexcept : estado_(std::exchange(outro.estado_, nullptr)) {}
-
-Sha256& Sha256::operator=(Sha256&& outro) noexcept {
-    std::swap(estado_, outro.estado_);
-    return *this;
-}
-
-Sha256::~Sha256() {
-    EVP_MD_CTX_free(contexto(estado_));
+void Sha256::Liberar::operator()(void* estado) const noexcept {
+    EVP_MD_CTX_free(contexto(estado));
 }
 
 void Sha256::atualizar(const std::uint8_t* dados, std::size_t n) {
-    if (EVP_DigestUpdate(contexto(estado_), dados, n) != 1)
+    if (EVP_DigestUpdate(contexto(estado_.get()), dados, n) != 1)
         throw std::runtime_error("falha no SHA-256");
 }
 
 std::array<std::uint8_t, 32> Sha256::finalizar() {
     std::array<std::uint8_t, 32> digest{};
     unsigned int tamanho = 0;
-    if (EVP_DigestFinal_ex(contexto(estado_), digest.data(), &tamanho) != 1 ||
+    if (EVP_DigestFinal_ex(contexto(estado_.get()), digest.data(), &tamanho) != 1 ||
         tamanho != digest.size())
         throw std::runtime_error("falha no SHA-256");
     return digest;

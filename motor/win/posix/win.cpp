@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "motor/win/caminhos.h"
+#include "motor/win/comum.h"
 #include "motor/win/win.h"
 #ifdef VELKORA_INJECAO
 #include "motor/win/injecao.h"
@@ -119,6 +120,7 @@ Informacao de_statx(const struct statx& s, std::string_view nome) {
     i.criacao = (s.stx_mask & STATX_BTIME) != 0 ? filetime_statx(s.stx_btime) : 0;
     i.acesso = filetime_statx(s.stx_atime);
     i.escrita = filetime_statx(s.stx_mtime);
+    i.alteracao = filetime_statx(s.stx_ctime);
     i.modo = s.stx_mode & 07777u;
     i.tipo = tipo_de_modo(s.stx_mode);
     i.atributos = atributos_de(i.tipo, i.modo, nome);
@@ -223,38 +225,13 @@ struct Permissoes::Dados {
     std::optional<Lista> padrao;
 };
 
-Permissoes::Permissoes() : dados_(std::make_unique<Dados>()) {}
-Permissoes::Permissoes(Permissoes&&) noexcept = default;
-Permissoes& Permissoes::operator=(Permissoes&&) noexcept = default;
-Permissoes::~Permissoes() = default;
+Permissoes::Permissoes() : dados_(new Dados) {}
+
+void Permissoes::Liberar::operator()(Dados* dados) const noexcept {
+    delete dados;
+}
 
 // -------------------------------------------------------------------- Arquivo
-
-Arquivo::Arquivo(std::intptr_t descritor, Caminho caminho, bool sem_cache)
-    : descritor_(descritor), caminho_(std::move(caminho)), sem_cache_(sem_cache) {}
-
-Arquivo::Arquivo(Arquivo&& outro) noexcept
-    : descritor_(std::exchange(outro.descritor_, -1)),
-      caminho_(std::move(outro.caminho_)),
-      sem_cache_(outro.sem_cache_),
-      sem_nome_(std::exchange(outro.sem_nome_, false)),
-      excluir_ao_fechar_(std::exchange(outro.excluir_ao_fechar_, false)) {}
-
-Arquivo& Arquivo::operator=(Arquivo&& outro) noexcept {
-    if (this != &outro) {
-        fechar();
-        descritor_ = std::exchange(outro.descritor_, -1);
-        caminho_ = std::move(outro.caminho_);
-        sem_cache_ = outro.sem_cache_;
-        sem_nome_ = std::exchange(outro.sem_nome_, false);
-        excluir_ao_fechar_ = std::exchange(outro.excluir_ao_fechar_, false);
-    }
-    return *this;
-}
-
-Arquivo::~Arquivo() {
-    fechar();
-}
 
 Resposta<Arquivo> Arquivo::abrir(const Caminho& caminho, const Abertura& abertura) {
     int flags = flags_de_acesso(abertura);
@@ -380,48 +357,36 @@ Resposta<void> Arquivo::tirar_sem_cache() {
     return {};
 }
 
+Resposta<std::size_t> Arquivo::ler_uma_vez(std::uint8_t* dados, std::size_t n,
+                                           std::optional<std::uint64_t> posicao) {
+    for (;;) {
+        const ssize_t r = repetir([&] {
+            return posicao ? ::pread(fd(descritor_), dados, n, static_cast<off_t>(*posicao))
+                           : ::read(fd(descritor_), dados, n);
+        });
+        if (r >= 0) return static_cast<std::size_t>(r);
+        // After a short read the offset is no longer aligned, which O_DIRECT
+        // refuses; the rest is read through the cache.
+        if (errno != EINVAL || !sem_cache_) return falha(errno, caminho_);
+        if (auto t = tirar_sem_cache(); !t) return t.erro();
+    }
+}
+
 Resposta<std::size_t> Arquivo::ler(std::uint8_t* dados, std::size_t n) {
     if (auto e = injetado("ler", caminho_)) return falha(*e, caminho_);
-    std::size_t total = 0;
-    while (total < n) {
-        const ssize_t r = repetir([&] { return ::read(fd(descritor_), dados + total, n - total); });
-        if (r < 0) {
-            // After a short read the offset is no longer aligned, which
-            // O_DIRECT refuses; the rest is read through the cache.
-            if (errno == EINVAL && sem_cache_) {
-                if (auto t = tirar_sem_cache(); !t) return t.erro();
-                continue;
-            }
-            return falha(errno, caminho_);
-        }
-        if (r == 0) break;
-        total += static_cast<std::size_t>(r);
-    }
+    auto total = ler_ate_o_fim(
+        dados, n, [&](std::uint8_t* d, std::size_t k) { return ler_uma_vez(d, k, std::nullopt); });
 #ifdef VELKORA_INJECAO
-    if (auto p = injecao::byte_a_inverter(caminho_); p && *p < total) dados[*p] ^= 0xFF;
+    if (auto p = injecao::byte_a_inverter(caminho_); total && p && *p < *total) dados[*p] ^= 0xFF;
 #endif
     return total;
 }
 
 Resposta<std::size_t> Arquivo::ler_a_partir(std::uint64_t posicao, std::uint8_t* dados,
                                             std::size_t n) {
-    std::size_t total = 0;
-    while (total < n) {
-        const ssize_t r = repetir([&] {
-            return ::pread(fd(descritor_), dados + total, n - total,
-                           static_cast<off_t>(posicao + total));
-        });
-        if (r < 0) {
-            if (errno == EINVAL && sem_cache_) {
-                if (auto t = tirar_sem_cache(); !t) return t.erro();
-                continue;
-            }
-            return falha(errno, caminho_);
-        }
-        if (r == 0) break;
-        total += static_cast<std::size_t>(r);
-    }
-    return total;
+    return ler_ate_o_fim(dados, n, [&](std::uint8_t* d, std::size_t k) {
+        return ler_uma_vez(d, k, posicao + static_cast<std::uint64_t>(d - dados));
+    });
 }
 
 #ifdef VELKORA_IO_URING
@@ -1087,18 +1052,6 @@ Resposta<void> Arquivo::fechar_verificando() {
 
 // -------------------------------------------------------------- ListagemPasta
 
-ListagemPasta::ListagemPasta(ListagemPasta&& outra) noexcept
-    : dir_(std::exchange(outra.dir_, nullptr)),
-      pasta_(std::move(outra.pasta_)),
-      erro_(std::move(outra.erro_)) {}
-
-ListagemPasta& ListagemPasta::operator=(ListagemPasta&& outra) noexcept {
-    std::swap(dir_, outra.dir_);
-    std::swap(pasta_, outra.pasta_);
-    std::swap(erro_, outra.erro_);
-    return *this;
-}
-
 ListagemPasta::~ListagemPasta() {
     if (dir_ != nullptr) ::closedir(static_cast<DIR*>(dir_));
 }
@@ -1387,16 +1340,12 @@ Resposta<bool> criar_pasta(const Caminho& caminho, std::uint32_t permissoes) {
     return falha(e, caminho);
 }
 
-Resposta<void> criar_pastas(const Caminho& caminho, std::uint32_t permissoes) {
-    auto r = criar_pasta(caminho, permissoes);
-    if (r) return {};
-    if (r.erro().codigo == EEXIST) return falha(ENOTDIR, caminho);
-    if (r.erro().codigo != ENOENT) return r.erro();
-    const Caminho pai = pasta_pai(caminho);
-    if (pai.empty() || pai == caminho) return r.erro();
-    if (auto p = criar_pastas(pai, permissoes); !p) return p.erro();
-    if (auto de_novo = criar_pasta(caminho, permissoes); !de_novo) return de_novo.erro();
-    return {};
+bool falta_pasta_acima(const ErroWindows& erro) {
+    return erro.codigo == ENOENT;
+}
+
+ErroWindows arquivo_no_caminho(const Caminho& caminho) {
+    return falha(ENOTDIR, caminho);
 }
 
 Resposta<void> remover_pasta(const Caminho& caminho) {
@@ -1404,19 +1353,6 @@ Resposta<void> remover_pasta(const Caminho& caminho) {
         return falha(errno, caminho);
     }
     return {};
-}
-
-Resposta<void> apagar_arvore(const Caminho& caminho) {
-    auto info = ler_informacao(caminho, Links::nao_seguir);
-    if (!info) return info.erro().nao_encontrado() ? Resposta<void>() : Resposta<void>(info.erro());
-    if (info->tipo != TipoEntrada::pasta) return apagar(caminho);
-    auto listagem = ListagemPasta::abrir(caminho);
-    if (!listagem) return listagem.erro();
-    while (const auto entrada = listagem->proxima()) {
-        if (auto r = apagar_arvore(juntar(caminho, entrada->nome)); !r) return r;
-    }
-    if (listagem->erro()) return *listagem->erro();
-    return remover_pasta(caminho);
 }
 
 Resposta<void> criar_link(const Caminho& alvo, const Caminho& caminho) {

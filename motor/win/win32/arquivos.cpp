@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "motor/win/caminhos.h"
+#include "motor/win/comum.h"
 #include "motor/win/win.h"
 #include "motor/win/win32/falhas.h"
 #include "motor/win/win32/utf16.h"
@@ -102,7 +103,11 @@ Resposta<Informacao> informacao_do_handle(HANDLE h) {
         if (::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &t, sizeof t))
             marca = t.ReparseTag;
     }
-    return de_handle_info(b, marca);
+    Informacao i = de_handle_info(b, marca);
+    FILE_BASIC_INFO basica{};
+    if (::GetFileInformationByHandleEx(h, FileBasicInfo, &basica, sizeof basica))
+        i.alteracao = static_cast<FileTime>(basica.ChangeTime.QuadPart);
+    return i;
 }
 
 // What the folder entry itself says, for files that cannot be opened at all.
@@ -174,36 +179,13 @@ struct Permissoes::Dados {
     }
 };
 
-Permissoes::Permissoes() : dados_(std::make_unique<Dados>()) {}
-Permissoes::Permissoes(Permissoes&&) noexcept = default;
-Permissoes& Permissoes::operator=(Permissoes&&) noexcept = default;
-Permissoes::~Permissoes() = default;
+Permissoes::Permissoes() : dados_(new Dados) {}
+
+void Permissoes::Liberar::operator()(Dados* dados) const noexcept {
+    delete dados;
+}
 
 // -------------------------------------------------------------------- Arquivo
-
-Arquivo::Arquivo(std::intptr_t descritor, Caminho caminho, bool sem_cache)
-    : descritor_(descritor), caminho_(std::move(caminho)), sem_cache_(sem_cache) {}
-
-Arquivo::Arquivo(Arquivo&& outro) noexcept
-    : descritor_(std::exchange(outro.descritor_, -1)),
-      caminho_(std::move(outro.caminho_)),
-      sem_cache_(outro.sem_cache_),
-      excluir_ao_fechar_(std::exchange(outro.excluir_ao_fechar_, false)) {}
-
-Arquivo& Arquivo::operator=(Arquivo&& outro) noexcept {
-    if (this != &outro) {
-        fechar();
-        descritor_ = std::exchange(outro.descritor_, -1);
-        caminho_ = std::move(outro.caminho_);
-        sem_cache_ = outro.sem_cache_;
-        excluir_ao_fechar_ = std::exchange(outro.excluir_ao_fechar_, false);
-    }
-    return *this;
-}
-
-Arquivo::~Arquivo() {
-    fechar();
-}
 
 Resposta<Arquivo> Arquivo::abrir(const Caminho& caminho, const Abertura& abertura) {
     if (auto e = injetado("abrir", caminho)) return *e;
@@ -326,21 +308,22 @@ Resposta<Arquivo> Arquivo::duplicar() const {
 Resposta<std::size_t> Arquivo::ler(std::uint8_t* dados, std::size_t n) {
     if (auto e = injetado("ler", caminho_)) return *e;
     if (sem_cache_ && !alinhado(dados, n)) return ErroWindows{ERROR_INVALID_PARAMETER};
-    std::size_t total = 0;
-    while (total < n) {
-        const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(n - total, 1u << 30));
-        DWORD lidos = 0;
-        if (!::ReadFile(handle_de(descritor_), dados + total, pedir, &lidos, nullptr)) {
-            if (::GetLastError() == ERROR_HANDLE_EOF) break;
-            return ultimo_erro();
-        }
-        if (lidos == 0) break;
-        total += lidos;
-        // Unbuffered, only the end of the file answers less than whole sectors.
-        if (sem_cache_ && lidos % SETOR_SEM_CACHE != 0) break;
-    }
+    // Unbuffered, only the end of the file answers less than whole sectors.
+    bool setor_partido = false;
+    auto total =
+        ler_ate_o_fim(dados, n, [&](std::uint8_t* d, std::size_t k) -> Resposta<std::size_t> {
+            if (setor_partido) return std::size_t{0};
+            const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(k, 1u << 30));
+            DWORD lidos = 0;
+            if (!::ReadFile(handle_de(descritor_), d, pedir, &lidos, nullptr)) {
+                if (::GetLastError() == ERROR_HANDLE_EOF) return std::size_t{0};
+                return ultimo_erro();
+            }
+            setor_partido = sem_cache_ && lidos % SETOR_SEM_CACHE != 0;
+            return std::size_t{lidos};
+        });
 #ifdef VELKORA_INJECAO
-    if (auto p = injecao::byte_a_inverter(caminho_); p && *p < total) dados[*p] ^= 0xFF;
+    if (auto p = injecao::byte_a_inverter(caminho_); total && p && *p < *total) dados[*p] ^= 0xFF;
 #endif
     return total;
 }
@@ -638,18 +621,6 @@ struct Busca {
 
 }  // namespace
 
-ListagemPasta::ListagemPasta(ListagemPasta&& outra) noexcept
-    : dir_(std::exchange(outra.dir_, nullptr)),
-      pasta_(std::move(outra.pasta_)),
-      erro_(std::move(outra.erro_)) {}
-
-ListagemPasta& ListagemPasta::operator=(ListagemPasta&& outra) noexcept {
-    std::swap(dir_, outra.dir_);
-    std::swap(pasta_, outra.pasta_);
-    std::swap(erro_, outra.erro_);
-    return *this;
-}
-
 ListagemPasta::~ListagemPasta() {
     if (dir_ == nullptr) return;
     auto* busca = static_cast<Busca*>(dir_);
@@ -766,18 +737,13 @@ Resposta<bool> criar_pasta(const Caminho& caminho, std::uint32_t) {
     return erro;
 }
 
-Resposta<void> criar_pastas(const Caminho& caminho, std::uint32_t permissoes) {
-    auto r = criar_pasta(caminho, permissoes);
-    if (r) return {};
-    // A file where a folder of the path should be: the path cannot be made,
-    // which the system says of the folders below it.
-    if (r.erro().ja_existe()) return ErroWindows{ERROR_PATH_NOT_FOUND};
-    if (r.erro().codigo != ERROR_PATH_NOT_FOUND) return r.erro();
-    const Caminho pai = pasta_pai(caminho);
-    if (pai.empty() || pai == caminho) return r.erro();
-    if (auto p = criar_pastas(pai, permissoes); !p) return p.erro();
-    if (auto de_novo = criar_pasta(caminho, permissoes); !de_novo) return de_novo.erro();
-    return {};
+bool falta_pasta_acima(const ErroWindows& erro) {
+    return erro.codigo == ERROR_PATH_NOT_FOUND;
+}
+
+// The system says so of the folders below a file that stands in the way.
+ErroWindows arquivo_no_caminho(const Caminho&) {
+    return ErroWindows{ERROR_PATH_NOT_FOUND};
 }
 
 Resposta<void> remover_pasta(const Caminho& caminho) {

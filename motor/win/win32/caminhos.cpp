@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "motor/win/erros.h"
+#include "motor/win/win.h"
 #include "motor/win/win32/falhas.h"
 #include "motor/win/win32/utf16.h"
 

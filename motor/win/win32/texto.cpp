@@ -11,37 +11,19 @@
 namespace motor {
 namespace {
 
-constexpr char32_t SUBSTITUTO = 0xFFFD;
-
 std::wstring para_utf16(std::u32string_view texto) {
     std::wstring r;
     r.reserve(texto.size());
-    for (const char32_t c : texto) {
-        if (c >= 0x10000) {
-            r += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-            r += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            r += static_cast<wchar_t>(c);
-        }
-    }
+    for (const char32_t c : texto)
+        win32::acrescentar_utf16(r, c);
     return r;
 }
 
 std::u32string de_utf16(std::wstring_view u) {
     std::u32string r;
     r.reserve(u.size());
-    for (std::size_t i = 0; i < u.size(); ++i) {
-        const char32_t a = static_cast<char16_t>(u[i]);
-        if (a >= 0xD800 && a <= 0xDBFF && i + 1 < u.size()) {
-            const char32_t b = static_cast<char16_t>(u[i + 1]);
-            if (b >= 0xDC00 && b <= 0xDFFF) {
-                r.push_back(0x10000 + ((a - 0xD800) << 10) + (b - 0xDC00));
-                ++i;
-                continue;
-            }
-        }
-        r.push_back(a);
-    }
+    for (std::size_t i = 0; i < u.size();)
+        r.push_back(win32::ler_utf16(u, i));
     return r;
 }
 
@@ -50,45 +32,8 @@ std::u32string de_utf16(std::wstring_view u) {
 std::u32string decodificar_utf8(std::string_view t) {
     std::u32string r;
     r.reserve(t.size());
-    for (std::size_t i = 0; i < t.size();) {
-        const auto b0 = static_cast<unsigned char>(t[i++]);
-        if (b0 < 0x80) {
-            r.push_back(b0);
-            continue;
-        }
-        std::size_t faltam = 0;
-        char32_t c = 0;
-        unsigned char menor = 0x80;
-        unsigned char maior = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            faltam = 1;
-            c = b0 & 0x1F;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            faltam = 2;
-            c = b0 & 0x0F;
-            if (b0 == 0xE0) menor = 0xA0;
-            if (b0 == 0xED) maior = 0x9F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            faltam = 3;
-            c = b0 & 0x07;
-            if (b0 == 0xF0) menor = 0x90;
-            if (b0 == 0xF4) maior = 0x8F;
-        } else {
-            r.push_back(SUBSTITUTO);
-            continue;
-        }
-        bool inteiro = true;
-        for (std::size_t k = 0; k < faltam; ++k) {
-            const auto b = i < t.size() ? static_cast<unsigned char>(t[i]) : 0;
-            if (i >= t.size() || (k == 0 ? (b < menor || b > maior) : (b & 0xC0) != 0x80)) {
-                inteiro = false;
-                break;
-            }
-            c = (c << 6) | (b & 0x3F);
-            ++i;
-        }
-        r.push_back(inteiro ? c : SUBSTITUTO);
-    }
+    for (std::size_t i = 0; i < t.size();)
+        r.push_back(win32::ler_utf8(t, i, false));
     return r;
 }
 

@@ -13,9 +13,28 @@ bool continuacao(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
-// One code point of WTF-8 at `i`, advancing past it. Surrogates encoded on their
-// own are accepted; anything else ill-formed gives U+FFFD for its maximal subpart.
-char32_t proximo(std::string_view t, std::size_t& i) {
+bool alto(char32_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+
+bool baixo(char32_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+template <class Solto>
+std::string para_utf8(std::wstring_view u, Solto solto) {
+    std::string r;
+    r.reserve(u.size());
+    for (std::size_t i = 0; i < u.size();) {
+        const char32_t c = ler_utf16(u, i);
+        acrescentar_utf8(r, alto(c) || baixo(c) ? solto(c) : c);
+    }
+    return r;
+}
+
+}  // namespace
+
+char32_t ler_utf8(std::string_view t, std::size_t& i, bool wtf8) {
     const auto b0 = static_cast<unsigned char>(t[i++]);
     if (b0 < 0x80) return b0;
     std::size_t faltam = 0;
@@ -29,6 +48,7 @@ char32_t proximo(std::string_view t, std::size_t& i) {
         faltam = 2;
         c = b0 & 0x0F;
         if (b0 == 0xE0) menor = 0xA0;
+        if (b0 == 0xED && !wtf8) maior = 0x9F;
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
         faltam = 3;
         c = b0 & 0x07;
@@ -47,44 +67,29 @@ char32_t proximo(std::string_view t, std::size_t& i) {
     return c;
 }
 
-bool alto(char32_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-
-bool baixo(char32_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
-
-template <class Solto>
-std::string para_utf8(std::wstring_view u, Solto solto) {
-    std::string r;
-    r.reserve(u.size());
-    for (std::size_t i = 0; i < u.size(); ++i) {
-        const char32_t a = static_cast<char16_t>(u[i]);
-        if (alto(a) && i + 1 < u.size() && baixo(static_cast<char16_t>(u[i + 1]))) {
-            const char32_t b = static_cast<char16_t>(u[++i]);
-            acrescentar_utf8(r, 0x10000 + ((a - 0xD800) << 10) + (b - 0xDC00));
-        } else {
-            acrescentar_utf8(r, alto(a) || baixo(a) ? solto(a) : a);
-        }
+char32_t ler_utf16(std::wstring_view u, std::size_t& i) {
+    const char32_t a = static_cast<char16_t>(u[i++]);
+    if (alto(a) && i < u.size() && baixo(static_cast<char16_t>(u[i]))) {
+        const char32_t b = static_cast<char16_t>(u[i++]);
+        return 0x10000 + ((a - 0xD800) << 10) + (b - 0xDC00);
     }
-    return r;
+    return a;
 }
 
-}  // namespace
+void acrescentar_utf16(std::wstring& saida, char32_t c) {
+    if (c >= 0x10000) {
+        saida += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+        saida += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        saida += static_cast<wchar_t>(c);
+    }
+}
 
 std::wstring para_utf16(std::string_view texto) {
     std::wstring r;
     r.reserve(texto.size());
-    for (std::size_t i = 0; i < texto.size();) {
-        const char32_t c = proximo(texto, i);
-        if (c >= 0x10000) {
-            r += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-            r += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            r += static_cast<wchar_t>(c);
-        }
-    }
+    for (std::size_t i = 0; i < texto.size();)
+        acrescentar_utf16(r, ler_utf8(texto, i, true));
     return r;
 }
 

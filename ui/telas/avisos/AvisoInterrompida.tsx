@@ -7,7 +7,7 @@ import { traduzirJsx } from '../../kit/interpolar';
 import { Modal } from '../../kit/Modal';
 import { descartar_tarefa, tarefas_interrompidas } from '../../ponte/comandos';
 import type { Diario } from '../../ponte/tipos';
-import { noAplicativo } from '../../ponte/transporte';
+import { noAplicativo } from '../../ponte';
 import { interrompidas } from '../../estado/interrompidas';
 
 export const ATRASO_INTERROMPIDAS_MS = 1200;

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
 import { ouvirPedirSair } from '../../ponte/comandos';
-import { noAplicativo } from '../../ponte/transporte';
+import { noAplicativo } from '../../ponte';
 
 // Whether the shell has asked the page to quit and the request is not answered yet. Kept by the
 // layout for the page's whole life, so a request that arrives in the mini window, or while the

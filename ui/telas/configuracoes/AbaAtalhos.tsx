@@ -1,10 +1,10 @@
 import { useState } from 'react';
 import { salvarConfig, type Config } from '../../base/config';
 import { traduzir } from '../../base/idioma';
+import { useErrosAtalhos } from '../../estado';
 import { Interruptor, LinhaConfig } from '../../kit';
 import { acoesAtalho, type AcaoAtalho } from './atalhos';
 import { BotaoAtalho } from './BotaoAtalho';
-import { useErrosAtalhos } from './useErrosAtalhos';
 
 export function AbaAtalhos({ config }: { config: Config }) {
   const [capturando, setCapturando] = useState<AcaoAtalho | null>(null);

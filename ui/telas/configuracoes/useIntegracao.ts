@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useRef } from 'react';
 import { useConfig } from '../../base/config';
-import { traduzir } from '../../base/idioma';
-import { useCopia, useEstado } from '../../estado';
+import { idiomaAtual, traduzir } from '../../base/idioma';
+import { definirErrosAtalhos, useCopia, useEstado } from '../../estado';
 import {
   alternar_janela,
   aplicar_integracao,
@@ -14,10 +14,9 @@ import {
   tomar_origens_pendentes,
 } from '../../ponte/comandos';
 import { atalhosGlobais } from '../../ponte/servicos';
-import { noAplicativo } from '../../ponte/transporte';
+import { noAplicativo } from '../../ponte';
 import type { LoteOrigens } from '../../ponte/tipos';
 import { exibirAtalho, type AcaoAtalho } from './atalhos';
-import { definirErrosAtalhos } from './errosAtalhos';
 import { mostrarJanela } from './mostrarJanela';
 
 const ignorar = () => {};
@@ -25,6 +24,23 @@ const ignorar = () => {};
 // Keeps the desktop integration in step with the settings, takes the sources handed over by the
 // file manager, the command line or a second start, answers the window and tray events and
 // registers the global shortcuts. Mounted once, for the page's life.
+// Where the shell can grab no shortcut at all it says why (over the loopback transport,
+// outside an X11 session); that reason is shown rather than a guess at another program.
+const SEM_ATALHOS = [
+  'atalhos globais indisponíveis fora da janela do programa',
+  'atalhos globais indisponíveis: só funcionam numa sessão X11',
+];
+
+function motivoAtalho(motivo: unknown, atalho: string): string {
+  if (typeof motivo === 'string' && SEM_ATALHOS.includes(motivo)) {
+    return traduzir('não foi possível usar {atalho}: {motivo}', {
+      atalho,
+      motivo: traduzir(motivo),
+    });
+  }
+  return traduzir('não foi possível usar {atalho} (talvez outro programa já use)', { atalho });
+}
+
 export function useIntegracao(): void {
   const { config } = useConfig();
   const copia = useCopia();
@@ -95,9 +111,12 @@ export function useIntegracao(): void {
 
   useEffect(() => {
     if (!noAplicativo) return;
-    aplicar_integracao(config.menuContexto, config.bandeja, config.iniciarComWindows).catch(
-      ignorar,
-    );
+    aplicar_integracao(
+      config.menuContexto,
+      config.bandeja,
+      config.iniciarComWindows,
+      idiomaAtual,
+    ).catch(ignorar);
   }, [config.menuContexto, config.bandeja, config.iniciarComWindows]);
 
   useEffect(() => {
@@ -158,10 +177,8 @@ export function useIntegracao(): void {
           await atalhosGlobais.registrar(atalho, (estado) => {
             if (estado === 'Pressed') acoes.current.executar(acao as AcaoAtalho);
           });
-        } catch {
-          erros[acao] = traduzir('não foi possível usar {atalho} (talvez outro programa já use)', {
-            atalho: exibirAtalho(atalho),
-          });
+        } catch (motivo) {
+          erros[acao] = motivoAtalho(motivo, exibirAtalho(atalho));
         }
       }
       if (atual()) definirErrosAtalhos(erros);

@@ -1,5 +1,7 @@
 // The figures the copy's views derive from the last progress event, each in constant work.
 
+import { formatarInteiro } from '../../base/formatos';
+import { bytesFeitos } from '../../estado/percentual';
 import type { CopiaAtiva } from '../../estado/tipos';
 import type { Conflito, EventoProgresso, Modo, Relatorio } from '../../ponte/tipos';
 
@@ -20,7 +22,7 @@ export function totaisDaCopia(progresso: EventoProgresso | null, ativa: CopiaAti
 export function segundosRestantes(progresso: EventoProgresso | null, totalBytes: number): number {
   const velocidade = numero(progresso?.velocidade);
   if (velocidade <= 0) return Number.NaN;
-  return Math.max(0, totalBytes - numero(progresso?.bytesCopiados)) / velocidade;
+  return Math.max(0, totalBytes - bytesFeitos(progresso)) / velocidade;
 }
 
 export interface PalavraEstado {
@@ -66,6 +68,13 @@ export function alturasDoGrafico(historico: readonly number[]): number[] {
 
 export type AbaRelatorio = 'erros' | 'conflitos' | 'pulados' | 'substituidos';
 
+// The title bar's word for a finished page copy.
+export function palavraDoFim(relatorio: Relatorio | null): string {
+  if (relatorio?.cancelada) return 'Cancelado';
+  if (numero(relatorio?.totalConflitos) > 0) return 'Aguardando decisão';
+  return 'Concluído';
+}
+
 export function abaInicial(relatorio: Relatorio): AbaRelatorio {
   if (relatorio.totalErros > 0) return 'erros';
   if (relatorio.totalConflitos > 0) return 'conflitos';
@@ -73,10 +82,24 @@ export function abaInicial(relatorio: Relatorio): AbaRelatorio {
   return 'substituidos';
 }
 
+// Files still waiting for a decision leave the copy unfinished, errors or not.
 export function tituloRelatorio(relatorio: Relatorio): PalavraEstado {
   if (relatorio.cancelada) return { texto: 'Cópia cancelada' };
+  const conflitos = numero(relatorio.totalConflitos);
+  if (conflitos === 1) return { texto: '1 arquivo espera sua decisão' };
+  if (conflitos > 1) {
+    return {
+      texto: '{n} arquivos esperam sua decisão',
+      valores: { n: formatarInteiro(conflitos) },
+    };
+  }
   if (relatorio.totalErros === 1) return { texto: 'Cópia concluída com 1 erro' };
-  if (relatorio.totalErros > 1) return { texto: 'Cópia concluída com {n} erros' };
+  if (relatorio.totalErros > 1) {
+    return {
+      texto: 'Cópia concluída com {n} erros',
+      valores: { n: formatarInteiro(relatorio.totalErros) },
+    };
+  }
   if (relatorio.arquivosVerificados > 0) return { texto: 'Cópia concluída e verificada' };
   return { texto: 'Cópia concluída' };
 }

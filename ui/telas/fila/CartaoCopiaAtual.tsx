@@ -1,6 +1,7 @@
 import type { KeyboardEvent } from 'react';
 import { formatarRelogio, partesVelocidade } from '../../base/formatos';
 import { traduzir } from '../../base/idioma';
+import { bytesFeitos } from '../../estado/percentual';
 import { useCopia } from '../../estado/useCopia';
 import { useEstado } from '../../estado/useEstado';
 import { usePercentual } from '../../estado/usePercentual';
@@ -16,8 +17,7 @@ export function CartaoCopiaAtual() {
 
   const total = Math.max(ativa?.totalBytes ?? 0, progresso?.bytesEncontrados ?? 0);
   const velocidade = progresso?.velocidade ?? 0;
-  const restante =
-    velocidade > 0 ? Math.max(0, total - (progresso?.bytesCopiados ?? 0)) / velocidade : NaN;
+  const restante = velocidade > 0 ? Math.max(0, total - bytesFeitos(progresso)) / velocidade : NaN;
   const pausado = progresso?.pausado ?? false;
   const rota = `${origemDaCopia} → ${destinoDaCopia}`;
 

@@ -9,12 +9,12 @@ import { detalheTarefa, estadosTarefa, percentualTarefa } from './textosFila';
 export interface PropsLinhaTarefa {
   linha: LinhaFila;
   velocidade: number;
-  // Set on the dragged row: its shift in px.
+  // While a drag is under way: the row's vertical shift in px.
   deslocamento: number | null;
+  // The dragged row: `vaga` is its place in the list, kept (and hidden) so that its handle
+  // keeps the pointer; `flutuante` is the copy drawn over the screen under the pointer.
+  papel?: 'vaga' | 'flutuante';
   aoPressionar: (id: number, evento: PointerEvent<HTMLElement>) => void;
-  aoMover: (evento: PointerEvent<HTMLElement>) => void;
-  aoSoltar: () => void;
-  aoCancelar: () => void;
 }
 
 const ignorar = () => {};
@@ -23,17 +23,15 @@ export function LinhaTarefa({
   linha,
   velocidade,
   deslocamento,
+  papel,
   aoPressionar,
-  aoMover,
-  aoSoltar,
-  aoCancelar,
 }: PropsLinhaTarefa) {
   const selo = estadosTarefa[linha.estado];
   const rota = `${linha.origem} → ${linha.destino}`;
-  const arrastando = deslocamento !== null;
-  const estilo: CSSProperties | undefined = arrastando
-    ? { transform: `translateY(${deslocamento}px)` }
-    : undefined;
+  const estilo: CSSProperties | undefined =
+    deslocamento !== null && papel !== 'flutuante'
+      ? { transform: `translateY(${deslocamento}px)` }
+      : undefined;
   const pausada = linha.estado === 'pausada';
   return (
     <div
@@ -41,7 +39,8 @@ export function LinhaTarefa({
         'cartao',
         'fila-item',
         `fila-${linha.estado}`,
-        arrastando && 'fila-arrastando',
+        papel === 'vaga' && 'fila-vaga-arrasto',
+        papel === 'flutuante' && 'fila-arrastando',
       )}
       style={estilo}
       data-id={linha.id}
@@ -52,9 +51,6 @@ export function LinhaTarefa({
         tabIndex={-1}
         aria-label={traduzir('Arrastar {nome}', { nome: linha.nome })}
         onPointerDown={(evento) => aoPressionar(linha.id, evento)}
-        onPointerMove={aoMover}
-        onPointerUp={aoSoltar}
-        onPointerCancel={aoCancelar}
       >
         <Icone nome="arrastar" tamanho={16} />
       </div>

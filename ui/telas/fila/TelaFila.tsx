@@ -3,7 +3,8 @@ import { useCopia } from '../../estado/useCopia';
 import { useEstado } from '../../estado/useEstado';
 import { Botao, Icone, Pagina } from '../../kit';
 import { limpar_concluidas, pausar_tudo } from '../../ponte/comandos';
-import { deslocamento } from './arrastoFila';
+import { createPortal } from 'react-dom';
+import { deslocamentos } from './arrastoFila';
 import { CartaoCopiaAtual } from './CartaoCopiaAtual';
 import { LinhaTarefa } from './LinhaTarefa';
 import { botaoGeral, podeLimpar, resumoFila } from './textosFila';
@@ -17,7 +18,9 @@ export function TelaFila() {
   const { itens, setItens, velocidades } = useFila();
   const { idAtivo, relatorio } = useCopia();
   const { irPara } = useEstado();
-  const { arrasto, linhas, pressionar, mover, soltar, cancelar } = useArrastoFila(itens, setItens);
+  const { arrasto, caixa, pressionar } = useArrastoFila(itens, setItens);
+  const passos = arrasto ? deslocamentos(arrasto, itens) : null;
+  const arrastada = arrasto ? itens.find((item) => item.id === arrasto.id) : undefined;
 
   const geral = botaoGeral(itens);
   const resumo = resumoFila(itens, velocidades);
@@ -81,20 +84,39 @@ export function TelaFila() {
         )
       ) : (
         <div className="fila-lista" data-menu-proprio="">
-          {linhas.map((linha, indice) => (
+          {itens.map((linha, indice) => (
             <LinhaTarefa
               key={linha.id}
               linha={linha}
               velocidade={velocidades.get(linha.id) ?? 0}
-              deslocamento={arrasto?.id === linha.id ? deslocamento(arrasto, indice) : null}
+              deslocamento={passos ? passos[indice] : null}
+              papel={linha.id === arrasto?.id ? 'vaga' : undefined}
               aoPressionar={pressionar}
-              aoMover={mover}
-              aoSoltar={soltar}
-              aoCancelar={cancelar}
             />
           ))}
         </div>
       )}
+      {arrasto &&
+        caixa &&
+        arrastada &&
+        // Drawn over the screen, so the list's scroll box does not clip it.
+        createPortal(
+          <div
+            className="fila-flutuante"
+            style={{ top: caixa.top + arrasto.dy, left: caixa.left, width: caixa.width }}
+            aria-hidden="true"
+            inert
+          >
+            <LinhaTarefa
+              linha={arrastada}
+              velocidade={velocidades.get(arrastada.id) ?? 0}
+              deslocamento={arrasto.dy}
+              papel="flutuante"
+              aoPressionar={ignorar}
+            />
+          </div>,
+          document.body,
+        )}
     </Pagina>
   );
 }

@@ -48,10 +48,17 @@ export function linhasNoArrasto<T extends { id: number }>(arrasto: Arrasto, iten
   return [...noArrasto, ...novos];
 }
 
-// Vertical shift of the dragged row drawn at `indice`, so that it stays under the pointer.
-export function deslocamento(arrasto: Arrasto, indice: number): number {
+// The vertical shift of each listed row, in the listed order. The rows keep that order in the
+// document while dragging, since a row moved there loses the pointer it holds: the others step
+// to their places in the drop's order, and the dragged one follows the pointer.
+export function deslocamentos(arrasto: Arrasto, itens: readonly { id: number }[]): number[] {
+  const desenhadas = linhasNoArrasto(arrasto, itens).map((item) => item.id);
   const n = arrasto.ids.indexOf(arrasto.id);
-  return arrasto.dy - (indice - n) * arrasto.altura;
+  return itens.map((item, i) =>
+    item.id === arrasto.id
+      ? arrasto.dy + (n - i) * arrasto.altura
+      : (desenhadas.indexOf(item.id) - i) * arrasto.altura,
+  );
 }
 
 // The ids to send at the release, every task included, or null when the order stays.

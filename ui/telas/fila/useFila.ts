@@ -2,7 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { criarListagem, type Listagem } from '../../base/respostasEmOrdem';
 import { listar_fila, ouvirCopiaProgresso, ouvirFilaMudou } from '../../ponte/comandos';
 import type { LinhaFila } from '../../ponte/tipos';
-import { noAplicativo } from '../../ponte/transporte';
+import { noAplicativo } from '../../ponte';
 
 export const INTERVALO_LISTAGEM_MS = 500;
 

@@ -10,6 +10,8 @@ interface Props {
   aoRemover: (caminho: string) => void;
   aoEscolherPastas: () => void;
   aoEscolherArquivos: () => void;
+  // Why choosing did nothing, under the buttons.
+  aviso: string | null;
 }
 
 export function ListaOrigens({
@@ -19,6 +21,7 @@ export function ListaOrigens({
   aoRemover,
   aoEscolherPastas,
   aoEscolherArquivos,
+  aviso,
 }: Props) {
   return (
     <section
@@ -98,6 +101,11 @@ export function ListaOrigens({
             </Botao>
           </div>
         </div>
+      )}
+      {aviso && (
+        <p className="nc-linha-suave nc-aviso" role="status">
+          {aviso}
+        </p>
       )}
     </section>
   );

@@ -1,3 +1,4 @@
+import { useState } from 'react';
 import { useConfig } from '../../base/config';
 import { traduzir } from '../../base/idioma';
 import { localizarCaminho, useCopia, useEstado } from '../../estado';
@@ -5,9 +6,10 @@ import { useUnidades } from '../../estado/useUnidades';
 import { useVelocidades } from '../../estado/useVelocidades';
 import { Botao, Pagina, Segmentado } from '../../kit';
 import { dialogo } from '../../ponte/servicos';
+import { naJanela } from '../../ponte/transporte';
 import { CartaoDestino } from './CartaoDestino';
 import { CartaoOrigem } from './CartaoOrigem';
-import { segundosEstimados, vazaoEstimada } from './estimativa';
+import { segundosEstimados, vazaoEstimada, vazaoSobLimite } from './estimativa';
 import { LinhaOpcoes } from './LinhaOpcoes';
 import { ListaOrigens } from './ListaOrigens';
 import { ModaisInicio } from './ModaisInicio';
@@ -34,7 +36,10 @@ export function TelaNovaCopia() {
   const unidadeOrigem = localOrigem.tipo === 'unidade' ? localOrigem.unidade : null;
   const mesmaUnidade = unidadeDestino !== null && unidadeDestino.raiz === unidadeOrigem?.raiz;
   const segundos = segundosEstimados(
-    vazaoEstimada(velocidades, unidadeOrigem, unidadeDestino),
+    vazaoSobLimite(
+      vazaoEstimada(velocidades, unidadeOrigem, unidadeDestino),
+      config.limiteVelocidade,
+    ),
     totalBytes,
     rascunho.modo === 'mover' && mesmaUnidade,
   );
@@ -59,6 +64,10 @@ export function TelaNovaCopia() {
     irPara('unidades');
   };
 
+  // Outside the program's window there is no file dialog: it answers null at once, as a
+  // cancelled one does, and the page says why nothing opened.
+  const [semDialogo, definirSemDialogo] = useState(false);
+
   // A cancelled dialog answers null and changes nothing.
   const escolherOrigens = (pastas: boolean) => {
     dialogo
@@ -70,7 +79,10 @@ export function TelaNovaCopia() {
           : traduzir('Escolher arquivos para copiar'),
       })
       .then((escolha) => {
-        if (escolha === null) return;
+        if (escolha === null) {
+          if (!naJanela) definirSemDialogo(true);
+          return;
+        }
         return adicionarOrigens(Array.isArray(escolha) ? escolha : [escolha]);
       })
       .catch(() => {});
@@ -155,6 +167,9 @@ export function TelaNovaCopia() {
           aoRemover={copia.removerOrigem}
           aoEscolherPastas={() => escolherOrigens(true)}
           aoEscolherArquivos={() => escolherOrigens(false)}
+          aviso={
+            semDialogo ? traduzir('O diálogo de arquivos só abre na janela do programa.') : null
+          }
         />
       </Pagina>
       <ModaisInicio

@@ -15,6 +15,12 @@ export function vazaoEstimada(
   return Math.min(lida.leitura, gravada.gravacao);
 }
 
+// A speed limit caps the drives' pace: the copy goes at the slower of the two.
+export function vazaoSobLimite(vazao: number | null, limite: number | null): number | null {
+  if (vazao === null || limite === null || !(limite > 0)) return vazao;
+  return Math.min(vazao, limite);
+}
+
 // Seconds, or null when there is no estimate: no throughput, nothing to copy, or a move within
 // one drive (a rename).
 export function segundosEstimados(

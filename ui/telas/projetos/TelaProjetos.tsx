@@ -14,7 +14,7 @@ import {
 } from '../../ponte/comandos';
 import { dialogo } from '../../ponte/servicos';
 import type { Projeto } from '../../ponte/tipos';
-import { noAplicativo } from '../../ponte/transporte';
+import { noAplicativo } from '../../ponte';
 import { CartaoProjeto } from './CartaoProjeto';
 import { ModalExcluirProjeto } from './ModalExcluirProjeto';
 import { ModalMensagem } from './ModalMensagem';

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { contar_origens } from '../../ponte/comandos';
 import type { ResumoOrigem } from '../../ponte/tipos';
-import { noAplicativo } from '../../ponte/transporte';
+import { noAplicativo } from '../../ponte';
 
 // The editor's origin counts by path. Origins without a count go out together in one request;
 // one already on its way is not asked again, and one whose count failed stays uncounted.

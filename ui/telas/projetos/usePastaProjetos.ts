@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { aplicativo } from '../../ponte/servicos';
-import { noAplicativo } from '../../ponte/transporte';
+import { noAplicativo } from '../../ponte';
 
 // Where the project files really are, as the program keeps them; null until it answers (and
 // outside the program, or when the folder cannot be had).

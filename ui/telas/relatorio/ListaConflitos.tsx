@@ -6,10 +6,13 @@ import type { Conflito } from '../../ponte/tipos';
 interface Props {
   conflitos: readonly Conflito[];
   total: number;
+  // Only where a decision can still be made: the copy was not cancelled and the page holds
+  // the conflicts the dialog shows.
+  podeResolver: boolean;
   aoResolver: () => void;
 }
 
-export function ListaConflitos({ conflitos, total, aoResolver }: Props) {
+export function ListaConflitos({ conflitos, total, podeResolver, aoResolver }: Props) {
   return (
     <>
       <div className="vk-linha vk-linha-resolver">
@@ -20,9 +23,11 @@ export function ListaConflitos({ conflitos, total, aoResolver }: Props) {
                 n: formatarInteiro(total),
               })}
         </span>
-        <Botao tamanho="pequeno" variante="primario" onClick={aoResolver}>
-          {traduzir('Resolver')}
-        </Botao>
+        {podeResolver && (
+          <Botao tamanho="pequeno" variante="primario" onClick={aoResolver}>
+            {traduzir('Resolver')}
+          </Botao>
+        )}
       </div>
       {conflitos.map((c) => (
         <div key={c.destino} className="vk-linha">

@@ -56,7 +56,8 @@ export function TelaConcluido() {
   }, [semConflitos]);
   if (!relatorio) return null;
 
-  const limpo = !relatorio.cancelada && relatorio.totalErros === 0;
+  const limpo =
+    !relatorio.cancelada && relatorio.totalErros === 0 && relatorio.totalConflitos === 0;
   const titulo = tituloRelatorio(relatorio);
   const destino = <span className="mono">{destinoDaCopia}</span>;
   const tamanho = <span className="mono">{formatarTamanho(relatorio.bytesCopiados)}</span>;
@@ -108,9 +109,7 @@ export function TelaConcluido() {
             )}
           </div>
           <div className="vk-titulos">
-            <h1 className="vk-titulo">
-              {traduzir(titulo.texto, { n: formatarInteiro(relatorio.totalErros) })}
-            </h1>
+            <h1 className="vk-titulo">{traduzir(titulo.texto, titulo.valores)}</h1>
             <div className="vk-subtitulo">
               {relatorio.renomeados > 0 && relatorio.bytesCopiados === 0
                 ? traduzirJsx(
@@ -213,6 +212,7 @@ export function TelaConcluido() {
               <ListaConflitos
                 conflitos={relatorio.conflitos}
                 total={relatorio.totalConflitos}
+                podeResolver={!relatorio.cancelada && !semConflitos}
                 aoResolver={() => setResolvendo(true)}
               />
             )}

@@ -1,7 +1,6 @@
 import { traduzir } from '../../base/idioma';
+import { useVersao, useVersaoConhecida } from '../../estado';
 import { Marca, Modal } from '../../kit';
-import { useVersao } from '../../moldura/useVersao';
-import { useVersaoConhecida } from '../../moldura/useVersaoConhecida';
 import { LinhaAtualizacao } from './LinhaAtualizacao';
 import { useNotas } from './useNotas';
 import './sobre.css';

@@ -1,7 +1,7 @@
 import { localeAtual } from '../../base/idioma';
 import { dividirLinhas } from '../../estado';
 import { atualizador } from '../../ponte/servicos';
-import { noAplicativo } from '../../ponte/transporte';
+import { noAplicativo } from '../../ponte';
 import notas100 from '../../release-notes/1.0.0';
 
 const embutidas: Readonly<Record<string, Readonly<Record<string, unknown>>>> = {

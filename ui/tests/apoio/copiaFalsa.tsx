@@ -138,6 +138,7 @@ export function progresso(id: number, extra: Partial<EventoProgresso> = {}): Eve
     arquivosCopiados: 0,
     bytesCopiados: 0,
     arquivosPulados: 0,
+    bytesSemCopia: 0,
     conflitos: 0,
     erros: 0,
     velocidade: 0,

@@ -1,10 +1,10 @@
 import { aplicativo } from '../ponte/servicos';
+import { criarLoja } from './loja';
 
 // The program's version, asked once per page load. Null until the shell answers with a text;
 // it stays null outside the program or when the question fails.
-let versao: string | null = null;
+const versao = criarLoja<string | null>(null);
 let perguntada = false;
-const assinantes = new Set<() => void>();
 
 function perguntar(): void {
   if (perguntada) return;
@@ -13,16 +13,15 @@ function perguntar(): void {
     .versao()
     .then((resposta) => {
       if (typeof resposta !== 'string' || resposta === '') return;
-      versao = resposta;
-      for (const avisar of assinantes) avisar();
+      versao.definir(resposta);
     })
     .catch(() => {});
 }
 
 export function assinarVersao(avisar: () => void): () => void {
-  assinantes.add(avisar);
+  const cancelar = versao.assinar(avisar);
   perguntar();
-  return () => assinantes.delete(avisar);
+  return cancelar;
 }
 
-export const lerVersao = (): string | null => versao;
+export const lerVersao = versao.ler;
