@@ -189,9 +189,12 @@ caixa_e_bandeja() {
   xdotool mousemove 1900 1060
   "$programa" >/dev/null 2>&1
   ate visivel "$janela" || { falha "a second start did not bring the window back"; return 0; }
+  # The first pictures after the show may still be the ones from before the close.
   foto=$artefatos/gerenciador-volta-da-bandeja.png
-  fotografar "$janela" "$foto" || true
-  [ "$(cor "$foto" $((jw - 12)) 8)" = "#ecedf0" ] ||
+  fechar_sem_destaque() {
+    import -window "$janela" "$foto" && [ "$(cor "$foto" $((jw - 12)) 8)" = "#ecedf0" ]
+  }
+  ate fechar_sem_destaque ||
     falha "the close button keeps its hover colour after the tray: $(cor "$foto" $((jw - 12)) 8)"
   encerrar
 }

@@ -148,7 +148,15 @@ describe('settings screen', () => {
 });
 
 describe('shortcut capture', () => {
-  const botao = (nome: string) => screen.getByRole('button', { name: nome });
+  const botao = (nome: string) => screen.getByRole('button', { name: new RegExp(`^${nome}, `) });
+
+  it('names each shortcut button by its action and the keys it shows', async () => {
+    await montarConfiguracoes({ integracao: false });
+    abrirAba('Atalhos');
+    const b = botao('Nova cópia com a seleção');
+    expect(b.getAttribute('aria-label')).toBe(`Nova cópia com a seleção, ${b.textContent}`);
+    expect(b.textContent).toMatch(/^Ctrl \+ /);
+  });
 
   async function capturar(nome: string) {
     await montarConfiguracoes({ integracao: false });
