@@ -164,9 +164,14 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
         lancar(metade);
         colher();
     };
+    // Since when the worker holds written files: the first one held since it
+    // held none.
+    bool retendo = false;
+    std::chrono::steady_clock::time_point retido_desde;
     auto concluir_todas = [&] {
         concluir(antiga);
         concluir(nova);
+        retendo = false;
     };
 
     std::uint64_t iniciados = 0;
@@ -196,8 +201,13 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
                     }
                 }
             }
-            // A pause holds no written file back from its end.
-            if (contexto.controle->pausado()) concluir_todas();
+            // A pause holds no written file back from its end, nor does a
+            // slow run for long.
+            if (contexto.controle->pausado() ||
+                (retendo &&
+                 std::chrono::steady_clock::now() - retido_desde >= contexto.espera_nome)) {
+                concluir_todas();
+            }
             // After a cancel the rest of the channel is drained unrecorded, so
             // no sender stays blocked on a full channel.
             if (!contexto.controle->aguardar()) continue;
@@ -213,6 +223,10 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
                 continue;
             }
             // The files ahead are read from the batch; this one is done with it.
+            if (!retendo) {
+                retendo = true;
+                retido_desde = std::chrono::steady_clock::now();
+            }
             nova.itens.push_back(std::move(item));
             nova.pendentes.push_back(std::get<CopiaPendente>(std::move(iniciada)));
             nova.em_escrita += nova.pendentes.back().bytes_em_escrita();

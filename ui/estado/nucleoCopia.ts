@@ -513,7 +513,7 @@ export class NucleoCopia {
   }
 }
 
-function tituloDaConclusao(relatorio: Relatorio): string {
+export function tituloDaConclusao(relatorio: Relatorio): string {
   if (relatorio.cancelada) return traduzir('Cópia cancelada');
   const erros = numero(relatorio.totalErros);
   if (erros === 1) return traduzir('Cópia concluída com 1 erro');
@@ -522,8 +522,11 @@ function tituloDaConclusao(relatorio: Relatorio): string {
 }
 
 function corpoDaConclusao(relatorio: Relatorio): string {
+  const segundos = String(Math.round(numero(relatorio.duracaoMs) / 1000));
+  const arquivos = numero(relatorio.arquivosCopiados);
+  if (arquivos === 1) return traduzir('1 arquivo copiado em {segundos} s.', { segundos });
   return traduzir('{n} arquivos copiados em {segundos} s.', {
-    n: formatarInteiro(numero(relatorio.arquivosCopiados)),
-    segundos: String(Math.round(numero(relatorio.duracaoMs) / 1000)),
+    n: formatarInteiro(arquivos),
+    segundos,
   });
 }
