@@ -127,8 +127,9 @@ Resposta<void, std::string> verificar_destino(const Arquivo& copia, Algoritmo al
     auto arquivo = copia.reabrir(abertura_releitura(reler_do_disco));
     if (!arquivo) return falha_verificacao(arquivo.erro());
     // Never waited for: the worker may hold pool buffers of its own meanwhile.
-    if (auto blocos =
-            pool ? tentar_tomar_buffers(*pool, BUFFERS_RELEITURA) : std::vector<BufferAlinhado>{};
+    // Through the cache, reads of 1 MiB in this thread measured faster.
+    if (auto blocos = pool && reler_do_disco ? tentar_tomar_buffers(*pool, BUFFERS_RELEITURA)
+                                             : std::vector<BufferAlinhado>{};
         !blocos.empty()) {
         auto r = reler_em_blocos(*arquivo, algoritmo, sem_cache && !arquivo->sem_cache(), discreto,
                                  blocos, digest_origem);

@@ -36,11 +36,11 @@ Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo 
                                               const std::vector<std::uint8_t>& digest_origem);
 
 // The same for the file `copia` has open, opened again through it: a file
-// without a name yet is reached only so. `pool`, for a large file: when it
-// has BUFFERS_RELEITURA buffers free at once, the file is read in blocks of
-// their size, a reader thread keeping the next block's read in flight while
-// this thread hashes the one in hand, so that a drive is not left idle by
-// the hash nor by reads of 1 MiB one at a time, and `buffer` stays untouched.
+// without a name yet is reached only so. `pool`, for a large file re-read
+// from the drive: when it has BUFFERS_RELEITURA buffers free at once, the
+// file is read in blocks of their size, a reader thread keeping the next
+// block's read in flight while this thread hashes the one in hand, so that
+// the drive is not left idle by the hash nor by reads of 1 MiB one at a time.
 // `discreto`: that thread runs in background mode.
 Resposta<void, std::string> verificar_destino(const Arquivo& copia, Algoritmo algoritmo,
                                               bool reler_do_disco, bool sem_cache,

@@ -206,12 +206,13 @@ TEST_F(Verificacao, EmLoteComoUmAUmPelosDoisCaminhos) {
     }
 }
 
-// A large file is re-read in blocks of the pool's size while the pool has
-// them free at once, from the drive or through the cache: a failure of its
-// second read shows that it is made (one read of 1 MiB would cover the whole
-// file), a byte changed in its third is caught, a copy past the cache leaves
-// nothing of the re-read in it, and the buffers are back afterwards. With the
-// pool's turns all taken it is read 1 MiB at a time, never waited for.
+// A large file re-read from the drive is read in blocks of the pool's size
+// while the pool has them free at once: a failure of its second read shows
+// that it is made (one read of 1 MiB would cover the whole file), a byte
+// changed in its third is caught, a copy past the cache leaves nothing of the
+// re-read in it, and the buffers are back afterwards. Through the cache, or
+// with the pool's turns all taken, it is read 1 MiB at a time, never waited
+// for: the second read is never made.
 TEST_F(Verificacao, GrandeRelidoEmBlocosDoPool) {
     constexpr std::size_t BLOCO = 64 * 1024;
     const std::string ok;
@@ -225,10 +226,10 @@ TEST_F(Verificacao, GrandeRelidoEmBlocosDoPool) {
         std::string esperado;
     } casos[] = {
         {"do disco", true, false, false, false, false, ok},
-        {"pelo cache", false, false, false, false, false, ok},
-        {"cópia sem cache", false, true, false, false, false, ok},
+        {"cópia sem cache", true, true, false, false, false, ok},
         {"segunda leitura falha", true, false, false, true, false, falha_de_leitura()},
-        {"byte trocado", false, false, false, false, true, MENSAGEM_DIVERGENCIA},
+        {"byte trocado", true, false, false, false, true, MENSAGEM_DIVERGENCIA},
+        {"pelo cache: 1 MiB de uma vez", false, false, false, true, false, ok},
         {"pool ocupado: 1 MiB de uma vez", true, false, true, true, false, ok},
     };
     const std::string dados = bytes(3 * BLOCO + 5);
