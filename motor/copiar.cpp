@@ -29,10 +29,17 @@ struct Plano {
 
 struct Sucesso {
     bool verificado = false;
+    // The source as it was opened, to be found unchanged before it goes.
+    Informacao origem;
 };
 struct Cancelou {};
+// The run's policy, asked again when the final name was found taken,
+// answered without a copy: the written file is discarded.
+struct Decidido {
+    ResultadoArquivo resposta;
+};
 // A failed attempt carries its message.
-using DesfechoTentativa = std::variant<Sucesso, Cancelou, std::string>;
+using DesfechoTentativa = std::variant<Sucesso, Cancelou, std::string, Decidido>;
 
 std::string hexadecimal(std::uint64_t valor) {
     char texto[16];
@@ -50,10 +57,22 @@ bool mesmo_arquivo(const Caminho& origem, const Caminho& destino) {
     return igual(Links::nao_seguir) || igual(Links::seguir);
 }
 
+// Whether the source at its path is still the file that was opened, with no
+// change since (its content, size or metadata): otherwise the bytes read are
+// an old or torn version of it.
+bool origem_intacta(const Caminho& origem, const Informacao& aberta) {
+    const auto agora = ler_informacao(origem, Links::seguir);
+    return agora && agora->dispositivo == aberta.dispositivo && agora->inode == aberta.inode &&
+           agora->tamanho == aberta.tamanho && agora->alteracao == aberta.alteracao;
+}
+
 // The decision about an existing destination, taken once per call, in this
 // order. An answer returned here touches nothing and probes no drive.
+// `de_novo`: asked again once the planned name was found taken, when
+// nothing the walk knew about the destination holds any more.
 std::variant<ResultadoArquivo, Plano> decidir(const ItemCopia& item, const Opcoes& opcoes,
-                                              const std::optional<Caminho>& destino_anterior) {
+                                              const std::optional<Caminho>& destino_anterior,
+                                              bool de_novo = false) {
     // Size limit, before any look at the destination.
     if (opcoes.tamanhoMaximo && item.tamanho > *opcoes.tamanhoMaximo) {
         return ra::Pulado{MotivoPulo::filtro};
@@ -61,7 +80,7 @@ std::variant<ResultadoArquivo, Plano> decidir(const ItemCopia& item, const Opcoe
     // A repetition after a lost drive replaces what the lost attempt left.
     if (destino_anterior) return Plano{*destino_anterior, true};
     // In a folder this run created nothing can be there yet.
-    if (item.destino_novo) return Plano{item.destino, false};
+    if (item.destino_novo && !de_novo) return Plano{item.destino, false};
 
     const auto existente = atributos_destino(item.destino);
     if (!existente) return Plano{item.destino, false};
@@ -141,6 +160,8 @@ struct Escrito {
     bool sem_cache = false;
     bool em_blocos = false;
     std::optional<std::vector<std::uint8_t>> digest;
+    // The source as it was opened.
+    Informacao origem;
     // The last block's write, still in flight; last, so that it is waited
     // for before the file can go.
     std::optional<EscritaAdiada> adiada = std::nullopt;
@@ -332,7 +353,8 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
     return Escrito{std::move(arquivo), std::move(caminho_escrita),
                    usa_temporario,     verificar_no_mesmo,
                    sem_cache,          em_blocos,
-                   std::move(digest),  std::move(adiada)};
+                   std::move(digest),  *info_origem,
+                   std::move(adiada)};
 }
 
 // The wait for a last block still in flight, once.
@@ -344,10 +366,59 @@ Resposta<void, std::string> terminar_escrita(Escrito& escrito, ContextoCopia& co
     return {};
 }
 
+// Gives a file written without a name a temporary one, locked as if it had
+// been made so: a link cannot replace a file, a rename can.
+Resposta<void> nomear_temporario(Escrito& escrito, ContextoCopia& contexto, const Caminho& pasta) {
+    if (auto trava = escrito.arquivo->bloquear_exclusivo(); !trava) return trava.erro();
+    for (;;) {
+        const std::uint64_t numero = contexto.contador_temporarios.fetch_add(1);
+        Caminho caminho = juntar(pasta, nome_temporario(id_processo(), numero));
+        {
+            std::lock_guard trava(contexto.mutex_temporarios);
+            contexto.temporarios.insert(caminho);
+        }
+        auto r = escrito.arquivo->renomear_sem_substituir(caminho);
+        if (r) {
+            escrito.usa_temporario = true;
+            escrito.caminho_escrita = std::move(caminho);
+            return {};
+        }
+        {
+            std::lock_guard trava(contexto.mutex_temporarios);
+            contexto.temporarios.erase(caminho);
+        }
+        if (!r.erro().ja_existe()) return r;
+    }
+}
+
+// The final name. Without replacing, a name taken since the decision (by
+// another item of the run naming the same destination, or by anyone) sends
+// the file back to the run's policy, which may then name it otherwise,
+// replace, skip it or ask.
+std::variant<Resposta<void>, Decidido> dar_nome(Escrito& escrito, const ItemCopia& item,
+                                                ContextoCopia& contexto, Plano& plano,
+                                                bool modo_substituicao) {
+    for (;;) {
+        auto r = dar_nome_final(*escrito.arquivo, plano.destino, modo_substituicao);
+        if (r || modo_substituicao || !r.erro().ja_existe()) return r;
+        auto decisao = decidir(item, contexto.opcoes, std::nullopt, true);
+        if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) {
+            return Decidido{std::move(*resposta)};
+        }
+        plano = std::get<Plano>(std::move(decisao));
+        modo_substituicao = plano.substituicao;
+        if (modo_substituicao && escrito.arquivo->sem_nome()) {
+            if (auto t = nomear_temporario(escrito, contexto, pasta_pai(plano.destino)); !t)
+                return t;
+        }
+    }
+}
+
 // The rest of the attempt: verification (unless `verificada` holds its
-// answer already) and the final name.
+// answer already), the source's check and the final name, which may change
+// `plano`.
 DesfechoTentativa concluir(Escrito& escrito, const ItemCopia& item, ContextoCopia& contexto,
-                           BufferAlinhado& buffer, const Caminho& destino, bool modo_substituicao,
+                           BufferAlinhado& buffer, Plano& plano, bool modo_substituicao,
                            std::optional<Resposta<void, std::string>> verificada = std::nullopt) {
     const Opcoes& opcoes = contexto.opcoes;
     ArquivoEmEscrita& arquivo = escrito.arquivo;
@@ -366,10 +437,14 @@ DesfechoTentativa concluir(Escrito& escrito, const ItemCopia& item, ContextoCopi
         if (!r) return r.erro();
     }
 
-    // 12. The final name.
-    if (auto r = dar_nome_final(*arquivo, destino, modo_substituicao); !r) {
-        return texto_erro_windows(r.erro());
-    }
+    // 12. The source, still the file that was read and unchanged since it
+    //     was opened: a copy of bytes it no longer holds takes no name.
+    if (!origem_intacta(item.origem, escrito.origem)) return std::string(MENSAGEM_ORIGEM_MUDOU);
+
+    // 13. The final name.
+    auto nome = dar_nome(escrito, item, contexto, plano, modo_substituicao);
+    if (auto* decidido = std::get_if<Decidido>(&nome)) return std::move(*decidido);
+    if (auto& r = std::get<Resposta<void>>(nome); !r) return texto_erro_windows(r.erro());
     if (escrito.usa_temporario) {
         std::lock_guard trava(contexto.mutex_temporarios);
         contexto.temporarios.erase(escrito.caminho_escrita);
@@ -385,15 +460,15 @@ DesfechoTentativa concluir(Escrito& escrito, const ItemCopia& item, ContextoCopi
     } else {
         arquivo->fechar();
     }
-    return Sucesso{escrito.digest.has_value()};
+    return Sucesso{escrito.digest.has_value(), escrito.origem};
 }
 
-// One whole attempt at writing the file at `destino`.
+// One whole attempt at writing the file at the plan's destination.
 DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferAlinhado& buffer,
-                         const Caminho& destino, bool modo_substituicao) {
-    auto escrita = escrever(item, contexto, buffer, destino, modo_substituicao);
+                         Plano& plano, bool modo_substituicao) {
+    auto escrita = escrever(item, contexto, buffer, plano.destino, modo_substituicao);
     if (auto* escrito = std::get_if<Escrito>(&escrita)) {
-        return concluir(*escrito, item, contexto, buffer, destino, modo_substituicao);
+        return concluir(*escrito, item, contexto, buffer, plano, modo_substituicao);
     }
     if (std::holds_alternative<Cancelou>(escrita)) return Cancelou{};
     return std::get<std::string>(std::move(escrita));
@@ -420,6 +495,68 @@ void iniciar_gravacao_atras(Arquivo& arquivo, std::uint64_t tamanho, ContextoCop
         }
     }
     arquivo.iniciar_gravacao(0, tamanho);
+}
+
+// The digest of the whole file `arquivo` holds open, read through `buffer`.
+Resposta<std::vector<std::uint8_t>> digest_do_arquivo(Arquivo& arquivo, Algoritmo algoritmo,
+                                                      BufferAlinhado& buffer) {
+    Verificador verificador = criar_verificador(algoritmo);
+    for (;;) {
+        auto lidos = arquivo.ler(buffer.dados(), buffer.tamanho());
+        if (!lidos) return lidos.erro();
+        atualizar_verificador(verificador, buffer.dados(), *lidos);
+        if (*lidos < buffer.tamanho()) return finalizar_verificador(std::move(verificador));
+    }
+}
+
+// A resumed move whose destination the interrupted run had finished: that
+// copy is this move's own once proven equal to the source, by its digest
+// when verifying, else by the identical test that found it; the source then
+// goes as after a copy of its own. Otherwise the source stays, and the file
+// is reported skipped.
+ResultadoArquivo mover_identico(const ItemCopia& item, ContextoCopia& contexto,
+                                BufferAlinhado& buffer) {
+    const Opcoes& opcoes = contexto.opcoes;
+    const ResultadoArquivo mantida = ra::Pulado{MotivoPulo::identico};
+    auto origem = Arquivo::abrir(
+        item.origem,
+        {.compartilhar = COMPARTILHAR_LEITURA | COMPARTILHAR_EXCLUSAO, .nao_bloquear = true});
+    if (!origem) return mantida;
+    const auto aberta = origem->informacao();
+    if (!aberta || aberta->tipo != TipoEntrada::arquivo) return mantida;
+    const bool verificar = opcoes.algoritmo != Algoritmo::SEM_VERIFICACAO;
+    if (verificar) {
+        const auto digest = digest_do_arquivo(*origem, opcoes.algoritmo, buffer);
+        if (!digest || !verificar_destino(item.destino, opcoes.algoritmo, opcoes.relerDoDisco,
+                                          false, buffer, *digest)) {
+            return mantida;
+        }
+    }
+    origem->fechar();
+    // The interrupted run's copy may be in the cache only: on the drive first.
+    auto copia = Arquivo::abrir(item.destino, {.ler = false, .escrever = true});
+    if (!copia || !copia->sincronizar_dados() || !sincronizar_pasta(pasta_pai(item.destino))) {
+        return mantida;
+    }
+    copia->fechar();
+    if (!origem_intacta(item.origem, *aberta)) return mantida;
+    if (auto r = apagar(item.origem); !r) {
+        return ra::Erro{PREFIXO_ORIGEM_NAO_APAGADA + texto_erro_windows(r.erro())};
+    }
+    return ra::Copiado{item.tamanho, false, verificar};
+}
+
+// What a decision answered without copying comes to: a resumed move
+// finishes the move of a file the interrupted run had copied.
+ResultadoArquivo sem_copia(ResultadoArquivo resposta, const ItemCopia& item,
+                           ContextoCopia& contexto, BufferAlinhado& buffer) {
+    const auto* pulado = std::get_if<ra::Pulado>(&resposta);
+    const Opcoes& opcoes = contexto.opcoes;
+    if (pulado && pulado->motivo == MotivoPulo::identico && opcoes.retomarDesde &&
+        opcoes.modo == Modo::mover && !item.por_link) {
+        return mover_identico(item, contexto, buffer);
+    }
+    return resposta;
 }
 
 // The root of a drive that went away under the destination or the source,
@@ -456,13 +593,13 @@ namespace {
 // in replace mode, when asked.
 DesfechoTentativa repetir_divergentes(DesfechoTentativa desfecho, const ItemCopia& item,
                                       ContextoCopia& contexto, BufferAlinhado& buffer,
-                                      const Plano& plano) {
+                                      Plano& plano) {
     for (std::uint64_t feitas = 0;; ++feitas) {
         const auto* falha = std::get_if<std::string>(&desfecho);
         const bool repetir = falha != nullptr && *falha == MENSAGEM_DIVERGENCIA &&
                              contexto.opcoes.repetirDivergencia && feitas < REPETICOES_DIVERGENCIA;
         if (!repetir) return desfecho;
-        desfecho = tentar(item, contexto, buffer, plano.destino, true);
+        desfecho = tentar(item, contexto, buffer, plano, true);
     }
 }
 
@@ -471,15 +608,20 @@ ResultadoArquivo responder(DesfechoTentativa desfecho, const ItemCopia& item,
                            ContextoCopia& contexto, const Plano& plano) {
     const Opcoes& opcoes = contexto.opcoes;
     if (std::holds_alternative<Cancelou>(desfecho)) return ra::Cancelado{};
+    if (auto* decidido = std::get_if<Decidido>(&desfecho)) return std::move(decidido->resposta);
     if (const auto* sucesso = std::get_if<Sucesso>(&desfecho)) {
         // Move mode: the source goes only after a complete, verified and
-        // flushed copy holds the final name.
-        if (opcoes.modo == Modo::mover) {
+        // flushed copy holds the final name, and only while it is still the
+        // file that was copied.
+        if (opcoes.modo == Modo::mover && !item.por_link) {
             // The copy's data was flushed before its final name; the name
             // itself is on the drive only once its folder is, and a crash
             // before that would leave the copy under a temporary name or none.
             if (auto r = sincronizar_pasta(pasta_pai(plano.destino)); !r) {
                 return ra::Erro{PREFIXO_ORIGEM_NAO_APAGADA + texto_erro_windows(r.erro())};
+            }
+            if (!origem_intacta(item.origem, sucesso->origem)) {
+                return ra::Erro{std::string(PREFIXO_ORIGEM_NAO_APAGADA) + MENSAGEM_ORIGEM_MUDOU};
             }
             if (auto r = apagar(item.origem); !r) {
                 return ra::Erro{PREFIXO_ORIGEM_NAO_APAGADA + texto_erro_windows(r.erro())};
@@ -500,9 +642,11 @@ ResultadoArquivo copiar_arquivo(const ItemCopia& item, ContextoCopia& contexto,
                                 BufferAlinhado& buffer,
                                 const std::optional<Caminho>& destino_anterior) {
     auto decisao = decidir(item, contexto.opcoes, destino_anterior);
-    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) return std::move(*resposta);
-    const Plano plano = std::get<Plano>(std::move(decisao));
-    auto desfecho = tentar(item, contexto, buffer, plano.destino, plano.substituicao);
+    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) {
+        return sem_copia(std::move(*resposta), item, contexto, buffer);
+    }
+    Plano plano = std::get<Plano>(std::move(decisao));
+    auto desfecho = tentar(item, contexto, buffer, plano, plano.substituicao);
     desfecho = repetir_divergentes(std::move(desfecho), item, contexto, buffer, plano);
     return responder(std::move(desfecho), item, contexto, plano);
 }
@@ -511,7 +655,9 @@ std::variant<ResultadoArquivo, CopiaPendente> iniciar_copia(const ItemCopia& ite
                                                             ContextoCopia& contexto,
                                                             BufferAlinhado& buffer) {
     auto decisao = decidir(item, contexto.opcoes, std::nullopt);
-    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) return std::move(*resposta);
+    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) {
+        return sem_copia(std::move(*resposta), item, contexto, buffer);
+    }
     Plano plano = std::get<Plano>(std::move(decisao));
     auto escrita = escrever(item, contexto, buffer, plano.destino, plano.substituicao);
     DesfechoTentativa desfecho;
@@ -525,7 +671,7 @@ std::variant<ResultadoArquivo, CopiaPendente> iniciar_copia(const ItemCopia& ite
             return CopiaPendente(std::make_unique<CopiaPendente::Estado>(
                 CopiaPendente::Estado{std::move(plano), std::move(*escrito)}));
         }
-        desfecho = concluir(*escrito, item, contexto, buffer, plano.destino, plano.substituicao);
+        desfecho = concluir(*escrito, item, contexto, buffer, plano, plano.substituicao);
     } else if (std::holds_alternative<Cancelou>(escrita)) {
         desfecho = Cancelou{};
     } else {
@@ -590,10 +736,10 @@ std::vector<ResultadoArquivo> ConclusaoEmCurso::concluir(ContextoCopia& contexto
     for (std::size_t i = 0; i < e.pendentes.size(); ++i) {
         CopiaPendente::Estado& estado = *e.pendentes[i].estado_;
         const ItemCopia& item = *e.itens[i];
-        const Plano& plano = estado.plano;
+        Plano& plano = estado.plano;
         DesfechoTentativa desfecho =
             e.falhas[i] ? DesfechoTentativa{std::move(*e.falhas[i])}
-                        : motor::concluir(estado.escrito, item, contexto, buffer, plano.destino,
+                        : motor::concluir(estado.escrito, item, contexto, buffer, plano,
                                           plano.substituicao, std::move(verificadas[i]));
         desfecho = repetir_divergentes(std::move(desfecho), item, contexto, buffer, plano);
         respostas.push_back(responder(std::move(desfecho), item, contexto, plano));

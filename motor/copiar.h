@@ -34,6 +34,7 @@ inline constexpr const char* MENSAGEM_PASTA_NO_DESTINO =
 inline constexpr const char* MENSAGEM_MESMO_ARQUIVO = "origem e destino são o mesmo arquivo";
 inline constexpr const char* MENSAGEM_NAO_E_ARQUIVO = "não é um arquivo";
 inline constexpr const char* MENSAGEM_SEM_PASTA = "destino sem pasta";
+inline constexpr const char* MENSAGEM_ORIGEM_MUDOU = "o arquivo mudou durante a cópia";
 inline constexpr const char* PREFIXO_ORIGEM_NAO_APAGADA =
     "copiado, mas a origem não pôde ser apagada: ";
 
@@ -48,7 +49,10 @@ std::string nome_temporario(std::uint32_t processo, std::uint64_t numero);
 //
 // A copy is verified before it takes its final name, so a failed attempt
 // never leaves a partial or unverified file under either name, and an
-// existing destination stays as it was.
+// existing destination stays as it was. Nor does it take one when the source
+// was replaced or changed since it was opened (MENSAGEM_ORIGEM_MUDOU). A name
+// found taken at that point, by another item of the run or by anyone, goes
+// back to the run's policy, as if this item had come after whatever took it.
 ResultadoArquivo copiar_arquivo(const ItemCopia& item, ContextoCopia& contexto,
                                 BufferAlinhado& buffer,
                                 const std::optional<Caminho>& destino_anterior);

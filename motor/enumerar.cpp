@@ -63,30 +63,33 @@ class PastaConcluida {
 };
 
 void entrar_em_subpasta(ContextoEnumeracao& c, const PastaNaFila& item, const std::string& nome,
-                        const Informacao& info, std::string relativo) {
+                        const Informacao& info, std::string relativo, bool link) {
     const IdPasta id = id_pasta(info);
     if (c.destino == id || em_circulo(item.ancestrais.get(), id)) return;
 
     const PastaPendente& pai = item.pasta;
     Caminho origem = juntar(pai.origem, nome);
     Caminho destino = juntar(pai.destino, nome);
-    auto criada = criar_pasta_destino(destino);
+    const std::uint32_t modo = info.modo & 0777;
+    auto criada = criar_pasta_destino(destino, modo);
     if (!criada && aguardar_origem(destino, *c.progresso, *c.controle, c.montagens)) {
-        criada = criar_pasta_destino(destino);
+        criada = criar_pasta_destino(destino, modo);
     }
     if (!criada) {
         registrar_erro(c, std::move(destino), criada.erro());
         return;
     }
     const std::uint64_t profundidade = pai.profundidade + 1;
+    PastaPendente pasta{std::move(origem), std::move(destino),  std::move(relativo), profundidade,
+                        *criada,           pai.por_link || link};
     {
         std::lock_guard trava(c.mutex_registros);
-        c.registros.push_back({origem, destino, info.criacao, info.acesso, info.escrita,
-                               profundidade, info.atributos, *criada});
+        c.registros.push_back({pasta.origem, pasta.destino, info.criacao, info.acesso, info.escrita,
+                               profundidade, info.atributos, *criada, modo});
+        if (link && !pai.por_link) c.links.push_back(pasta);
     }
     c.pastas_pendentes.fetch_add(1, std::memory_order_acq_rel);
-    c.fila.enviar(PastaNaFila{PastaPendente{std::move(origem), std::move(destino),
-                                            std::move(relativo), profundidade, *criada},
+    c.fila.enviar(PastaNaFila{std::move(pasta),
                               std::make_shared<const Ancestral>(Ancestral{id, item.ancestrais})});
 }
 
@@ -117,7 +120,7 @@ bool listar_entrada(ContextoEnumeracao& c, const PastaNaFila& item, const Listag
     switch (info->tipo) {
         case TipoEntrada::pasta:
             if (!link || (c.seguirLinks && pasta.profundidade < PROFUNDIDADE_LINKS)) {
-                entrar_em_subpasta(c, item, entrada.nome, *info, std::move(relativo));
+                entrar_em_subpasta(c, item, entrada.nome, *info, std::move(relativo), link);
             }
             break;
         case TipoEntrada::arquivo:
@@ -126,7 +129,7 @@ bool listar_entrada(ContextoEnumeracao& c, const PastaNaFila& item, const Listag
             c.progresso->bytes_encontrados.fetch_add(info->tamanho, std::memory_order_relaxed);
             lote.push_back({juntar(pasta.origem, entrada.nome), juntar(pasta.destino, entrada.nome),
                             info->tamanho, info->criacao, info->acesso, info->escrita,
-                            info->atributos, pasta.destino_novo});
+                            info->atributos, pasta.destino_novo, pasta.por_link});
             bytes_lote += info->tamanho;
             if (lote_cheio(lote.size(), bytes_lote, c.tamanho_lote)) {
                 const bool enviado = c.lotes.enviar(std::move(lote));
@@ -279,8 +282,8 @@ bool aguardar_origem(const Caminho& caminho, Progresso& progresso, Controle& con
     return controle.aguardar();
 }
 
-Resposta<bool, std::string> criar_pasta_destino(const Caminho& caminho) {
-    const auto criada = criar_pasta(caminho);
+Resposta<bool, std::string> criar_pasta_destino(const Caminho& caminho, std::uint32_t modo) {
+    const auto criada = criar_pasta(caminho, modo | 0700);
     if (criada && *criada) return true;
     // Something is there already: a folder, or a link, whatever it leads to.
     const auto propria = ler_informacao(caminho, Links::nao_seguir);
@@ -290,6 +293,14 @@ Resposta<bool, std::string> criar_pasta_destino(const Caminho& caminho) {
     if (!criada) return texto_erro_windows(criada.erro());
     if (!propria) return texto_erro_windows(propria.erro());
     return false;
+}
+
+void concluir_modo_pasta(const RegistroPasta& registro) {
+    const std::uint32_t faltam = 0700 & ~registro.modo;
+    if (!registro.criada || faltam == 0) return;
+    auto pasta = Arquivo::abrir(registro.destino, {.pasta = true});
+    if (!pasta) return;
+    if (const auto info = pasta->informacao()) (void)pasta->definir_modo(info->modo & ~faltam);
 }
 
 }  // namespace motor

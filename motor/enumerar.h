@@ -108,6 +108,9 @@ struct ContextoEnumeracao {
 
     std::mutex mutex_registros;
     std::vector<RegistroPasta> registros;
+    // The links to folders the walk followed in the origins' own trees (not
+    // those met below another followed link), with their copies.
+    std::vector<PastaPendente> links;
     std::mutex mutex_erros;
     std::vector<ErroArquivo> erros;
 };
@@ -129,6 +132,13 @@ bool aguardar_origem(const Caminho& caminho, Progresso& progresso, Controle& con
 // folder was already there; otherwise the text of the failure. A link in its
 // place is never gone through (MENSAGEM_LINK_NO_DESTINO): what the copy put
 // inside would land wherever the link leads, outside the destination.
-Resposta<bool, std::string> criar_pasta_destino(const Caminho& caminho);
+// `modo`: the source folder's permission bits, which a folder made here
+// keeps (less the umask), its owner's always given meanwhile so that the
+// copy can fill it (concluir_modo_pasta takes away what the source lacks).
+Resposta<bool, std::string> criar_pasta_destino(const Caminho& caminho, std::uint32_t modo = 0777);
+
+// Takes from a folder made by criar_pasta_destino the owner's bits its source
+// lacks. Failures are ignored, as the folders' times are.
+void concluir_modo_pasta(const RegistroPasta& registro);
 
 }  // namespace motor

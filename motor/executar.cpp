@@ -182,13 +182,14 @@ OrigensPreparadas preparar_origens(const std::vector<Caminho>& origens, const Ca
         }
         const Caminho alvo = juntar(destino, nome);
         if (info->tipo == TipoEntrada::pasta) {
-            const auto criada = criar_pasta_destino(alvo);
+            const std::uint32_t modo = info->modo & 0777;
+            const auto criada = criar_pasta_destino(alvo, modo);
             if (!criada) {
                 resultado.erros.push_back({alvo, criada.erro(), std::nullopt});
                 continue;
             }
             p.registros.push_back({origem, alvo, info->criacao, info->acesso, info->escrita, 0,
-                                   info->atributos, *criada});
+                                   info->atributos, *criada, modo});
             const auto propria = ler_informacao(origem, Links::nao_seguir);
             p.pastas.push_back({origem, alvo, *criada, id_pasta(*info),
                                 !propria || propria->tipo == TipoEntrada::link});
@@ -242,10 +243,39 @@ void concluir_pastas(std::vector<RegistroPasta> registros, const Opcoes& opcoes)
         std::erase_if(registros,
                       [](const RegistroPasta& r) { return r.criada && remover_pasta(r.destino); });
     }
+    for (const auto& registro : registros)
+        concluir_modo_pasta(registro);
     if (opcoes.manterDatas || opcoes.copiarPermissoes) {
         for (const auto& registro : registros)
             aplicar_pasta(registro, opcoes);
     }
+}
+
+// Whether `caminho` lies below the folder `pasta`.
+bool abaixo_de(const Caminho& caminho, const Caminho& pasta) {
+    if (caminho.size() <= pasta.size() || !caminho.starts_with(pasta)) return false;
+    const char separador = caminho[pasta.size()];
+    return separador == '/' || separador == '\\';
+}
+
+// Whether a move took everything a followed link leads to: nothing below it,
+// or below its copy, failed, was skipped or waits for a decision, and the
+// filters passed nothing over.
+bool tudo_copiado(const PastaPendente& link, const Resultado& r, const Filtros& filtros,
+                  const Opcoes& opcoes) {
+    const auto abaixo = [&](const Caminho& c) {
+        return abaixo_de(c, link.origem) || abaixo_de(c, link.destino);
+    };
+    for (const auto& e : r.erros) {
+        if (abaixo(e.caminho) || (e.destino && abaixo(*e.destino))) return false;
+    }
+    for (const auto& p : r.pulados) {
+        if (abaixo(p.caminho)) return false;
+    }
+    for (const auto& c : r.conflitos) {
+        if (abaixo(c.origem)) return false;
+    }
+    return !filtros_deixam_algo(link.origem, filtros, opcoes.tamanhoMaximo);
 }
 
 // Descriptors a run that re-reads from the drive may hold at once, with room
@@ -403,8 +433,8 @@ Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> 
     recusar(do_destino);
 
     const TipoUnidade tipo_destino = tipo_unidade(destino);
-    Filtros filtros{dividir_padroes(opcoes.ignorarPadroes), opcoes.ignorarOcultos,
-                    opcoes.ignorarSistema};
+    const Filtros filtros{dividir_padroes(opcoes.ignorarPadroes), opcoes.ignorarOcultos,
+                          opcoes.ignorarSistema};
 
     if (opcoes.modo == Modo::mover) {
         std::erase_if(origens, [&](const Caminho& origem) {
@@ -424,18 +454,21 @@ Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> 
     std::exception_ptr falha;
     std::vector<RegistroPasta> registros;
     std::vector<ErroArquivo> erros_caminhada;
+    std::vector<PastaPendente> links;
     {
         Trabalhadores trabalhadores(trabalhadores_pedido(opcoes, tipo_origem, tipo_destino),
                                     contexto, compartilhado);
         trabalhadores.enviar(std::move(preparadas.arquivos));
         {
-            ContextoEnumeracao enumeracao(std::move(filtros), opcoes, tamanho_lote(), progresso,
-                                          controle, trabalhadores.emissor());
+            ContextoEnumeracao enumeracao(filtros, opcoes, tamanho_lote(), progresso, controle,
+                                          trabalhadores.emissor());
             if (do_destino.existe) enumeracao.destino = do_destino.ids.front();
             if (contexto.montagens) enumeracao.montagens = &*contexto.montagens;
             for (const auto& pasta : preparadas.pastas) {
-                enfileirar_origem(enumeracao, {pasta.origem, pasta.destino, "", 0, pasta.criada},
-                                  pasta.id);
+                PastaPendente pendente{pasta.origem, pasta.destino, "", 0,
+                                       pasta.criada, pasta.link};
+                if (pasta.link) links.push_back(pendente);
+                enfileirar_origem(enumeracao, std::move(pendente), pasta.id);
             }
             {
                 GrupoThreads caminhantes;
@@ -447,6 +480,8 @@ Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> 
             progresso->enumeracao_concluida.store(true);
             registros = std::move(enumeracao.registros);
             erros_caminhada = std::move(enumeracao.erros);
+            links.insert(links.end(), std::make_move_iterator(enumeracao.links.begin()),
+                         std::make_move_iterator(enumeracao.links.end()));
         }
         if (auto f = trabalhadores.terminar(); !falha) falha = f;
     }
@@ -464,6 +499,11 @@ Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> 
     concluir_pastas(std::move(registros), opcoes);
 
     if (opcoes.modo == Modo::mover && !resultado.cancelada) {
+        // What a followed link leads to stays; the link goes once all of it
+        // is copied, so that its folder can go too.
+        for (const auto& link : links) {
+            if (tudo_copiado(link, resultado, filtros, opcoes)) (void)apagar(link.origem);
+        }
         for (const auto& pasta : preparadas.pastas) {
             if (!pasta.link) remover_pastas_vazias(pasta.origem, pasta.destino);
         }

@@ -124,6 +124,9 @@ struct ItemCopia {
     FileTime escrita = 0;
     std::uint32_t atributos = 0;
     bool destino_novo = false;
+    // Reached through a followed link to a folder: what lies there is not the
+    // origin's, and a move copies it and leaves it in place.
+    bool por_link = false;
 };
 
 struct PastaPendente {
@@ -132,6 +135,7 @@ struct PastaPendente {
     std::string relativo;
     std::uint64_t profundidade = 0;
     bool destino_novo = false;
+    bool por_link = false;
 };
 
 struct RegistroPasta {
@@ -143,6 +147,8 @@ struct RegistroPasta {
     std::uint64_t profundidade = 0;
     std::uint32_t atributos = 0;
     bool criada = false;
+    // The source folder's permission bits.
+    std::uint32_t modo = 0777;
 };
 
 struct ItemPulado {

@@ -3,7 +3,7 @@
 # Wine through the toolchain's emulator; ctest lists each case.
 set(TESTES_MOTOR_WINDOWS
   blocos buffer_alinhado canal contagem controle copiar enumerar executar gravacao injecao
-  metadados padroes temporarios trabalhador velkora_motor verificacao verificador)
+  mesmo_destino metadados movimento padroes temporarios trabalhador velkora_motor verificacao verificador)
 set(TESTES_FONTES)
 foreach(nome ${TESTES_MOTOR_WINDOWS})
   list(APPEND TESTES_FONTES ${CMAKE_CURRENT_SOURCE_DIR}/motor/${nome}_test.cpp)

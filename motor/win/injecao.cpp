@@ -21,10 +21,19 @@ struct Inversao {
     std::uint64_t vistas = 0;
 };
 
+struct Acao {
+    std::string operacao;
+    std::string sufixo;
+    std::uint64_t enesima = 0;
+    std::function<void()> acao;
+    std::uint64_t vistas = 0;
+};
+
 struct Estado {
     std::mutex mutex;
     std::vector<Regra> regras;
     std::vector<Inversao> inversoes;
+    std::vector<Acao> acoes;
     // Lets calls skip the mutex while no test has set anything.
     std::atomic<bool> ativo{false};
 };
@@ -68,11 +77,20 @@ void inverter_byte(std::string sufixo, std::uint64_t enesima, std::size_t posica
     e.ativo = true;
 }
 
+void antes_de(std::string operacao, std::string sufixo, std::uint64_t enesima,
+              std::function<void()> acao) {
+    auto& e = estado();
+    std::lock_guard trava(e.mutex);
+    e.acoes.push_back({std::move(operacao), std::move(sufixo), enesima, std::move(acao)});
+    e.ativo = true;
+}
+
 void limpar() {
     auto& e = estado();
     std::lock_guard trava(e.mutex);
     e.regras.clear();
     e.inversoes.clear();
+    e.acoes.clear();
     e.ativo = false;
 }
 
@@ -83,15 +101,25 @@ ErroWindows erro_de(Erro erro) {
 std::optional<Erro> consultar(std::string_view operacao, std::string_view caminho) {
     auto& e = estado();
     if (!e.ativo) return std::nullopt;
-    std::lock_guard trava(e.mutex);
+    std::vector<std::function<void()>> a_fazer;
     std::optional<Erro> resposta;
-    for (auto& r : e.regras) {
-        if (r.falha.operacao != operacao || !termina_com(caminho, r.falha.sufixo)) continue;
-        ++r.vistas;
-        const bool dispara =
-            r.falha.dali_em_diante ? r.vistas >= r.falha.enesima : r.vistas == r.falha.enesima;
-        if (dispara && !resposta) resposta = r.falha.erro;
+    {
+        std::lock_guard trava(e.mutex);
+        for (auto& r : e.regras) {
+            if (r.falha.operacao != operacao || !termina_com(caminho, r.falha.sufixo)) continue;
+            ++r.vistas;
+            const bool dispara =
+                r.falha.dali_em_diante ? r.vistas >= r.falha.enesima : r.vistas == r.falha.enesima;
+            if (dispara && !resposta) resposta = r.falha.erro;
+        }
+        for (auto& a : e.acoes) {
+            if (a.operacao != operacao || !termina_com(caminho, a.sufixo)) continue;
+            if (++a.vistas == a.enesima) a_fazer.push_back(std::move(a.acao));
+        }
     }
+    // Outside the lock: an action may go through the layer itself.
+    for (auto& acao : a_fazer)
+        acao();
     return resposta;
 }
 

@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,12 @@ void falhar(Falha falha);
 // Flips (XOR 0xFF) the byte at `posicao` of the `enesima` Arquivo::ler on a
 // path ending in `sufixo`, if that read returns that many bytes.
 void inverter_byte(std::string sufixo, std::uint64_t enesima, std::size_t posicao);
+
+// Runs `acao` once, on the calling thread, when the `enesima` call of
+// `operacao` on a path ending in `sufixo` is made, before that call goes on:
+// a test changes the files under a copy at a chosen point of it.
+void antes_de(std::string operacao, std::string sufixo, std::uint64_t enesima,
+              std::function<void()> acao);
 
 // Drops every rule and count. Call between tests.
 void limpar();

@@ -49,6 +49,9 @@ struct Informacao {
     FileTime criacao = 0;  // 0 where the file system keeps no birth time
     FileTime acesso = 0;
     FileTime escrita = 0;
+    // The last change of the file's content or metadata, which no call can
+    // set back (ctime; ChangeTime); 0 where the system does not say.
+    FileTime alteracao = 0;
     // Permission bits, setuid/setgid/sticky included (07777); on Windows 0666
     // or, for a read-only file, 0444 (0777/0555 for a folder).
     std::uint32_t modo = 0;

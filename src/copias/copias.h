@@ -34,6 +34,10 @@ struct Extra {
 
 struct Copia {
     motor::Opcoes opcoes;
+    // The first start of the job's copy, as a file time: a destination changed
+    // since then is the job's own work (or someone's since), which a retry
+    // must not replace.
+    std::int64_t inicio = 0;
     std::vector<std::string> raizes;  // the drives the job uses
     std::shared_ptr<motor::Progresso> progresso = std::make_shared<motor::Progresso>();
     std::shared_ptr<motor::Controle> controle = std::make_shared<motor::Controle>();

@@ -11,6 +11,7 @@
 #include "json/escrita.h"
 #include "motor/executar.h"
 #include "motor/win/erros.h"
+#include "tempo.h"
 
 namespace velkora {
 
@@ -70,6 +71,7 @@ std::optional<std::string> iniciar_job(const App& app, std::uint64_t id, const P
     motor::PedidoMotor pedido_motor{opcoes_do_pedido(pedido), pedido.origens, pedido.destino};
     auto copia = std::make_shared<Copia>();
     copia->opcoes = pedido_motor.opcoes;
+    copia->inicio = pedido_motor.opcoes.retomarDesde.value_or(filetime_agora());
     copia->raizes = raizes_do_pedido(pedido);
     {
         std::lock_guard trava(copias->mutex);

@@ -5,6 +5,7 @@
 #include "copias/relatorio.h"
 #include "motor/executar.h"
 #include "motor/win/caminhos.h"
+#include "motor/win/win.h"
 
 namespace velkora {
 
@@ -47,6 +48,17 @@ motor::ParCopia par_da_falha(const motor::Resultado& resultado, const std::strin
     return {origem, destino};
 }
 
+// Whether the destination was changed at or after `inicio` (a file time),
+// give or take the coarse tick of the system's file times: a file written
+// just before counts as written since.
+bool posto_desde(const motor::Caminho& destino, std::int64_t inicio) {
+    constexpr std::int64_t FOLGA = FOLGA_TENTATIVA_MS * 10'000;
+    const auto longo = motor::caminho_longo(destino);
+    if (!longo) return false;
+    const auto info = motor::ler_informacao(*longo, motor::Links::nao_seguir);
+    return info && static_cast<std::int64_t>(info->alteracao) >= inicio - FOLGA;
+}
+
 }  // namespace
 
 Resposta tentar_de_novo(const App& app, Copias& copias, const vjson::Valor& argumentos) {
@@ -70,6 +82,13 @@ Resposta tentar_de_novo(const App& app, Copias& copias, const vjson::Valor& argu
 
     motor::Opcoes opcoes = copia->opcoes;
     opcoes.seJaExistir = motor::SeJaExistir::substituir;
+    // What the job found at the destination is replaced; a file put there
+    // since, by another of the job's items whose source a move may have
+    // deleted, is kept, and the retried one takes a free name beside it.
+    if (posto_desde(par.destino, copia->inicio)) {
+        opcoes.seJaExistir = motor::SeJaExistir::manterAmbos;
+        opcoes.retomarDesde.reset();
+    }
     auto tarefa = app->pool().executar([copia, opcoes, par] {
         return motor::executar_lista({par}, opcoes, std::make_shared<motor::Progresso>(),
                                      copia->controle);

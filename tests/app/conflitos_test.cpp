@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "copias/conflitos.h"
 #include "copias/tentativa.h"
 #include "jobs_teste.h"
 #include "json/escrita.h"
 #include "motor/win/erros.h"
+#include "motor/win/win.h"
+#include "tempo.h"
 
 namespace velkora {
 namespace {
@@ -203,6 +207,16 @@ TEST_F(Conflitos, ManterAmbosDuranteACopiaNaoEncontraDeNovo) {
 
 class Tentativas : public Conflitos {
   protected:
+    // Waits until the file's last change is far enough behind the clock for
+    // a job started now to count it as older than itself.
+    void anterior_ao_job(const std::string& relativo) const {
+        const auto info = motor::ler_informacao(caminho(relativo), motor::Links::nao_seguir);
+        ASSERT_TRUE(info);
+        const auto alteracao = static_cast<std::int64_t>(info->alteracao);
+        while (filetime_agora() - FOLGA_TENTATIVA_MS * 10'000 <= alteracao)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
     Resposta tentar(std::uint64_t id, const std::string& origem, const std::string& para) {
         return comando(tentar_de_novo, R"({"id":)" + std::to_string(id) + R"(,"origem":)" +
                                            json(origem) + R"(,"destino":)" + json(para) + "}");
@@ -211,6 +225,8 @@ class Tentativas : public Conflitos {
 
 TEST_F(Tentativas, FalhaQueSeRepeteEDepoisDaCerto) {
     arvore("o", {{"x.txt", "x"}, {"y.txt", "y"}});
+    arvore("d/o", {{"z.txt", "velho-z"}});
+    anterior_ao_job("d/o/z.txt");
     motor::injecao::falhar({"abrir", motor::injecao::Erro::acesso_negado, 1, false, "/o/x.txt"});
     const auto id = iniciar(pedido());
     const auto fim = concluida(id);
@@ -237,14 +253,38 @@ TEST_F(Tentativas, FalhaQueSeRepeteEDepoisDaCerto) {
     EXPECT_EQ(r["arquivosCopiados"], 2);
     EXPECT_EQ(r["bytesCopiados"], 2);
     EXPECT_EQ(r["duracaoMs"], fim["duracaoMs"]);
-    EXPECT_EQ(ler("d/o"), ler("o"));
+    EXPECT_EQ(ler("d/o"), (std::map<std::string, std::string>{
+                              {"x.txt", "x"}, {"y.txt", "y"}, {"z.txt", "velho-z"}}));
 
-    // Retrying over an existing file replaces it and lists it.
-    r = valor(tentar(id, "o/y.txt", "d/o/x.txt"));
+    // Retrying over a file that was there before the job replaces it and lists it.
+    r = valor(tentar(id, "o/y.txt", "d/o/z.txt"));
     EXPECT_EQ(r["arquivosCopiados"], 3);
-    EXPECT_EQ(r["substituidos"], vjson::Documento::array({caminho("d/o/x.txt")}));
-    EXPECT_EQ(ler("d/o").at("x.txt"), "y");
+    EXPECT_EQ(r["substituidos"], vjson::Documento::array({caminho("d/o/z.txt")}));
+    EXPECT_EQ(ler("d/o").at("z.txt"), "y");
     EXPECT_EQ(recusa(tentar(77, "o/x.txt", "d/o/x.txt")), "cópia não encontrada");
+}
+
+// A move keeping both of two same-named sources: the second fails, and its
+// retry must not replace the first's copy, whose source the move deleted.
+TEST_F(Tentativas, NuncaSubstituiOQueOJobPosLaDeOutraOrigem) {
+    arvore("a", {{"x.txt", "de a"}});
+    arvore("b", {{"x.txt", "de b"}});
+    motor::injecao::falhar({"abrir", motor::injecao::Erro::acesso_negado, 1, false, "/b/x.txt"});
+    const auto id = iniciar(R"({"origens":[)" + json("a/x.txt") + "," + json("b/x.txt") +
+                            R"(],"destino":)" + json("d") +
+                            R"(,"modo":"mover","seJaExistir":"manterAmbos","verificar":true,)"
+                            R"("manterDatas":false,"ignorarOcultos":false})");
+    const auto fim = concluida(id);
+    ASSERT_EQ(fim["totalErros"], 1);
+    EXPECT_EQ(fim["erros"][0]["destino"], caminho("d/x.txt"));
+    EXPECT_FALSE(fs::exists(caminho("a/x.txt")));
+
+    const auto r = valor(tentar(id, "b/x.txt", "d/x.txt"));
+    EXPECT_EQ(r["totalErros"], 0);
+    EXPECT_EQ(r["substituidos"], vjson::Documento::array());
+    EXPECT_EQ(ler("d"),
+              (std::map<std::string, std::string>{{"x (2).txt", "de b"}, {"x.txt", "de a"}}));
+    EXPECT_FALSE(fs::exists(caminho("b/x.txt")));
 }
 
 TEST_F(Tentativas, NomeQueNaoEhUtf8PeloQueORelatorioMostra) {

@@ -585,6 +585,87 @@ TEST_F(CopiaArquivo, OrigemQueMudouDeTamanhoNuncaEhCopiada) {
     }
 }
 
+// Rewrites the file in place at its size until its change time leaves
+// `antes`: a rewrite within one tick of the file system's clock keeps it.
+void reescrever(const std::string& caminho, const std::string& dados, FileTime antes) {
+    for (;;) {
+        {
+            std::fstream f(caminho, std::ios::in | std::ios::out | std::ios::binary);
+            ASSERT_TRUE(f) << caminho;
+            f.write(dados.data(), static_cast<std::streamsize>(dados.size()));
+        }
+        const auto info = ler_informacao(caminho, Links::seguir);
+        ASSERT_TRUE(info);
+        if (info->alteracao != antes) return;
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+// A source replaced by a rename, or rewritten in place at its size, while it
+// is copied: what was read is a version nobody has any more, or a torn one.
+// Before its final name the copy is dropped; after it, a move keeps the
+// source.
+TEST_F(CopiaArquivo, OrigemQueMudouDuranteACopiaNaoEhNomeadaNemApagada) {
+    enum class Mudanca { substituida, reescrita };
+    const struct {
+        const char* nome;
+        std::size_t tamanho;
+        Mudanca mudanca;
+        Modo modo;
+        // The layer's call before which the source changes.
+        const char* operacao;
+        const char* sufixo;
+        std::uint64_t enesima;
+        bool depois_do_nome;
+    } casos[] = {
+        {"pequeno substituído, cópia", 1000, Mudanca::substituida, Modo::copiar, "escrever",
+         "d/a.bin", 1, false},
+        {"pequeno reescrito, movido", 1000, Mudanca::reescrita, Modo::mover, "escrever", "d/a.bin",
+         1, false},
+        {"grande substituído, movido", 3 * MIB, Mudanca::substituida, Modo::mover, "ler", "o/a.bin",
+         2, false},
+        {"grande reescrito, cópia", 3 * MIB, Mudanca::reescrita, Modo::copiar, "ler", "o/a.bin", 2,
+         false},
+        {"grande reescrito, sincronização", 3 * MIB, Mudanca::reescrita, Modo::sincronizar, "ler",
+         "o/a.bin", 2, false},
+        {"reescrito depois do nome, movido", 1000, Mudanca::reescrita, Modo::mover, "sincronizar",
+         "/d", 1, true},
+    };
+#ifdef _WIN32
+    GTEST_SKIP() << "o Windows não deixa escrever nem substituir a origem aberta pela cópia";
+#endif
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(caminho("d"));
+        fs::create_directories(caminho("d"));
+        injecao::limpar();
+        opcoes_.modo = c.modo;
+        opcoes_.algoritmo = Algoritmo::xxh3;
+        contexto_.reset();
+        const ItemCopia i = preparar(bytes(c.tamanho));
+        const std::string nova = bytes(c.tamanho, 7);
+        const FileTime antes = ler_informacao(i.origem, Links::seguir)->alteracao;
+        injecao::antes_de(c.operacao, c.sufixo, c.enesima, [&] {
+            if (c.mudanca == Mudanca::reescrita) return reescrever(i.origem, nova, antes);
+            std::ofstream(caminho("o/novo.bin"), std::ios::binary) << nova;
+            fs::rename(caminho("o/novo.bin"), i.origem);
+        });
+
+        // In blocks of 64 KiB, so a large file is read many times.
+        const ResultadoArquivo r = copiar(i, std::nullopt, 64 * 1024);
+
+        EXPECT_TRUE(tem_conteudo(i.origem, nova));
+        sem_temporarios();
+        if (c.depois_do_nome) {
+            EXPECT_EQ(erro_de(r), std::string(PREFIXO_ORIGEM_NAO_APAGADA) + MENSAGEM_ORIGEM_MUDOU);
+            EXPECT_TRUE(tem_conteudo(caminho("d/a.bin"), bytes(c.tamanho)));
+        } else {
+            EXPECT_EQ(erro_de(r), MENSAGEM_ORIGEM_MUDOU);
+            EXPECT_FALSE(existe(caminho("d/a.bin")));
+        }
+    }
+}
+
 TEST_F(CopiaArquivo, SemCacheTamanhoExatoECopiaForaDoCache) {
     opcoes_.limite_sem_cache = 100 * 1024;
     const std::string sonda = criar("sonda.bin", bytes(8192));

@@ -10,6 +10,7 @@ const tabela: Tabela = {
       'access denied (file in use by another process)',
     'sem espaço no destino': 'not enough space at the destination',
     'o arquivo mudou de tamanho durante a cópia': 'the file changed size during the copy',
+    'o arquivo mudou durante a cópia': 'the file changed during the copy',
     'verificação de integridade falhou: o destino difere da origem':
       'integrity check failed: the destination differs from the source',
     'já existe uma pasta com esse nome no destino':
@@ -48,6 +49,7 @@ const tabela: Tabela = {
       'acceso denegado (archivo en uso por otro proceso)',
     'sem espaço no destino': 'no hay espacio en el destino',
     'o arquivo mudou de tamanho durante a cópia': 'el archivo cambió de tamaño durante la copia',
+    'o arquivo mudou durante a cópia': 'el archivo cambió durante la copia',
     'verificação de integridade falhou: o destino difere da origem':
       'falló la verificación de integridad: el destino difiere del origen',
     'já existe uma pasta com esse nome no destino':

@@ -120,6 +120,7 @@ Informacao de_statx(const struct statx& s, std::string_view nome) {
     i.criacao = (s.stx_mask & STATX_BTIME) != 0 ? filetime_statx(s.stx_btime) : 0;
     i.acesso = filetime_statx(s.stx_atime);
     i.escrita = filetime_statx(s.stx_mtime);
+    i.alteracao = filetime_statx(s.stx_ctime);
     i.modo = s.stx_mode & 07777u;
     i.tipo = tipo_de_modo(s.stx_mode);
     i.atributos = atributos_de(i.tipo, i.modo, nome);

@@ -103,7 +103,11 @@ Resposta<Informacao> informacao_do_handle(HANDLE h) {
         if (::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &t, sizeof t))
             marca = t.ReparseTag;
     }
-    return de_handle_info(b, marca);
+    Informacao i = de_handle_info(b, marca);
+    FILE_BASIC_INFO basica{};
+    if (::GetFileInformationByHandleEx(h, FileBasicInfo, &basica, sizeof basica))
+        i.alteracao = static_cast<FileTime>(basica.ChangeTime.QuadPart);
+    return i;
 }
 
 // What the folder entry itself says, for files that cannot be opened at all.
