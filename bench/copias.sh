@@ -216,7 +216,7 @@ estados=(morno)
 pequenos=(cp cp-a rsync tar xargs fpsync piso velkora velkora-p16 velkora-base velkora-base-p16
   velkora-sem-verificacao velkora-relendo velkora-base-relendo janela janela-pagina janela-base)
 medios=(cp xargs fpsync velkora velkora-p16 velkora-base velkora-base-p16 velkora-sem-verificacao
-  velkora-base-sem-verificacao)
+  velkora-base-sem-verificacao janela janela-base)
 mil=(cp rsync xargs fpsync velkora velkora-p16 velkora-base velkora-base-p16
   velkora-sem-verificacao janela janela-base)
 for sistema in "${sistemas[@]}"; do

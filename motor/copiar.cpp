@@ -798,7 +798,7 @@ ConclusaoEmCurso::ConclusaoEmCurso(const std::vector<const ItemCopia*>& itens,
         }
     }
     e.verificacao.emplace(e.releituras, contexto.opcoes.algoritmo, contexto.opcoes.relerDoDisco,
-                          buffer);
+                          buffer, &contexto.pool, contexto.opcoes.discreto);
 }
 
 ConclusaoEmCurso::~ConclusaoEmCurso() = default;

@@ -56,6 +56,7 @@ Resposta<void, FalhaArquivo> reler(Arquivo& arquivo, Algoritmo algoritmo, bool s
 
 // reler in blocks of `buffers`: a reader thread fills the empty ones with the
 // next bytes of `arquivo` while this thread hashes the filled ones in order.
+// `sem_cache`: what the re-read brings into the cache leaves it once hashed.
 // All of `buffers` are back in it when this returns.
 Resposta<void, FalhaArquivo> reler_em_blocos(Arquivo& arquivo, Algoritmo algoritmo, bool sem_cache,
                                              bool discreto, std::vector<BufferAlinhado>& buffers,
@@ -89,8 +90,11 @@ Resposta<void, FalhaArquivo> reler_em_blocos(Arquivo& arquivo, Algoritmo algorit
                 leitura.reset();
             }
         });
+        std::uint64_t lido = 0;
         while (auto bloco = cheios.receber()) {
             atualizar_verificador(verificador, bloco->buffer.dados(), bloco->bytes);
+            lido += bloco->bytes;
+            if (sem_cache) arquivo.descartar_cache(0, lido);
             envio_livres.enviar(std::move(bloco->buffer));
         }
     }
@@ -103,7 +107,6 @@ Resposta<void, FalhaArquivo> reler_em_blocos(Arquivo& arquivo, Algoritmo algorit
         da_releitura.etapa = Etapa::verificacao;
         return da_releitura;
     }
-    if (sem_cache) arquivo.descartar_cache(0, std::get<LeituraConcluida>(*leitura).total);
     if (finalizar_verificador(std::move(verificador)) != digest_origem) {
         return DIVERGENCIA;
     }
@@ -131,8 +134,8 @@ Resposta<void, FalhaArquivo> verificar_destino(const Arquivo& copia, Algoritmo a
     auto arquivo = copia.reabrir(abertura_releitura(reler_do_disco));
     if (!arquivo) return falha_verificacao(arquivo.erro());
     // Never waited for: the worker may hold pool buffers of its own meanwhile.
-    if (auto blocos = pool && reler_do_disco ? tentar_tomar_buffers(*pool, BUFFERS_POR_ARQUIVO)
-                                             : std::vector<BufferAlinhado>{};
+    if (auto blocos =
+            pool ? tentar_tomar_buffers(*pool, BUFFERS_RELEITURA) : std::vector<BufferAlinhado>{};
         !blocos.empty()) {
         auto r = reler_em_blocos(*arquivo, algoritmo, sem_cache && !arquivo->sem_cache(), discreto,
                                  blocos, digest_origem);
@@ -143,16 +146,19 @@ Resposta<void, FalhaArquivo> verificar_destino(const Arquivo& copia, Algoritmo a
 }
 
 void verificar_em_lote(std::vector<Releitura>& releituras, Algoritmo algoritmo, bool reler_do_disco,
-                       BufferAlinhado& buffer) {
-    VerificacaoEmCurso(releituras, algoritmo, reler_do_disco, buffer).concluir();
+                       BufferAlinhado& buffer, PoolBuffers* pool, bool discreto) {
+    VerificacaoEmCurso(releituras, algoritmo, reler_do_disco, buffer, pool, discreto).concluir();
 }
 
 VerificacaoEmCurso::VerificacaoEmCurso(std::vector<Releitura>& releituras, Algoritmo algoritmo,
-                                       bool reler_do_disco, BufferAlinhado& buffer)
+                                       bool reler_do_disco, BufferAlinhado& buffer,
+                                       PoolBuffers* pool, bool discreto)
     : releituras_(releituras),
       algoritmo_(algoritmo),
       reler_do_disco_(reler_do_disco),
-      buffer_(buffer) {
+      buffer_(buffer),
+      pool_(pool),
+      discreto_(discreto) {
     exigir_buffer(buffer);
     iniciar_grupo();
 }
@@ -181,7 +187,7 @@ void VerificacaoEmCurso::iniciar_grupo() {
         if (n > buffer_.tamanho()) {
             if (!grupo_.empty()) break;
             r.resposta = verificar_destino(*r.copia, algoritmo_, reler_do_disco_, false, buffer_,
-                                           *r.digest_origem);
+                                           *r.digest_origem, pool_, discreto_);
             continue;
         }
         if (ocupado + n > buffer_.tamanho()) break;
@@ -223,7 +229,7 @@ void VerificacaoEmCurso::responder_grupo() {
     leituras_.clear();
     for (Releitura* r : cresceram) {
         r->resposta = verificar_destino(*r->copia, algoritmo_, reler_do_disco_, false, buffer_,
-                                        *r->digest_origem);
+                                        *r->digest_origem, pool_, discreto_);
     }
 }
 

@@ -17,6 +17,8 @@ namespace motor {
 
 // The size of each read of the re-read: the worker's buffer.
 inline constexpr std::size_t LEITURA_VERIFICACAO = std::size_t{1} << 20;
+// Pool buffers a re-read in blocks takes: one being read, one being hashed.
+inline constexpr std::size_t BUFFERS_RELEITURA = 2;
 
 // Reads the whole file at `caminho` (whatever name it has at the moment: the
 // copy is verified before it takes its final name) into `buffer`, of at least
@@ -32,12 +34,12 @@ Resposta<void, FalhaArquivo> verificar_destino(const Caminho& caminho, Algoritmo
                                                const std::vector<std::uint8_t>& digest_origem);
 
 // The same for the file `copia` has open, opened again through it: a file
-// without a name yet is reached only so. `pool`, for a large file re-read
-// from the drive: when it has buffers free at once, the file is read in
-// blocks of its size, a reader thread keeping the next blocks' reads in
-// flight while this thread hashes the one in hand, so that the drive is not
-// left idle by the hash nor by reads of 1 MiB one at a time. `discreto`: that
-// thread runs in background mode.
+// without a name yet is reached only so. `pool`, for a large file: when it
+// has BUFFERS_RELEITURA buffers free at once, the file is read in blocks of
+// their size, a reader thread keeping the next block's read in flight while
+// this thread hashes the one in hand, so that a drive is not left idle by
+// the hash nor by reads of 1 MiB one at a time, and `buffer` stays untouched.
+// `discreto`: that thread runs in background mode.
 Resposta<void, FalhaArquivo> verificar_destino(const Arquivo& copia, Algoritmo algoritmo,
                                                bool reler_do_disco, bool sem_cache,
                                                BufferAlinhado& buffer,
@@ -58,9 +60,9 @@ struct Releitura {
 // files at once: as many as fit together in `buffer` have their reads in
 // flight together (Arquivo::ler_em_lote), so that a drive re-reading small
 // files works on many at a time. A file too large to share the buffer is
-// verified alone.
+// verified alone, in `pool`'s blocks as verificar_destino says.
 void verificar_em_lote(std::vector<Releitura>& releituras, Algoritmo algoritmo, bool reler_do_disco,
-                       BufferAlinhado& buffer);
+                       BufferAlinhado& buffer, PoolBuffers* pool = nullptr, bool discreto = false);
 
 // verificar_em_lote in two halves: once made, the reads of the first files
 // that fit together in `buffer` are in flight, and concluir waits for them,
@@ -69,7 +71,7 @@ void verificar_em_lote(std::vector<Releitura>& releituras, Algoritmo algoritmo, 
 class VerificacaoEmCurso {
   public:
     VerificacaoEmCurso(std::vector<Releitura>& releituras, Algoritmo algoritmo, bool reler_do_disco,
-                       BufferAlinhado& buffer);
+                       BufferAlinhado& buffer, PoolBuffers* pool = nullptr, bool discreto = false);
     VerificacaoEmCurso(const VerificacaoEmCurso&) = delete;
     VerificacaoEmCurso& operator=(const VerificacaoEmCurso&) = delete;
     ~VerificacaoEmCurso() { concluir(); }
@@ -88,6 +90,8 @@ class VerificacaoEmCurso {
     Algoritmo algoritmo_;
     bool reler_do_disco_;
     BufferAlinhado& buffer_;
+    PoolBuffers* pool_;
+    bool discreto_;
     std::size_t proxima_ = 0;
     std::vector<Releitura*> grupo_;
     std::vector<Arquivo> arquivos_;

@@ -206,50 +206,61 @@ TEST_F(Verificacao, EmLoteComoUmAUmPelosDoisCaminhos) {
     }
 }
 
-// A large file re-read from the drive is read in blocks of the pool's size
-// while the pool has them free at once: a failure of its second read shows
-// that it is made (one read of 1 MiB would cover the whole file), a byte
-// changed in its third is caught, and the buffers are back afterwards. With
-// the pool's turns all taken it is read 1 MiB at a time, never waited for.
-TEST_F(Verificacao, GrandeRelidoDoDiscoEmBlocosDoPool) {
+// A large file is re-read in blocks of the pool's size while the pool has
+// them free at once, from the drive or through the cache: a failure of its
+// second read shows that it is made (one read of 1 MiB would cover the whole
+// file), a byte changed in its third is caught, a copy past the cache leaves
+// nothing of the re-read in it, and the buffers are back afterwards. With the
+// pool's turns all taken it is read 1 MiB at a time, never waited for.
+TEST_F(Verificacao, GrandeRelidoEmBlocosDoPool) {
     constexpr std::size_t BLOCO = 64 * 1024;
     const std::string ok;
     const struct {
         const char* nome;
+        bool reler_do_disco;
+        bool sem_cache;
         bool pool_ocupado;
         bool falha_segunda_leitura;
         bool byte_trocado_na_terceira;
         std::string esperado;
     } casos[] = {
-        {"em blocos", false, false, false, ok},
-        {"segunda leitura falha", false, true, false, falha_de_leitura()},
-        {"byte trocado", false, false, true, MENSAGEM_DIVERGENCIA},
-        {"pool ocupado: 1 MiB de uma vez", true, true, false, ok},
+        {"do disco", true, false, false, false, false, ok},
+        {"pelo cache", false, false, false, false, false, ok},
+        {"cópia sem cache", false, true, false, false, false, ok},
+        {"segunda leitura falha", true, false, false, true, false, falha_de_leitura()},
+        {"byte trocado", false, false, false, false, true, MENSAGEM_DIVERGENCIA},
+        {"pool ocupado: 1 MiB de uma vez", true, false, true, true, false, ok},
     };
     const std::string dados = bytes(3 * BLOCO + 5);
-    auto copia = Arquivo::abrir(criar("d.bin", dados), {});
+    const std::string c = criar("d.bin", dados);
+    auto copia = Arquivo::abrir(c, {});
     ASSERT_TRUE(copia);
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.nome);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
         injecao::limpar();
         PoolBuffers pool(BLOCO);
         std::vector<std::vector<BufferAlinhado>> ocupados;
-        if (c.pool_ocupado) {
+        if (caso.pool_ocupado) {
             for (std::uint64_t i = 0; i < ARQUIVOS_NO_POOL; ++i)
                 ocupados.push_back(tomar_buffers(pool, 1));
         }
-        if (c.falha_segunda_leitura) {
+        if (caso.falha_segunda_leitura) {
             injecao::falhar({.operacao = "ler",
                              .erro = injecao::Erro::entrada_saida,
                              .enesima = 2,
                              .sufixo = "/d.bin"});
         }
-        if (c.byte_trocado_na_terceira) injecao::inverter_byte("/d.bin", 3, 100);
+        if (caso.byte_trocado_na_terceira) injecao::inverter_byte("/d.bin", 3, 100);
+        const bool ver_cache =
+            caso.sem_cache && teste::cache_visivel(c) && teste::tirar_do_cache(c);
 
-        auto r = verificar_destino(*copia, Algoritmo::xxh3, true, false, buffer_,
-                                   digest(Algoritmo::xxh3, dados), &pool);
+        auto r = verificar_destino(*copia, Algoritmo::xxh3, caso.reler_do_disco, caso.sem_cache,
+                                   buffer_, digest(Algoritmo::xxh3, dados), &pool);
 
-        EXPECT_EQ(r ? ok : texto_falha(r.erro()), c.esperado);
+        EXPECT_EQ(r ? ok : texto_falha(r.erro()), caso.esperado);
+        if (ver_cache) {
+            EXPECT_EQ(teste::bytes_em_cache(c), 0u);
+        }
         for (auto& b : ocupados)
             devolver_buffers(pool, std::move(b));
         EXPECT_EQ(pool.em_uso, 0u);
