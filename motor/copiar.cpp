@@ -543,6 +543,12 @@ DesfechoTentativa concluir(Escrito& escrito, const ItemCopia& item, ContextoCopi
     return Sucesso{escrito.digest.has_value(), escrito.origem};
 }
 
+// An attempt whose first half wrote nothing to finish.
+DesfechoTentativa sem_escrito(DesfechoEscrita escrita) {
+    if (std::holds_alternative<Cancelou>(escrita)) return Cancelou{};
+    return std::get<FalhaArquivo>(std::move(escrita));
+}
+
 // One whole attempt at writing the file at the plan's destination.
 DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferAlinhado& buffer,
                          Plano& plano, bool modo_substituicao) {
@@ -550,8 +556,7 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
     if (auto* escrito = std::get_if<Escrito>(&escrita)) {
         return concluir(*escrito, item, contexto, buffer, plano, modo_substituicao);
     }
-    if (std::holds_alternative<Cancelou>(escrita)) return Cancelou{};
-    return std::get<FalhaArquivo>(std::move(escrita));
+    return sem_escrito(std::move(escrita));
 }
 
 // Whether an attempt's end waits for the write-back of its file: a small
@@ -716,49 +721,57 @@ ResultadoArquivo responder(DesfechoTentativa desfecho, const ItemCopia& item,
     return ra::Erro{texto_falha(std::get<FalhaArquivo>(desfecho))};
 }
 
+// Every file's sequence, whichever way its attempts run: the decision, the
+// attempts (the first one in two halves for a worker's pending files), a
+// mismatch tried again, and the answer. The decision's answer, or the plan.
+std::variant<ResultadoArquivo, Plano> decidir_arquivo(const ItemCopia& item,
+                                                      ContextoCopia& contexto,
+                                                      BufferAlinhado& buffer,
+                                                      const std::optional<Caminho>& anterior) {
+    auto decisao = decidir(item, contexto.opcoes, anterior);
+    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) {
+        return sem_copia(std::move(*resposta), item, contexto, buffer);
+    }
+    return decisao;
+}
+
+// The sequence's end, after its first attempt's `desfecho`.
+ResultadoArquivo terminar(DesfechoTentativa desfecho, const ItemCopia& item,
+                          ContextoCopia& contexto, BufferAlinhado& buffer, Plano& plano) {
+    desfecho = repetir_divergentes(std::move(desfecho), item, contexto, buffer, plano);
+    return responder(std::move(desfecho), item, contexto, plano);
+}
+
 }  // namespace
 
 ResultadoArquivo copiar_arquivo(const ItemCopia& item, ContextoCopia& contexto,
                                 BufferAlinhado& buffer,
                                 const std::optional<Caminho>& destino_anterior) {
-    auto decisao = decidir(item, contexto.opcoes, destino_anterior);
-    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) {
-        return sem_copia(std::move(*resposta), item, contexto, buffer);
-    }
+    auto decisao = decidir_arquivo(item, contexto, buffer, destino_anterior);
+    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) return std::move(*resposta);
     Plano plano = std::get<Plano>(std::move(decisao));
     auto desfecho = tentar(item, contexto, buffer, plano, plano.substituicao);
-    desfecho = repetir_divergentes(std::move(desfecho), item, contexto, buffer, plano);
-    return responder(std::move(desfecho), item, contexto, plano);
+    return terminar(std::move(desfecho), item, contexto, buffer, plano);
 }
 
 std::variant<ResultadoArquivo, CopiaPendente> iniciar_copia(const ItemCopia& item,
                                                             ContextoCopia& contexto,
                                                             BufferAlinhado& buffer) {
-    auto decisao = decidir(item, contexto.opcoes, std::nullopt);
-    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) {
-        return sem_copia(std::move(*resposta), item, contexto, buffer);
-    }
+    auto decisao = decidir_arquivo(item, contexto, buffer, std::nullopt);
+    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) return std::move(*resposta);
     Plano plano = std::get<Plano>(std::move(decisao));
     auto escrita = escrever(item, contexto, buffer, plano.destino, plano.substituicao);
-    DesfechoTentativa desfecho;
-    if (auto* escrito = std::get_if<Escrito>(&escrita)) {
-        if (releitura_adiavel(*escrito, contexto.opcoes)) {
-            iniciar_gravacao_atras(*escrito->arquivo, item.tamanho, contexto);
-            return CopiaPendente(std::make_unique<CopiaPendente::Estado>(
-                CopiaPendente::Estado{std::move(plano), std::move(*escrito)}));
-        }
-        if (escrito->adiada) {
-            return CopiaPendente(std::make_unique<CopiaPendente::Estado>(
-                CopiaPendente::Estado{std::move(plano), std::move(*escrito)}));
-        }
-        desfecho = concluir(*escrito, item, contexto, buffer, plano, plano.substituicao);
-    } else if (std::holds_alternative<Cancelou>(escrita)) {
-        desfecho = Cancelou{};
-    } else {
-        desfecho = std::get<FalhaArquivo>(std::move(escrita));
+    auto* escrito = std::get_if<Escrito>(&escrita);
+    if (escrito == nullptr)
+        return terminar(sem_escrito(std::move(escrita)), item, contexto, buffer, plano);
+    const bool releitura = releitura_adiavel(*escrito, contexto.opcoes);
+    if (releitura || escrito->adiada) {
+        if (releitura) iniciar_gravacao_atras(*escrito->arquivo, item.tamanho, contexto);
+        return CopiaPendente(std::make_unique<CopiaPendente::Estado>(
+            CopiaPendente::Estado{std::move(plano), std::move(*escrito)}));
     }
-    desfecho = repetir_divergentes(std::move(desfecho), item, contexto, buffer, plano);
-    return responder(std::move(desfecho), item, contexto, plano);
+    auto desfecho = concluir(*escrito, item, contexto, buffer, plano, plano.substituicao);
+    return terminar(std::move(desfecho), item, contexto, buffer, plano);
 }
 
 std::uint64_t CopiaPendente::bytes_em_escrita() const {
@@ -821,8 +834,7 @@ std::vector<ResultadoArquivo> ConclusaoEmCurso::concluir(ContextoCopia& contexto
             e.falhas[i] ? DesfechoTentativa{std::move(*e.falhas[i])}
                         : motor::concluir(estado.escrito, item, contexto, buffer, plano,
                                           plano.substituicao, std::move(verificadas[i]));
-        desfecho = repetir_divergentes(std::move(desfecho), item, contexto, buffer, plano);
-        respostas.push_back(responder(std::move(desfecho), item, contexto, plano));
+        respostas.push_back(terminar(std::move(desfecho), item, contexto, buffer, plano));
     }
     e.pendentes.clear();
     return respostas;
