@@ -7,12 +7,12 @@
 std::optional<std::string> ler_arquivo_utf8(const std::string& caminho, std::string& texto) {
     // A named pipe among the files must not hold the caller until a writer comes.
     auto arquivo = motor::Arquivo::abrir(caminho, {.nao_bloquear = true});
-    if (!arquivo) return motor::mensagem_sistema(arquivo.erro());
+    if (!arquivo) return motor::texto_erro_windows(arquivo.erro());
     std::string lido;
     std::uint8_t bloco[65536];
     for (;;) {
         auto n = arquivo->ler(bloco, sizeof bloco);
-        if (!n) return motor::mensagem_sistema(n.erro());
+        if (!n) return motor::texto_erro_windows(n.erro());
         lido.append(reinterpret_cast<const char*>(bloco), *n);
         if (*n < sizeof bloco) break;
     }

@@ -1,4 +1,4 @@
-// Whole files read as text, with the system's own messages.
+// Whole files read as text; a failure comes in the program's own words.
 #pragma once
 
 #include <optional>

@@ -9,7 +9,7 @@ namespace velkora {
 
 std::optional<std::string> caminho_exe(std::string& caminho) {
     auto programa = motor::caminho_programa();
-    if (!programa) return motor::mensagem_sistema(programa.erro());
+    if (!programa) return motor::texto_erro_windows(programa.erro());
     caminho = std::move(*programa);
     return std::nullopt;
 }

@@ -103,7 +103,7 @@ std::optional<std::string> escrever_atomico(const std::string& destino, std::str
     if (!erro) {
         if (auto r = motor::sincronizar_pasta(pasta_de(caminho)); !r) erro = r.erro();
     }
-    if (erro) return motor::mensagem_sistema(*erro);
+    if (erro) return motor::texto_erro_windows(*erro);
     return std::nullopt;
 }
 

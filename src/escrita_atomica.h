@@ -12,7 +12,8 @@
 // Writes `conteudo` to a new file beside `caminho` (mode `permissoes`, less the
 // umask: state files keep 0600, a file the user exports asks 0666), flushes it,
 // renames it over `caminho` and flushes the folder. On failure the old file is
-// untouched, the temporary file is gone, and the system's error text is returned.
+// untouched, the temporary file is gone, and the failure's text is returned, in the
+// program's own words (texto_erro_windows) as the page shows and translates them.
 std::optional<std::string> escrever_atomico(const std::string& caminho, std::string_view conteudo,
                                             std::uint32_t permissoes = 0600);
 

@@ -36,12 +36,13 @@ std::optional<std::string> gravar_entrada(const Entrada& entrada) {
         return std::nullopt;
     }
     if (auto r = motor::criar_pastas(motor::pasta_pai(entrada.caminho)); !r) {
-        return motor::mensagem_sistema(r.erro());
+        return motor::texto_erro_windows(r.erro());
     }
     if (auto erro = escrever_atomico(entrada.caminho, entrada.conteudo)) return erro;
     auto escrita = motor::Arquivo::abrir(entrada.caminho, {});
-    if (!escrita) return motor::mensagem_sistema(escrita.erro());
-    if (auto r = escrita->definir_modo(entrada.modo); !r) return motor::mensagem_sistema(r.erro());
+    if (!escrita) return motor::texto_erro_windows(escrita.erro());
+    if (auto r = escrita->definir_modo(entrada.modo); !r)
+        return motor::texto_erro_windows(r.erro());
     return std::nullopt;
 }
 

@@ -45,8 +45,7 @@ Resposta criar_pasta(const App&, const vjson::Valor& argumentos) {
     if (auto recusa = ler_chave(argumentos, "criar_pasta", "caminho", caminho)) return *recusa;
     const auto criada = criar_com_pais(caminho);
     if (criada) return nulo();
-    if (criada.erro().acesso_negado()) return Recusa{"acesso negado"};
-    return Recusa{motor::mensagem_sistema(criada.erro())};
+    return Recusa{motor::texto_erro_windows(criada.erro())};
 }
 
 std::vector<Comando> comandos_shell() {

@@ -76,16 +76,16 @@ Resultado<std::string> criar_atalho(std::string_view id, const MarcarConfiavel& 
     const auto pasta = pasta_area_de_trabalho();
     if (!pasta) return ErroProjeto{"pasta da área de trabalho não encontrada"};
     if (auto r = motor::criar_pastas(*pasta); !r) {
-        return ErroProjeto{motor::mensagem_sistema(r.erro())};
+        return ErroProjeto{motor::texto_erro_windows(r.erro())};
     }
     const auto nome = nome_atalho(projeto->nome);
     const auto caminho = motor::juntar(*pasta, nome + ".desktop");
     if (auto falha = escrever_atomico(caminho, texto_lancador(nome, exe, projeto->id)))
         return ErroProjeto{std::move(*falha)};
     auto lancador = motor::Arquivo::abrir(caminho, {});
-    if (!lancador) return ErroProjeto{motor::mensagem_sistema(lancador.erro())};
+    if (!lancador) return ErroProjeto{motor::texto_erro_windows(lancador.erro())};
     if (auto r = lancador->definir_modo(0755); !r) {
-        return ErroProjeto{motor::mensagem_sistema(r.erro())};
+        return ErroProjeto{motor::texto_erro_windows(r.erro())};
     }
     lancador->fechar();
     marcar(caminho);

@@ -97,7 +97,7 @@ Resultado<void> gravar_projeto_novo(Projeto& projeto, std::int64_t agora) {
         if (!erro) return {};
         if (!erro->ja_existe()) {
             projeto.id = anterior;
-            return ErroProjeto{motor::mensagem_sistema(*erro)};
+            return ErroProjeto{motor::texto_erro_windows(*erro)};
         }
     }
 }
@@ -122,7 +122,7 @@ Resultado<std::vector<Projeto>> listar_projetos() {
     auto pasta = pasta_projetos();
     if (!pasta) return pasta.erro();
     auto listagem = motor::ListagemPasta::abrir(*pasta);
-    if (!listagem) return ErroProjeto{motor::mensagem_sistema(listagem.erro())};
+    if (!listagem) return ErroProjeto{motor::texto_erro_windows(listagem.erro())};
     std::vector<Projeto> projetos;
     while (const auto entrada = listagem->proxima()) {
         const std::string_view nome = entrada->nome;

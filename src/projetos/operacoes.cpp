@@ -46,7 +46,8 @@ Resultado<Projeto> salvar_projeto(Projeto projeto) {
 Resultado<void> excluir_projeto(std::string_view id) {
     auto caminho = caminho_projeto(id);
     if (!caminho) return caminho.erro();
-    if (auto r = motor::apagar(*caminho); !r) return ErroProjeto{motor::mensagem_sistema(r.erro())};
+    if (auto r = motor::apagar(*caminho); !r)
+        return ErroProjeto{motor::texto_erro_windows(r.erro())};
     return {};
 }
 

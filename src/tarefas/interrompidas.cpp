@@ -116,7 +116,7 @@ Resposta descartar_tarefa(const App&, const vjson::Valor& argumentos) {
     if (!caminho) return caminho.erro();
     if (auto diario = ler_diario_em(*caminho)) iniciar_limpeza(std::move(diario->pedido));
     if (auto apagado = motor::apagar(*caminho); !apagado) {
-        return Recusa{motor::mensagem_sistema(apagado.erro().codigo)};
+        return Recusa{motor::texto_erro_windows(apagado.erro())};
     }
     return nulo();
 }

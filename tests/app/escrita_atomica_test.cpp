@@ -105,21 +105,13 @@ TEST(EscritaAtomica, NomesLongosCabem) {
 
 TEST(EscritaAtomica, FalhasNaoDeixamTemporarioNemTocamOAntigo) {
     PastaTemporaria pasta;
-#ifdef _WIN32
     EXPECT_EQ(escrever_atomico(pasta / "falta/fila.json", "x"), velkora::teste::sem_pasta());
-#else
-    EXPECT_EQ(escrever_atomico(pasta / "falta/fila.json", "x"),
-              "No such file or directory (os error 2)");
-#endif
+    EXPECT_EQ(escrever_atomico(pasta / "falta/fila.json", "x"), "caminho não encontrado");
 
     const auto pasta_alvo = pasta / "alvo";
     std::filesystem::create_directory(pasta_alvo);
     std::ofstream(pasta_alvo + "/dentro") << "1";
-#ifdef _WIN32
     EXPECT_EQ(escrever_atomico(pasta_alvo, "x"), velkora::teste::eh_pasta());
-#else
-    EXPECT_EQ(escrever_atomico(pasta_alvo, "x"), "Is a directory (os error 21)");
-#endif
     EXPECT_EQ(conteudo(pasta_alvo + "/dentro"), "1");
     EXPECT_EQ(nomes(pasta.caminho()), std::vector<std::string>{"alvo"});
 }
@@ -152,7 +144,7 @@ TEST(EscritaAtomica, EscritaInterrompidaMantemOAntigo) {
     int estado = 0;
     waitpid(filho, &estado, 0);
     EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0),
-              "File too large (os error 27)");
+              "erro do sistema 27: File too large");
     EXPECT_EQ(conteudo(alvo), "antigo");
     EXPECT_EQ(nomes(pasta.caminho()), std::vector<std::string>{"unidades.json"});
 #endif

@@ -186,7 +186,7 @@ TEST_F(Aplicar, ArquivoNoLugarDeUmaPastaParaOsPassosSeguintes) {
         bandeja_ = {};
         bandeja_.ligar(estado_);
 
-        EXPECT_EQ(aplicar_com(tudo), motor::mensagem_sistema(ENOTDIR));
+        EXPECT_EQ(aplicar_com(tudo), motor::texto_erro_windows({ENOTDIR}));
         auto esperado = c.escritos;
         esperado.push_back(c.obstaculo);
         std::sort(esperado.begin(), esperado.end());
@@ -258,7 +258,7 @@ TEST_F(Aplicar, IconeDoProgramaComAsEntradas) {
     std::filesystem::remove_all(raiz_ / "dados");
     escrever(raiz_ / "dados/nautilus", "não é pasta");
     EXPECT_EQ(aplicar_com({true, false, true, Idioma::portugues}),
-              motor::mensagem_sistema(ENOTDIR));
+              motor::texto_erro_windows({ENOTDIR}));
     EXPECT_FALSE(std::filesystem::exists(raiz_ / ICONE));
 }
 

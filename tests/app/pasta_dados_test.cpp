@@ -76,7 +76,8 @@ TEST_F(PastaDadosTeste, Falhas) {
     const auto p = pasta_dados();
     EXPECT_FALSE(p.caminho);
 #ifdef _WIN32
-    EXPECT_EQ(p.erro, velkora::teste::nao_eh_pasta());
+    EXPECT_EQ(p.erro,
+              velkora::teste::mensagem_do_sistema(ENOTDIR, motor::ERRO_CAMINHO_NAO_ENCONTRADO));
 #else
     EXPECT_EQ(p.erro, motor::mensagem_sistema(ENOTDIR));
     EXPECT_EQ(p.erro, "Not a directory (os error 20)");

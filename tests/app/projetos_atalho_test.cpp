@@ -157,7 +157,7 @@ TEST_F(Atalho, Recusas) {
     const struct {
         std::string id, erro;
     } casos[] = {
-        {"falta", "No such file or directory (os error 2)"},
+        {"falta", "arquivo não encontrado"},
         {"a-b", "id de projeto inválido"},
         {"x", "id de projeto inválido"},
         {"vazio", "id de projeto inválido"},

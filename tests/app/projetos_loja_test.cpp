@@ -126,8 +126,9 @@ TEST_F(Loja, PastaQueNaoPodeSerCriada) {
     setenv("APPDATA", (raiz_ / "arquivo").c_str(), 1);
     auto r = listar_projetos();
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.erro().texto, "não foi possível criar " + raiz_ / "arquivo/VelkoraCopy/projetos" +
-                                  ": " + velkora::teste::nao_eh_pasta());
+    EXPECT_EQ(r.erro().texto,
+              "não foi possível criar " + raiz_ / "arquivo/VelkoraCopy/projetos" + ": " +
+                  velkora::teste::mensagem_do_sistema(ENOTDIR, motor::ERRO_CAMINHO_NAO_ENCONTRADO));
 }
 
 TEST_F(Loja, ListagemDePastaNovaEVazia) {

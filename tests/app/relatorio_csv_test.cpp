@@ -128,8 +128,7 @@ TEST_F(ExportarRelatorio, FalhaAoGravarDeixaOAnteriorInteiro) {
     const auto resposta = exportar(1, pasta_ / "r.csv");
     motor::injecao::limpar();
     ASSERT_FALSE(resposta);
-    EXPECT_EQ(resposta.erro().texto,
-              motor::mensagem_sistema(motor::injecao::erro_de(motor::injecao::Erro::sem_espaco)));
+    EXPECT_EQ(resposta.erro().texto, "sem espaço no destino");
     EXPECT_EQ(ler(pasta_ / "r.csv"), "anterior");
     std::vector<std::string> nomes;
     for (const auto& e : std::filesystem::directory_iterator(pasta_.caminho()))

@@ -152,10 +152,9 @@ TEST_F(Tarefas, DescartarApagaEDeixaOsRestosSoQuandoLegivel) {
     EXPECT_EQ(valor(descartar(R"({"id":"c1"})")), vjson::Documento(nullptr));
     EXPECT_TRUE(nomes_em_tarefas().empty());
     aguardar_que([&] { return !fs::exists(caminho("A/d/o/" + orfao())); }, "clean-up");
-    // A folder under the journal's name cannot be deleted: the system's text.
+    // A folder under the journal's name cannot be deleted.
     fs::create_directories(pasta_tarefas_teste() + "/c4.json");
-    EXPECT_EQ(recusa(descartar(R"({"id":"c4"})")),
-              teste::mensagem_do_sistema(EISDIR, motor::ERRO_ACESSO_NEGADO));
+    EXPECT_EQ(recusa(descartar(R"({"id":"c4"})")), teste::eh_pasta());
 }
 
 TEST_F(Tarefas, RetomadaPulaOQueFoiFeitoESubstituiOQueEstavaSendoEscrito) {

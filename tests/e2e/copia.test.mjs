@@ -248,13 +248,15 @@ test(
   'conflitos pulados são arquivos que já existiam, no relatório e no CSV',
   { timeout: 120_000 },
   async () => {
-    const origem = join(tmp.raiz, 'dados');
+    // A long folder: the dialog cuts its path at the start.
+    const pasta = 'dados de um cliente com um nome bem comprido';
+    const origem = join(tmp.raiz, pasta);
     const backup = join(tmp.raiz, 'backup');
     mkdirSync(origem);
-    mkdirSync(join(backup, 'dados'), { recursive: true });
+    mkdirSync(join(backup, pasta), { recursive: true });
     for (const nome of ['p.txt', 'q.txt']) {
       writeFileSync(join(origem, nome), `novo ${nome}\n`);
-      writeFileSync(join(backup, 'dados', nome), `velho ${nome}\n`);
+      writeFileSync(join(backup, pasta, nome), `velho ${nome}\n`);
     }
     writeFileSync(join(origem, 'r.txt'), 'erre\n');
     const pagina = await navegador.newPage({ locale: 'pt-BR' });
@@ -267,7 +269,7 @@ test(
 
     dialogos.responder([origem]);
     await pagina.getByRole('button', { name: 'Escolher pastas' }).click();
-    await pagina.locator('[data-menu-proprio]').getByText('dados', { exact: true }).waitFor();
+    await pagina.locator('[data-menu-proprio]').getByText(pasta, { exact: true }).waitFor();
     await pagina.getByRole('button', { name: 'Escolher unidade' }).click();
     await pagina.getByRole('button', { name: `Usar ${backup}` }).click();
     await pagina.getByRole('button', { name: 'Copiar agora' }).click();
@@ -276,6 +278,26 @@ test(
     await pagina.getByRole('tab', { name: 'Conflitos (2)' }).click();
     await pagina.getByRole('button', { name: 'Resolver' }).click();
     const dialogo = pagina.getByRole('dialog', { name: 'Este arquivo já existe no destino' });
+    // Of each side's folder, its end shows and its start is cut.
+    const cortes = await dialogo.locator('.cf-pasta').evaluateAll((pastas) =>
+      pastas.map((elemento) => {
+        const texto = elemento.querySelector('bdi').firstChild;
+        const caixa = elemento.getBoundingClientRect();
+        const letra = (i) => {
+          const faixa = document.createRange();
+          faixa.setStart(texto, i);
+          faixa.setEnd(texto, i + 1);
+          return faixa.getBoundingClientRect();
+        };
+        return {
+          cortada: elemento.scrollWidth > elemento.clientWidth,
+          inicioVisivel: letra(0).left >= caixa.left,
+          fimVisivel: letra(texto.length - 1).right <= caixa.right + 0.5,
+        };
+      }),
+    );
+    assert.deepEqual(cortes[0], { cortada: true, inicioVisivel: false, fimVisivel: true });
+    assert.equal(cortes[1].fimVisivel, true);
     await dialogo.getByText('Aplicar aos próximos 1 conflito').click();
     await dialogo.getByRole('button', { name: /^Pular/ }).click();
     await dialogo.waitFor({ state: 'detached' });
@@ -304,9 +326,9 @@ test(
     );
     assert.equal(linhas.filter((l) => l[0] === 'Conflito não resolvido').length, 0);
     for (const nome of ['p.txt', 'q.txt']) {
-      assert.equal(readFileSync(join(backup, 'dados', nome), 'utf8'), `velho ${nome}\n`);
+      assert.equal(readFileSync(join(backup, pasta, nome), 'utf8'), `velho ${nome}\n`);
     }
-    assert.equal(readFileSync(join(backup, 'dados', 'r.txt'), 'utf8'), 'erre\n');
+    assert.equal(readFileSync(join(backup, pasta, 'r.txt'), 'utf8'), 'erre\n');
     assert.deepEqual(erros, []);
   },
 );

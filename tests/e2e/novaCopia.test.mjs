@@ -32,7 +32,7 @@ after(async () => {
 });
 
 // A program with `origem` on its command line, and a page whose favourite is `favorito`.
-async function abrir(origem, favorito, config = {}) {
+async function abrir(origem, favorito, config = {}, idioma = 'pt') {
   const tmp = pastaTemporaria();
   const caminhos = { origem: join(tmp.raiz, origem), favorito: join(tmp.raiz, favorito) };
   mkdirSync(join(caminhos.origem, 'sub'), { recursive: true });
@@ -48,12 +48,12 @@ async function abrir(origem, favorito, config = {}) {
   const erros = [];
   pagina.on('pageerror', (erro) => erros.push(String(erro)));
   await pagina.addInitScript(
-    ({ favorito, config }) => {
-      localStorage.setItem('velkora.idioma', 'pt');
+    ({ favorito, config, idioma }) => {
+      localStorage.setItem('velkora.idioma', idioma);
       localStorage.setItem('velkora.destinosFavoritos', JSON.stringify([favorito]));
       localStorage.setItem('velkora.config', JSON.stringify(config));
     },
-    { favorito: caminhos.favorito, config },
+    { favorito: caminhos.favorito, config, idioma },
   );
   await pagina.goto(app.endereco);
   return { pagina, erros, ...caminhos };
@@ -126,4 +126,17 @@ test('escolher origens por este transporte diz que o diálogo só abre na janela
     await aviso.waitFor({ state: 'detached' });
   }
   assert.deepEqual(erros, []);
+});
+
+test('a linha de opções cabe numa linha em cada idioma, na largura de abertura', { timeout: 120_000 }, async () => {
+  for (const idioma of ['pt', 'en', 'es']) {
+    const { pagina, erros } = await abrir('Fotos', 'Backup', {}, idioma);
+    await pagina.locator('[data-menu-proprio]').getByText('Fotos', { exact: true }).waitFor();
+    const topos = await pagina
+      .locator('.nc-opcoes > *')
+      .evaluateAll((itens) => itens.map((item) => item.getBoundingClientRect().bottom));
+    assert.equal(topos.length, 4);
+    assert.ok(Math.max(...topos) - Math.min(...topos) < 8, `${idioma}: ${topos.join(', ')}`);
+    assert.deepEqual(erros, []);
+  }
 });

@@ -161,7 +161,7 @@ TEST_F(Despacho, CriarPasta) {
     EXPECT_EQ(chamar("criar_pasta", R"({"caminho":")" + fundo + R"("})").texto, R"({"ok":null})");
     std::ofstream(tmp / "arquivo") << "x";
     EXPECT_EQ(chamar("criar_pasta", R"({"caminho":")" + (tmp / "arquivo") + R"("})").texto,
-              R"x({"erro":"File exists (os error 17)"})x");
+              R"x({"erro":"erro do sistema 17: File exists"})x");
 }
 
 TEST(DespachoAssincrono, UmaRespostaPorChamadaSobConcorrencia) {

@@ -67,10 +67,14 @@ export function formatarEstimativa(segundos: number): string {
   return `~ ${formatarNumero(segundos / 3600, 1)} h`;
 }
 
-export function formatarDataHora(ms: number): string {
+export function formatarDataHora(ms: number, comSegundos = false): string {
   const data = new Date(ms);
   const dia = data.toLocaleDateString(localeAtual);
-  const hora = data.toLocaleTimeString(localeAtual, { hour: '2-digit', minute: '2-digit' });
+  const hora = data.toLocaleTimeString(localeAtual, {
+    hour: '2-digit',
+    minute: '2-digit',
+    ...(comSegundos && { second: '2-digit' }),
+  });
   return `${dia} ${hora}`;
 }
 

@@ -22,6 +22,7 @@ const tabela: Tabela = {
     'Progresso total': 'Total progress',
     Copiado: 'Copied',
     '{n} com erro': '{n} with errors',
+    '1 com erro': '1 with an error',
     'A unidade {unidade} foi desconectada.': 'Drive {unidade} was disconnected.',
     'Reconecte para continuar: a cópia retoma sozinha, do arquivo em que parou. Nada do que já foi copiado se perde.':
       'Reconnect it to continue: the copy resumes by itself, from the file where it stopped. Nothing already copied is lost.',
@@ -54,6 +55,8 @@ const tabela: Tabela = {
     'Continuar copiando': 'Keep copying',
     '{copiados} de {total} arquivos já foram copiados. Eles continuam no destino e o restante não será copiado.':
       "{copiados} of {total} files have already been copied. They stay at the destination and the rest won't be copied.",
+    '1 de {total} arquivos já foi copiado. Ele continua no destino e o restante não será copiado.':
+      "1 of {total} files has already been copied. It stays at the destination and the rest won't be copied.",
     'Mais novo': 'Newer',
     Tamanho: 'Size',
     Modificado: 'Modified',
@@ -97,6 +100,8 @@ const tabela: Tabela = {
       'Showing {mostrados} of {total}. The exported report has them all.',
     '{tamanho} movidos ({n} itens renomeados) em {tempo} para {destino}':
       '{tamanho} moved ({n} items renamed) in {tempo} to {destino}',
+    '{tamanho} movidos (1 item renomeado) em {tempo} para {destino}':
+      '{tamanho} moved (1 item renamed) in {tempo} to {destino}',
     '{tamanho} copiados em {tempo} para {destino}': '{tamanho} copied in {tempo} to {destino}',
     'Velocidade média': 'Average speed',
     Copiados: 'Copied',
@@ -131,6 +136,7 @@ const tabela: Tabela = {
     'A cópia pausou. Reconecte {unidade} e ela continua sozinha, do arquivo em que parou.':
       'The copy paused. Reconnect {unidade} and it continues by itself, from the file where it stopped.',
     '{n} arquivos copiados em {segundos} s.': '{n} files copied in {segundos} s.',
+    '1 arquivo copiado em {segundos} s.': '1 file copied in {segundos} s.',
     'A unidade {unidade} do destino não está conectada. Conecte-a e execute de novo.':
       'The destination drive {unidade} is not connected. Connect it and run again.',
     'Nenhuma origem do projeto foi encontrada: {caminhos}':
@@ -168,6 +174,7 @@ const tabela: Tabela = {
     'Progresso total': 'Progreso total',
     Copiado: 'Copiado',
     '{n} com erro': '{n} con error',
+    '1 com erro': '1 con error',
     'A unidade {unidade} foi desconectada.': 'La unidad {unidade} se desconectó.',
     'Reconecte para continuar: a cópia retoma sozinha, do arquivo em que parou. Nada do que já foi copiado se perde.':
       'Vuelve a conectarla para continuar: la copia se reanuda sola, desde el archivo en que se detuvo. No se pierde nada de lo ya copiado.',
@@ -200,6 +207,8 @@ const tabela: Tabela = {
     'Continuar copiando': 'Seguir copiando',
     '{copiados} de {total} arquivos já foram copiados. Eles continuam no destino e o restante não será copiado.':
       'Ya se copiaron {copiados} de {total} archivos. Se quedan en el destino y el resto no se copiará.',
+    '1 de {total} arquivos já foi copiado. Ele continua no destino e o restante não será copiado.':
+      'Ya se copió 1 de {total} archivos. Se queda en el destino y el resto no se copiará.',
     'Mais novo': 'Más reciente',
     Tamanho: 'Tamaño',
     Modificado: 'Modificado',
@@ -242,6 +251,8 @@ const tabela: Tabela = {
       'Mostrando {mostrados} de {total}. El informe exportado los tiene todos.',
     '{tamanho} movidos ({n} itens renomeados) em {tempo} para {destino}':
       '{tamanho} movidos ({n} elementos renombrados) en {tempo} a {destino}',
+    '{tamanho} movidos (1 item renomeado) em {tempo} para {destino}':
+      '{tamanho} movidos (1 elemento renombrado) en {tempo} a {destino}',
     '{tamanho} copiados em {tempo} para {destino}': '{tamanho} copiados en {tempo} a {destino}',
     'Velocidade média': 'Velocidad media',
     Copiados: 'Copiados',
@@ -276,6 +287,7 @@ const tabela: Tabela = {
     'A cópia pausou. Reconecte {unidade} e ela continua sozinha, do arquivo em que parou.':
       'La copia se pausó. Vuelve a conectar {unidade} y seguirá sola, desde el archivo en que se detuvo.',
     '{n} arquivos copiados em {segundos} s.': '{n} archivos copiados en {segundos} s.',
+    '1 arquivo copiado em {segundos} s.': '1 archivo copiado en {segundos} s.',
     'A unidade {unidade} do destino não está conectada. Conecte-a e execute de novo.':
       'La unidad de destino {unidade} no está conectada. Conéctala y vuelve a ejecutar.',
     'Nenhuma origem do projeto foi encontrada: {caminhos}':

@@ -522,8 +522,11 @@ function tituloDaConclusao(relatorio: Relatorio): string {
 }
 
 function corpoDaConclusao(relatorio: Relatorio): string {
+  const segundos = String(Math.round(numero(relatorio.duracaoMs) / 1000));
+  const arquivos = numero(relatorio.arquivosCopiados);
+  if (arquivos === 1) return traduzir('1 arquivo copiado em {segundos} s.', { segundos });
   return traduzir('{n} arquivos copiados em {segundos} s.', {
-    n: formatarInteiro(numero(relatorio.arquivosCopiados)),
-    segundos: String(Math.round(numero(relatorio.duracaoMs) / 1000)),
+    n: formatarInteiro(arquivos),
+    segundos,
   });
 }

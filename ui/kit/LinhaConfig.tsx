@@ -8,7 +8,12 @@ export interface PropsLinhaConfig {
 
 export function LinhaConfig({ titulo, descricao, children }: PropsLinhaConfig) {
   return (
-    <div className="linha-config">
+    // A control taking the focus brings its whole row into view, not only itself (the last row
+    // would stay half hidden under the scroll box's edge).
+    <div
+      className="linha-config"
+      onFocus={(evento) => evento.currentTarget.scrollIntoView?.({ block: 'nearest' })}
+    >
       <div className="linha-config-textos">
         <div className="linha-config-titulo">{titulo}</div>
         {descricao && <div className="linha-config-desc">{descricao}</div>}

@@ -493,7 +493,10 @@ describe('progress and completion', () => {
     await vi.waitFor(() => expect(enviados('plugin:notification|notify')).toHaveLength(1));
     expect(enviados('plugin:notification|notify')[0]).toEqual({
       title: titulo,
-      body: `${fim.arquivosCopiados.toLocaleString('pt-BR')} arquivos copiados em ${Math.round(fim.duracaoMs / 1000)} s.`,
+      body:
+        fim.arquivosCopiados === 1
+          ? `1 arquivo copiado em ${Math.round(fim.duracaoMs / 1000)} s.`
+          : `${fim.arquivosCopiados.toLocaleString('pt-BR')} arquivos copiados em ${Math.round(fim.duracaoMs / 1000)} s.`,
     });
   });
 

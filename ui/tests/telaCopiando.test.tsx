@@ -147,6 +147,24 @@ describe('conflict dialog', () => {
     expect(fechado).toBe(!continuaAberto);
   });
 
+  it.each<[string, number, number, boolean]>([
+    ['in the same minute show their seconds', 40_000, 0, true],
+    ['in other minutes show none', 120_000, 0, false],
+    ['that are equal show none', 0, 0, false],
+  ])('times %s', (_caso, origem, destino, segundos) => {
+    const minuto = new Date(2026, 2, 2, 4, 1, 10).getTime();
+    montar(
+      copiaFalsa({ conflitos: [conflito('a.txt', minuto + origem, minuto + destino)] }),
+      <t.DialogoConflito aberto aoFechar={() => {}} />,
+    );
+    const horas = [...screen.getByRole('dialog').querySelectorAll('.cf-dados dd:last-of-type')].map(
+      (dd) => /\d\d:\d\d(:\d\d)?$/.exec(dd.textContent ?? '')?.[0],
+    );
+    expect(horas).toEqual(
+      segundos ? ['04:01:50', '04:01:10'] : origem ? ['04:03', '04:01'] : ['04:01', '04:01'],
+    );
+  });
+
   it('equal times mark neither side; nothing shows without conflicts', () => {
     const tela = montar(
       copiaFalsa({ conflitos: [conflito('x', 5, 5)] }),

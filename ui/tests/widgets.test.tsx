@@ -2,6 +2,7 @@ import { fireEvent, render, screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { traduzir } from '../base/idioma';
 import {
+  LinhaConfig,
   Abas,
   Botao,
   BotaoIcone,
@@ -124,5 +125,20 @@ describe('widgets', () => {
     expect(com.className).toBe('cartao metrica metrica-alerta');
     expect(com.querySelector('.metrica-valor')!.textContent).toBe('412 MB/s');
     expect(sem.querySelector('.metrica-valor')!.textContent).toBe('12');
+  });
+});
+
+describe('LinhaConfig', () => {
+  it('brings its whole row into view when a control in it takes the focus', () => {
+    const rolar = vi.fn();
+    Element.prototype.scrollIntoView = rolar;
+    render(
+      <LinhaConfig titulo="Última" descricao="A linha do fim da lista.">
+        <button type="button">Ligar</button>
+      </LinhaConfig>,
+    );
+    screen.getByRole('button', { name: 'Ligar' }).focus();
+    expect(rolar).toHaveBeenCalledWith({ block: 'nearest' });
+    expect(rolar.mock.contexts[0]).toHaveProperty('className', 'linha-config');
   });
 });

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { formatarInteiro } from '../../base/formatos';
+import { formatarDataHora, formatarInteiro } from '../../base/formatos';
 import { traduzir } from '../../base/idioma';
 import { useCopia } from '../../estado/useCopia';
 import { traduzirJsx } from '../../kit/interpolar';
@@ -44,6 +44,9 @@ export function DialogoConflito({ aberto, aoFechar }: Props) {
   }
   const resto = conflitos.length - 1;
   const novo = maisNovo(atual);
+  const comSegundos =
+    novo !== null &&
+    formatarDataHora(atual.escritaOrigem) === formatarDataHora(atual.escritaDestino);
 
   const escolher = (acao: Acao) => {
     const todos = aplicarAosProximos && resto > 0;
@@ -68,6 +71,7 @@ export function DialogoConflito({ aberto, aoFechar }: Props) {
               tamanho={atual.tamanhoOrigem}
               escrita={atual.escritaOrigem}
               maisNovo={novo === 'origem'}
+              comSegundos={comSegundos}
             />
             <LadoConflito
               rotulo="Destino"
@@ -75,6 +79,7 @@ export function DialogoConflito({ aberto, aoFechar }: Props) {
               tamanho={atual.tamanhoDestino}
               escrita={atual.escritaDestino}
               maisNovo={novo === 'destino'}
+              comSegundos={comSegundos}
             />
           </div>
           <div className="cf-acoes">

@@ -45,18 +45,25 @@ export function detalheTarefa(linha: LinhaFila, velocidade: number): string {
     case 'pausada':
       return copiadoDoTotal(linha.bytesCopiados, linha.bytesTotal);
     case 'concluida': {
-      const partes = [traduzir('{n} arquivos', { n: formatarInteiro(linha.arquivosCopiados) })];
-      if (linha.erros > 0) partes.push(traduzir('{n} erros', { n: formatarInteiro(linha.erros) }));
-      if (linha.conflitos > 0) {
-        partes.push(traduzir('{n} conflitos', { n: formatarInteiro(linha.conflitos) }));
-      }
+      const n = (valor: number) => ({ n: formatarInteiro(valor) });
+      const partes = [
+        linha.arquivosCopiados === 1
+          ? traduzir('{n} arquivo', n(1))
+          : traduzir('{n} arquivos', n(linha.arquivosCopiados)),
+      ];
+      if (linha.erros === 1) partes.push(traduzir('1 erro'));
+      if (linha.erros > 1) partes.push(traduzir('{n} erros', n(linha.erros)));
+      if (linha.conflitos === 1) partes.push(traduzir('1 conflito'));
+      if (linha.conflitos > 1) partes.push(traduzir('{n} conflitos', n(linha.conflitos)));
       return partes.join(' · ');
     }
     // The backend's own words, shown as they come.
     case 'erro':
       return linha.mensagem ?? traduzir('não foi possível começar');
     case 'cancelada':
-      return traduzir('{n} arquivos copiados', { n: formatarInteiro(linha.arquivosCopiados) });
+      return linha.arquivosCopiados === 1
+        ? traduzir('1 arquivo copiado')
+        : traduzir('{n} arquivos copiados', { n: formatarInteiro(linha.arquivosCopiados) });
   }
 }
 

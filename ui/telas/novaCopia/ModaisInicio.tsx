@@ -108,7 +108,7 @@ export function ModaisInicio({
           </Botao>
         }
       >
-        <span className="selecionavel">{falha?.texto}</span>
+        <span className="selecionavel">{falha && traduzir(falha.texto)}</span>
       </Modal>
     </>
   );

@@ -29,10 +29,15 @@ export function ConfirmarCancelamento({ aberto, copiados, total, aoFechar, aoCan
         </>
       }
     >
-      {traduzir(
-        '{copiados} de {total} arquivos já foram copiados. Eles continuam no destino e o restante não será copiado.',
-        { copiados: formatarInteiro(copiados), total: formatarInteiro(total) },
-      )}
+      {copiados === 1
+        ? traduzir(
+            '1 de {total} arquivos já foi copiado. Ele continua no destino e o restante não será copiado.',
+            { total: formatarInteiro(total) },
+          )
+        : traduzir(
+            '{copiados} de {total} arquivos já foram copiados. Eles continuam no destino e o restante não será copiado.',
+            { copiados: formatarInteiro(copiados), total: formatarInteiro(total) },
+          )}
     </Modal>
   );
 }

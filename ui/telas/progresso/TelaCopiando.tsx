@@ -76,7 +76,9 @@ export function TelaCopiando() {
             <>
               {' · '}
               <span className="cp-com-erro">
-                {traduzir('{n} com erro', { n: formatarInteiro(erros) })}
+                {erros === 1
+                  ? traduzir('1 com erro')
+                  : traduzir('{n} com erro', { n: formatarInteiro(erros) })}
               </span>
             </>
           )}

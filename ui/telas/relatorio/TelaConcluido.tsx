@@ -112,15 +112,21 @@ export function TelaConcluido() {
             <h1 className="vk-titulo">{traduzir(titulo.texto, titulo.valores)}</h1>
             <div className="vk-subtitulo">
               {relatorio.renomeados > 0 && relatorio.bytesCopiados === 0
-                ? traduzirJsx(
-                    '{tamanho} movidos ({n} itens renomeados) em {tempo} para {destino}',
-                    {
+                ? relatorio.renomeados === 1
+                  ? traduzirJsx('{tamanho} movidos (1 item renomeado) em {tempo} para {destino}', {
                       tamanho,
-                      n: <span className="mono">{formatarInteiro(relatorio.renomeados)}</span>,
                       tempo,
                       destino,
-                    },
-                  )
+                    })
+                  : traduzirJsx(
+                      '{tamanho} movidos ({n} itens renomeados) em {tempo} para {destino}',
+                      {
+                        tamanho,
+                        n: <span className="mono">{formatarInteiro(relatorio.renomeados)}</span>,
+                        tempo,
+                        destino,
+                      },
+                    )
                 : traduzirJsx('{tamanho} copiados em {tempo} para {destino}', {
                     tamanho,
                     tempo,

@@ -39,7 +39,9 @@ export function useNovaPasta(pasta: string, aoCriar: (caminho: string) => void) 
           fechar();
         },
         (falha: unknown) =>
-          definirErro(traduzir('Não foi possível criar: {erro}', { erro: textoDoErro(falha) })),
+          definirErro(
+            traduzir('Não foi possível criar: {erro}', { erro: traduzir(textoDoErro(falha)) }),
+          ),
       );
     },
   };
