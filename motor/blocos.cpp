@@ -358,12 +358,31 @@ std::chrono::nanoseconds espera_limite(std::uint64_t total, double taxa,
     return std::chrono::duration_cast<std::chrono::nanoseconds>(segundos(resta));
 }
 
+std::chrono::steady_clock::time_point inicio_limitado(std::chrono::steady_clock::time_point inicio,
+                                                      std::uint64_t total, double taxa,
+                                                      std::chrono::steady_clock::time_point agora) {
+    using segundos = std::chrono::duration<double>;
+    const double atraso = segundos(agora - inicio).count() - static_cast<double>(total) / taxa -
+                          segundos(PASSO_LIMITE).count();
+    if (!(atraso > 0)) return inicio;
+    return inicio +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(segundos(atraso));
+}
+
 void limitar_velocidade(Limitador& limitador, std::uint64_t n, Controle& controle) {
-    const std::uint64_t total = limitador.total.fetch_add(n) + n;
+    std::uint64_t total = 0;
+    std::chrono::steady_clock::time_point inicio;
+    {
+        std::lock_guard trava(limitador.mutex);
+        limitador.inicio = inicio_limitado(limitador.inicio, limitador.total, limitador.taxa,
+                                           std::chrono::steady_clock::now());
+        total = limitador.total += n;
+        inicio = limitador.inicio;
+    }
     for (;;) {
         const auto agora = std::chrono::steady_clock::now();
-        const auto decorrido = agora > limitador.inicio ? agora - limitador.inicio
-                                                        : std::chrono::steady_clock::duration{0};
+        const auto decorrido =
+            agora > inicio ? agora - inicio : std::chrono::steady_clock::duration{0};
         const auto espera = espera_limite(
             total, limitador.taxa, std::chrono::duration_cast<std::chrono::nanoseconds>(decorrido));
         if (espera == std::chrono::nanoseconds{0}) return;

@@ -144,9 +144,17 @@ std::size_t passo_limitado(double taxa);
 std::chrono::nanoseconds espera_limite(std::uint64_t total, double taxa,
                                        std::chrono::nanoseconds decorrido);
 
+// The start a limiter reckons from at `agora`, having counted `total` bytes at
+// `taxa` since `inicio`: of the time it fell behind its schedule (a pause, a
+// wait for the drive or for a decision, the walk) all but one PASSO_LIMITE is
+// dropped, so that it earns no burst above the rate from it.
+std::chrono::steady_clock::time_point inicio_limitado(std::chrono::steady_clock::time_point inicio,
+                                                      std::uint64_t total, double taxa,
+                                                      std::chrono::steady_clock::time_point agora);
+
 // Counts `n` bytes just written and holds the caller back until the run's
-// average since the limiter's start is within its rate. Wakes at once when the
-// job is cancelled.
+// average since the limiter's start (inicio_limitado) is within its rate.
+// Wakes at once when the job is cancelled.
 void limitar_velocidade(Limitador& limitador, std::uint64_t n, Controle& controle);
 
 }  // namespace motor

@@ -47,9 +47,17 @@ struct Limitador {
         : taxa(limite == 0 ? 1.0 : static_cast<double>(limite)),
           inicio(std::chrono::steady_clock::now()) {}
     double taxa;
+    // Both changed under the mutex: the start moves on after time spent
+    // writing nothing.
+    std::mutex mutex;
     std::atomic<std::uint64_t> total{0};
     std::chrono::steady_clock::time_point inicio;
 };
+
+// The longest a file a worker holds written waits for its name and count
+// while the worker copies the next files: its re-reads go in halves, which
+// fill slowly under a speed limit or on a slow drive.
+inline constexpr std::chrono::milliseconds ESPERA_NOME{500};
 
 // The run's result while its workers fill it.
 struct ResultadoCompartilhado {
@@ -90,6 +98,8 @@ struct ContextoCopia {
     std::optional<VolumesMontados> montagens;
     // Files all workers hold written and waiting for their re-read.
     std::atomic<std::uint64_t> releituras_pendentes{0};
+    // The longest such a file waits (ESPERA_NOME; tests shorten it).
+    std::chrono::steady_clock::duration espera_nome = ESPERA_NOME;
     // Where the workers hand their finished small files while they run; none
     // when a file is copied on its own.
     GravacaoAtras* gravacao = nullptr;

@@ -108,8 +108,13 @@ class Trabalhador {
         std::vector<ItemCopia>& itens = lote.itens;
         for (std::size_t i = 0; i < itens.size(); ++i) {
             ler_adiante_do(lote, i, receptor, seguinte);
-            // A pause holds no written file back from its end.
-            if (contexto_.controle->pausado()) concluir_todas();
+            // A pause holds no written file back from its end, nor does a
+            // slow run for long.
+            if (contexto_.controle->pausado() ||
+                (retendo_ &&
+                 std::chrono::steady_clock::now() - retido_desde_ >= contexto_.espera_nome)) {
+                concluir_todas();
+            }
             // After a cancel the rest of the channel is drained unrecorded, so
             // no sender stays blocked on a full channel.
             if (!contexto_.controle->aguardar()) continue;
@@ -120,6 +125,7 @@ class Trabalhador {
     void concluir_todas() {
         concluir(antiga_);
         concluir(nova_);
+        retendo_ = false;
     }
 
   private:
@@ -171,6 +177,10 @@ class Trabalhador {
     }
 
     void guardar_pendente(ItemCopia& item, CopiaPendente pendente) {
+        if (!retendo_) {
+            retendo_ = true;
+            retido_desde_ = std::chrono::steady_clock::now();
+        }
         // The files ahead are read from the batch; this one is done with it.
         nova_.itens.push_back(std::move(item));
         nova_.pendentes.push_back(std::move(pendente));
@@ -235,6 +245,10 @@ class Trabalhador {
     std::vector<ItemCopia> em_voo_;
     std::optional<ConclusaoEmCurso> conclusao_;
     std::uint64_t iniciados_ = 0;
+    // Since when the worker holds written files: the first one held since it
+    // held none.
+    bool retendo_ = false;
+    std::chrono::steady_clock::time_point retido_desde_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 // were left undecided or the run was cancelled (Ctrl+C, a closed terminal),
 // 2 for arguments it cannot use.
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -23,6 +24,7 @@
 
 #include "motor/controle.h"
 #include "motor/executar.h"
+#include "motor/limpeza.h"
 #include "motor/tipos.h"
 #include "motor/win/caminhos.h"
 #include "motor/win/erros.h"
@@ -43,7 +45,11 @@ constexpr std::string_view USO =
     "  --paralelos N  --bloco BYTES  --limite-velocidade BYTES  --tamanho-maximo BYTES\n"
     "  --ignorar PADRÃO (repetível)\n"
     "  --manter-datas  --ignorar-ocultos  --copiar-pastas-vazias  --seguir-links\n"
-    "  --copiar-permissoes  --reler-do-disco  --repetir-divergencia  --com-cache  --discreto\n";
+    "  --copiar-permissoes  --reler-do-disco  --repetir-divergencia  --com-cache  --discreto\n"
+    "  --ajuda, --help, -h   mostra este texto\n"
+    "\n"
+    "saída: 0 quando todos os arquivos passaram; 1 quando algum falhou, ficaram conflitos\n"
+    "sem decisão ou a cópia foi cancelada; 2 para argumentos que não servem.\n";
 
 constexpr auto INTERVALO_PROGRESSO = std::chrono::milliseconds(100);
 
@@ -107,7 +113,7 @@ Argumentos ler_argumentos(const std::vector<std::string>& argv) {
     bool so_caminhos = false;
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string_view arg = argv[i];
-        if (so_caminhos || arg.size() < 2 || arg.substr(0, 2) != "--") {
+        if (so_caminhos || (arg != "-h" && (arg.size() < 2 || arg.substr(0, 2) != "--"))) {
             args.caminhos.emplace_back(arg);
             continue;
         }
@@ -115,7 +121,7 @@ Argumentos ler_argumentos(const std::vector<std::string>& argv) {
             so_caminhos = true;
             continue;
         }
-        if (arg == "--ajuda") {
+        if (arg == "--ajuda" || arg == "--help" || arg == "-h") {
             args.ajuda = true;
             continue;
         }
@@ -158,6 +164,13 @@ Argumentos ler_argumentos(const std::vector<std::string>& argv) {
         }
     }
     if (args.ajuda) return args;
+    // The engine takes 0 as one byte a second: a copy that would never end.
+    if (o.limiteVelocidade == 0) {
+        throw ErroArgumentos{
+            "valor inválido para --limite-velocidade: \"0\" (bytes por segundo, "
+            "um número inteiro de 1 a " +
+            std::to_string(UINT64_MAX) + ")"};
+    }
     if (args.pares && !args.caminhos.empty()) {
         throw ErroArgumentos{"--pares não aceita origens nem destino na linha de comando"};
     }
@@ -211,6 +224,32 @@ std::vector<motor::ParCopia> ler_pares(const std::string& arquivo) {
         pares.push_back({linha.substr(0, tab), linha.substr(tab + 1)});
     }
     return pares;
+}
+
+// The leftovers of copies that died (a kill, a crash) in the folders this run
+// writes, as the program sweeps them: a copy still running holds the lock of
+// its own, which keeps them.
+void varrer_destinos(const Argumentos& args, const std::vector<motor::ParCopia>& pares) {
+    std::vector<motor::Caminho> pastas;
+    for (const auto& par : pares) {
+        const auto destino = motor::caminho_longo(par.destino);
+        if (!destino) continue;
+        const motor::Caminho pasta = motor::pasta_pai(*destino);
+        if (!pasta.empty() && std::find(pastas.begin(), pastas.end(), pasta) == pastas.end()) {
+            pastas.push_back(pasta);
+        }
+    }
+    for (const auto& pasta : pastas)
+        motor::varrer_temporarios(pasta, false);
+    if (args.pares) return;
+    const auto destino = motor::caminho_longo(args.caminhos.back());
+    if (!destino) return;
+    motor::varrer_temporarios(*destino, false);
+    for (auto origem = args.caminhos.begin(); origem + 1 != args.caminhos.end(); ++origem) {
+        const auto longa = motor::caminho_longo(*origem);
+        const std::string nome = longa ? motor::nome_final(*longa) : std::string();
+        if (!nome.empty()) motor::varrer_temporarios(motor::juntar(*destino, nome), true);
+    }
 }
 
 std::string mib(std::uint64_t bytes) {
@@ -320,6 +359,7 @@ int main(int argc, char** argv) {
         vigia.join();
     };
 
+    varrer_destinos(args, pares);
     motor::Resultado resultado;
     try {
         if (args.pares) {

@@ -63,6 +63,39 @@ TEST(EsperaLimite, SoQuemEstaAdiantadoEsperaENuncaAlemDeUmaFatia) {
     }
 }
 
+TEST(InicioLimitado, TempoSemEscreverNaoViraRajada) {
+    using Relogio = std::chrono::steady_clock;
+    const Relogio::time_point t0{};
+    const struct {
+        std::uint64_t total;
+        double taxa;
+        std::chrono::nanoseconds agora;
+        std::chrono::nanoseconds inicio;
+    } casos[] = {
+        {100, 10.0, 4s, 0s},        // ahead of its schedule
+        {100, 10.0, 10s, 0s},       // on it
+        {100, 10.0, 10050ms, 0s},   // one step behind
+        {100, 10.0, 40s, 29950ms},  // a pause of 30 s earns one step
+        {0, 1.0, 1h, 1h - 50ms},   {std::numeric_limits<std::uint64_t>::max(), 1.0, 1000h, 0s},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(inicio_limitado(t0, c.total, c.taxa, t0 + c.agora) - t0, c.inicio)
+            << c.total << " a " << c.taxa << " em " << c.agora.count();
+    }
+}
+
+// After a pause the limiter counts from where the run stopped, not from its
+// start: the bytes after it wait their turn.
+TEST(LimitarVelocidade, RetomadaNaoGanhaCreditoDaPausa) {
+    Limitador limitador(1e9);
+    Controle controle;
+    const auto antes = std::chrono::steady_clock::now();
+    limitador.inicio = antes - 10s;
+    limitar_velocidade(limitador, 4096, controle);
+    EXPECT_GT(limitador.inicio, antes - 1s);
+    EXPECT_EQ(limitador.total.load(), 4096u);
+}
+
 TEST(PassoLimitado, PaginasInteirasDeUmVigesimoDeSegundoNoLimite) {
     const struct {
         double taxa;

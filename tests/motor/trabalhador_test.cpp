@@ -228,6 +228,27 @@ TEST_F(Trabalhador, ReleituraAdiadaAindaPegaUmByteTrocado) {
 // verified before its name, one whose re-read fails while others are in
 // flight leaves neither its final nor a temporary file, and where no second handle can be had the
 // worker starts the write-back itself. No handle outlives the run.
+// Re-read files wait in halves for their names and count, but never longer
+// than the run's wait: with none, each is named before the next is copied.
+TEST_F(Trabalhador, ReleituraAdiadaNaoEsperaAlemDoPrazo) {
+    opcoes_.algoritmo = Algoritmo::xxh3;
+    opcoes_.relerDoDisco = true;
+    contexto().espera_nome = std::chrono::steady_clock::duration::zero();
+    const auto itens = arquivos(8, 3000);
+    std::uint64_t contados = 0;
+    bool nomeado = false;
+    injecao::antes_de("ler", "o/5", 1, [&] {
+        contados = progresso_->arquivos_copiados.load();
+        nomeado = fs::exists(caminho("d/4"));
+    });
+
+    trabalhar({itens});
+
+    EXPECT_EQ(contados, 5u);
+    EXPECT_TRUE(nomeado);
+    EXPECT_EQ(progresso_->arquivos_copiados.load(), 8u);
+}
+
 TEST_F(Trabalhador, GravacaoDasReleiturasNasThreadsDeGravacao) {
     const struct {
         const char* nome;

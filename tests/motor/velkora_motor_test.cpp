@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "arvore_teste.h"
+#include "motor/win/win.h"
 #include "temporario_teste.h"
 
 #ifndef _WIN32
@@ -208,6 +209,8 @@ TEST_F(Driver, ArgumentosQueNaoServemSaemComDoisEUmaMensagem) {
         {{"--paralelos", "-1", "a", "b"}, "valor inválido para --paralelos: \"-1\""},
         {{"--bloco", "18446744073709551616", "a", "b"}, "valor inválido para --bloco"},
         {{"--bloco"}, "a opção --bloco precisa de um valor"},
+        {{"--limite-velocidade", "0", "a", "b"},
+         "valor inválido para --limite-velocidade: \"0\" (bytes por segundo"},
         {{"--rapido", "a", "b"}, "opção desconhecida: --rapido"},
         {{"so_origem"}, "faltam a origem e o destino"},
         {{"--pares", caminho("pares_ruins"), "extra"}, "--pares não aceita origens"},
@@ -231,6 +234,45 @@ TEST_F(Driver, ArgumentosQueNaoServemSaemComDoisEUmaMensagem) {
         EXPECT_NE(s.erros.find(c.mensagem), std::string::npos) << s.erros;
         EXPECT_NE(s.erros.find("uso: velkora-motor"), std::string::npos);
     }
+}
+
+TEST_F(Driver, AjudaMostraOUsoESaiComZero) {
+    for (const char* pedido : {"--ajuda", "--help", "-h"}) {
+        SCOPED_TRACE(pedido);
+        const Saida s = rodar({pedido});
+        EXPECT_EQ(s.codigo, 0);
+        EXPECT_TRUE(s.saida.starts_with("uso: velkora-motor")) << s.saida;
+        EXPECT_NE(s.saida.find("saída: 0"), std::string::npos);
+        EXPECT_TRUE(s.erros.empty()) << s.erros;
+    }
+}
+
+// What copies that died left where this one writes goes first, as the
+// program sweeps it; a file a running copy holds locked stays.
+TEST_F(Driver, VarreOsTemporariosDeCopiasMortas) {
+    teste::construir(caminho("origem"), {{"a.txt"}, {"sub/b.txt"}});
+    teste::construir(caminho("destino"), {{".vk7ffffff0-1.tmp", "orfao"},
+                                          {"origem/.vk7ffffff1-2.tmp", "orfao"},
+                                          {"origem/sub/.vk7ffffff1-3.tmp", "orfao"},
+                                          {"origem/.vk7ffffff2-4.tmp", "em uso"},
+                                          {"origem/.vk-nome.tmp", "outro"},
+                                          {"ao_lado/.vk7ffffff1-5.tmp", "fora"}});
+    auto em_uso = Arquivo::abrir(caminho("destino/origem/.vk7ffffff2-4.tmp"), {});
+    ASSERT_TRUE(em_uso);
+    ASSERT_TRUE(em_uso->bloquear_exclusivo());
+
+    const Saida s = rodar({caminho("origem"), caminho("destino")});
+
+    ASSERT_EQ(s.codigo, 0) << s.erros;
+    EXPECT_EQ(teste::ler_arvore(caminho("destino")),
+              (std::map<std::string, std::string>{{"ao_lado", "<pasta>"},
+                                                  {"ao_lado/.vk7ffffff1-5.tmp", "fora"},
+                                                  {"origem", "<pasta>"},
+                                                  {"origem/.vk-nome.tmp", "outro"},
+                                                  {"origem/.vk7ffffff2-4.tmp", "em uso"},
+                                                  {"origem/a.txt", "a.txt"},
+                                                  {"origem/sub", "<pasta>"},
+                                                  {"origem/sub/b.txt", "sub/b.txt"}}));
 }
 
 TEST_F(Driver, CopiaVerificadaImprimeOResultadoEmJson) {
