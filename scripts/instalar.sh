@@ -13,7 +13,7 @@ PACOTES=(
   libxtst-dev
   libbrotli-dev
   libcurl4-openssl-dev libsodium-dev libarchive-dev minisign openssl python3
-  xvfb xauth x11-utils xclip imagemagick chromium dbus-daemon sqlite3
+  xvfb xauth x11-utils xclip imagemagick chromium dbus-daemon sqlite3 openbox xfwm4 xdotool trayer
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine
   wine64
 )

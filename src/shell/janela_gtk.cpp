@@ -141,6 +141,12 @@ struct HostJanela::Estado {
     std::unique_ptr<AtalhosX11> atalhos;                      // none outside an X11 session
     std::map<std::string, std::set<std::uint64_t>> ouvintes;  // by event, the page's ids
     std::vector<RegiaoArrasto> regioes;
+    // A press on a drag region, until the pointer travels far enough to move the window.
+    struct Pressao {
+        double x, y;            // in the view
+        double x_tela, y_tela;  // on the screen
+    };
+    std::optional<Pressao> pressao;
     bool soltando = false;
     bool redimensionavel = true;
     std::optional<std::array<int, 2>> tamanho_minimo;
@@ -385,6 +391,9 @@ gboolean botao_pressionado(GtkWidget*, GdkEventButton* evento, gpointer dados) {
     }
     if (!arrasta_em(estado.regioes, evento->x, evento->y)) return FALSE;
     if (evento->type == GDK_2BUTTON_PRESS) {
+        estado.pressao.reset();
+        // A window of fixed size (the mini window) has no maximised state.
+        if (!estado.redimensionavel) return TRUE;
         if (gtk_window_is_maximized(estado.janela)) {
             gtk_window_unmaximize(estado.janela);
         } else {
@@ -393,9 +402,16 @@ gboolean botao_pressionado(GtkWidget*, GdkEventButton* evento, gpointer dados) {
         return TRUE;
     }
     if (evento->type != GDK_BUTTON_PRESS) return FALSE;
-    gtk_window_begin_move_drag(estado.janela, static_cast<gint>(evento->button),
-                               static_cast<gint>(evento->x_root), static_cast<gint>(evento->y_root),
-                               evento->time);
+    // The move waits for the pointer to travel: handed to the window manager at once, it
+    // would take the second click of a double-click away from the view.
+    estado.pressao = Estado::Pressao{evento->x, evento->y, evento->x_root, evento->y_root};
+    return TRUE;
+}
+
+gboolean botao_solto(GtkWidget*, GdkEventButton* evento, gpointer dados) {
+    auto& estado = *static_cast<Estado*>(dados);
+    if (evento->button != GDK_BUTTON_PRIMARY || !estado.pressao) return FALSE;
+    estado.pressao.reset();
     return TRUE;
 }
 
@@ -403,6 +419,22 @@ gboolean ponteiro_moveu(GtkWidget* vista, GdkEventMotion* evento, gpointer dados
     auto& estado = *static_cast<Estado*>(dados);
     static constexpr const char* CURSORES[] = {"nw-resize", "n-resize",  "ne-resize", "w-resize",
                                                "e-resize",  "sw-resize", "s-resize",  "se-resize"};
+    if (estado.pressao) {
+        const auto p = *estado.pressao;
+        if ((evento->state & GDK_BUTTON1_MASK) == 0) {
+            estado.pressao.reset();
+        } else {
+            if (gtk_drag_check_threshold(vista, static_cast<gint>(p.x), static_cast<gint>(p.y),
+                                         static_cast<gint>(evento->x),
+                                         static_cast<gint>(evento->y))) {
+                estado.pressao.reset();
+                gtk_window_begin_move_drag(estado.janela, GDK_BUTTON_PRIMARY,
+                                           static_cast<gint>(p.x_tela), static_cast<gint>(p.y_tela),
+                                           evento->time);
+            }
+            return TRUE;
+        }
+    }
     GdkWindow* w = gtk_widget_get_window(vista);
     if (w == nullptr) return FALSE;
     const auto b = borda(estado, evento->x, evento->y);
@@ -414,6 +446,34 @@ gboolean ponteiro_moveu(GtkWidget* vista, GdkEventMotion* evento, gpointer dados
 }
 
 // --- Closing -------------------------------------------------------------------
+
+// The view hears no crossing while the window is hidden: shown again (from the tray) with the
+// pointer elsewhere, it would keep the hover of the control the pointer left it on.
+gboolean janela_mostrada(GtkWidget*, GdkEvent*, gpointer dados) {
+    auto& estado = *static_cast<Estado*>(dados);
+    GtkWidget* vista = GTK_WIDGET(estado.vista);
+    GdkWindow* w = gtk_widget_get_window(vista);
+    GdkSeat* assento = gdk_display_get_default_seat(gtk_widget_get_display(vista));
+    if (w == nullptr || assento == nullptr) return FALSE;
+    GdkDevice* ponteiro = gdk_seat_get_pointer(assento);
+    double x = 0;
+    double y = 0;
+    gdk_window_get_device_position_double(w, ponteiro, &x, &y, nullptr);
+    if (x >= 0 && y >= 0 && x < gdk_window_get_width(w) && y < gdk_window_get_height(w))
+        return FALSE;
+    GdkEvent* saida = gdk_event_new(GDK_LEAVE_NOTIFY);
+    saida->crossing.window = GDK_WINDOW(g_object_ref(w));
+    saida->crossing.send_event = TRUE;
+    saida->crossing.time = GDK_CURRENT_TIME;
+    saida->crossing.x = x;
+    saida->crossing.y = y;
+    saida->crossing.mode = GDK_CROSSING_NORMAL;
+    saida->crossing.detail = GDK_NOTIFY_ANCESTOR;
+    gdk_event_set_device(saida, ponteiro);
+    gtk_widget_event(vista, saida);
+    gdk_event_free(saida);
+    return FALSE;
+}
 
 gboolean pedido_de_fechar(GtkWidget*, GdkEvent*, gpointer dados) {
     auto& estado = *static_cast<Estado*>(dados);
@@ -1139,6 +1199,7 @@ HostJanela::HostJanela(std::shared_ptr<AplicacaoShell> app, const Despachante& d
     g_signal_connect(e.vista, "decide-policy", G_CALLBACK(decidir_politica), &e);
     g_signal_connect(e.vista, "load-changed", G_CALLBACK(pagina_carregando), &e);
     g_signal_connect(e.vista, "button-press-event", G_CALLBACK(botao_pressionado), &e);
+    g_signal_connect(e.vista, "button-release-event", G_CALLBACK(botao_solto), &e);
     g_signal_connect(e.vista, "motion-notify-event", G_CALLBACK(ponteiro_moveu), &e);
     if (c.drag_drop) {
         g_signal_connect(e.vista, "drag-drop", G_CALLBACK(soltar), &e);
@@ -1175,6 +1236,7 @@ HostJanela::HostJanela(std::shared_ptr<AplicacaoShell> app, const Despachante& d
     gtk_widget_show(GTK_WIDGET(e.vista));
     g_signal_connect(e.janela, "delete-event", G_CALLBACK(pedido_de_fechar), &e);
     g_signal_connect(e.janela, "destroy", G_CALLBACK(janela_destruida), &e);
+    g_signal_connect(e.janela, "map-event", G_CALLBACK(janela_mostrada), &e);
 #ifdef VELKORA_GANCHOS_TESTE
     teste::instalar_roteiro(conteudo, e.vista, e.janela);
 #endif

@@ -14,7 +14,7 @@ export {
 } from './unidadeDoCaminho';
 export type { ValorEstado } from './contextos';
 export type { EstadoCopia, ValorCopia } from './valorCopia';
-export type { AcaoConflito } from './nucleoCopia';
+export { tituloDaConclusao, type AcaoConflito } from './nucleoCopia';
 export type { ModalGlobal, Tela } from './telas';
 export type { AoConcluir, CopiaAtiva } from './tipos';
 export {

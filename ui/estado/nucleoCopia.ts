@@ -513,7 +513,7 @@ export class NucleoCopia {
   }
 }
 
-function tituloDaConclusao(relatorio: Relatorio): string {
+export function tituloDaConclusao(relatorio: Relatorio): string {
   if (relatorio.cancelada) return traduzir('Cópia cancelada');
   const erros = numero(relatorio.totalErros);
   if (erros === 1) return traduzir('Cópia concluída com 1 erro');

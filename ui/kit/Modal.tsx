@@ -29,7 +29,13 @@ export function Modal(props: PropsModal) {
   return props.aberto ? <ModalAberto {...props} /> : null;
 }
 
+// Where a dialog's action stops or deletes something, the choice that keeps things as they are
+// carries this attribute and has the focus first, so that a reflex Enter changes nothing.
+export const FOCO_INICIAL = 'data-foco-inicial';
+
 function primeiroFoco(dialogo: HTMLElement, acoes: HTMLElement | null): HTMLElement {
+  const marcado = acoes?.querySelector<HTMLElement>(`[${FOCO_INICIAL}]:not([disabled])`);
+  if (marcado) return marcado;
   const campo = dialogo.querySelector<HTMLElement>(
     'input:not([type="hidden"]):not([disabled]), textarea:not([disabled])',
   );
@@ -77,6 +83,7 @@ function ModalAberto({
   const idTitulo = useId();
 
   const camada = useCamada(true, {
+    dialogo: true,
     elementos: () => [dialogo.current],
     aoTeclar: (evento) => {
       const caixa = dialogo.current;

@@ -134,6 +134,10 @@ export function Selecao<T>({
   };
 
   const escolhida = atual >= 0 ? opcoes[atual] : undefined;
+  // What the button is for, then what it shows: saying what one sees names it.
+  const nome = [rotuloAcessivel !== rotulo && rotuloAcessivel, rotulo, escolhida?.rotulo]
+    .filter(Boolean)
+    .join(', ');
   return (
     <>
       <button
@@ -141,7 +145,7 @@ export function Selecao<T>({
         type="button"
         className={juntarClasses('selecao-botao', rotulo && 'selecao-com-rotulo')}
         style={{ width: largura }}
-        aria-label={rotuloAcessivel ?? rotulo}
+        aria-label={nome}
         aria-haspopup="listbox"
         aria-expanded={aberta}
         aria-controls={aberta ? idLista : undefined}

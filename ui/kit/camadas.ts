@@ -13,6 +13,8 @@ export interface ManipuladoresCamada {
   // True when the layer took the key.
   aoTeclar?: (evento: KeyboardEvent) => boolean;
   aoPressionarFora?: (evento: MouseEvent) => void;
+  // A dialog: the page behind it takes nothing while it is open (no files dropped on it).
+  dialogo?: boolean;
 }
 
 export interface Camada {
@@ -71,4 +73,8 @@ export function noTopo(camada: Camada): boolean {
 
 export function haCamadasAbertas(): boolean {
   return pilha.length > 0;
+}
+
+export function haDialogoAberto(): boolean {
+  return pilha.some((camada) => camada.manipuladores.dialogo);
 }

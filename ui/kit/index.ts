@@ -11,6 +11,7 @@ export {
   abrirCamada,
   criarCamada,
   haCamadasAbertas,
+  haDialogoAberto,
   noTopo,
   type Camada,
   type ManipuladoresCamada,
@@ -40,7 +41,7 @@ export { Marca, type PropsMarca } from './Marca';
 export { MenuContexto, type PropsMenuContexto } from './MenuContexto';
 export { MenuContextoGlobal } from './MenuContextoGlobal';
 export { Metrica, type PropsMetrica } from './Metrica';
-export { Modal, type PropsModal } from './Modal';
+export { FOCO_INICIAL, Modal, type PropsModal } from './Modal';
 export { Pagina, type PropsPagina } from './Pagina';
 export { Segmentado, type OpcaoSegmentado, type PropsSegmentado } from './Segmentado';
 export { Selecao, type OpcaoSelecao, type PropsSelecao } from './Selecao';

@@ -1,8 +1,8 @@
 import './moldura.css';
-import { useEffect } from 'react';
+import { useEffect, useRef } from 'react';
 import { traduzir } from '../base/idioma';
 import { useCopia, useEstado, useProjetoPendente } from '../estado';
-import { Icone, MenuContextoGlobal } from '../kit';
+import { haDialogoAberto, Icone, MenuContextoGlobal } from '../kit';
 import { BarraLateral } from './BarraLateral';
 import { BarraTitulo } from './BarraTitulo';
 import { BotaoBarraTitulo } from './BotaoBarraTitulo';
@@ -16,6 +16,7 @@ import {
   usePedidoSair,
   useTestesAutomaticos,
 } from './encaixes';
+import { focarTela } from './focarTela';
 import { ModaisGlobais } from './ModaisGlobais';
 
 // The layout: the mini window alone, or the title bar over the sidebar and the current screen,
@@ -28,6 +29,17 @@ export function Estrutura() {
   useProjetoPendente();
   useTestesAutomaticos();
   useIntegracao();
+
+  // After a change of screen (or of window, to the mini one and back) the focus goes to the new
+  // one, unless a dialog opened with it and holds it; the first screen keeps the page's start.
+  const mostrada = useRef(false);
+  useEffect(() => {
+    if (!mostrada.current) {
+      mostrada.current = true;
+      return;
+    }
+    if (!haDialogoAberto()) focarTela(document.querySelector('main'));
+  }, [tela, mini]);
 
   // The drives screen chooses a destination only while entered from the new-copy screen.
   useEffect(() => {

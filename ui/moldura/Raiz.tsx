@@ -1,4 +1,5 @@
 import { ProvedorCopia, ProvedorEstado } from '../estado';
+import { AnuncioCopia } from './AnuncioCopia';
 import { Estrutura } from './Estrutura';
 
 // The root of the page's component tree.
@@ -7,6 +8,7 @@ export function Raiz() {
     <ProvedorEstado>
       <ProvedorCopia>
         <Estrutura />
+        <AnuncioCopia />
       </ProvedorCopia>
     </ProvedorEstado>
   );

@@ -44,6 +44,8 @@ describe('quit request', () => {
     expect(screen.getByRole('dialog').textContent).toContain('Sair do Velkora Copy?');
     expect(screen.getByRole('dialog').textContent).toContain('Há uma cópia em andamento (0%)');
     expect(enviados('sair_app')).toEqual([]);
+    // A reflex Enter keeps the copy running.
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Continuar copiando' }));
     fireEvent.click(screen.getByRole('button', { name: 'Continuar copiando' }));
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(enviados('sair_app')).toEqual([]);

@@ -69,3 +69,37 @@ describe('style sheet tokens', () => {
     expect(faltando).toEqual([]);
   });
 });
+
+describe('the keyboard focus ring', () => {
+  const valor = (css: string, token: string) =>
+    new RegExp(`${token}\\s*:\\s*(#[0-9a-f]{3,6})\\b`, 'i').exec(css)?.[1];
+  const luminancia = (hex: string) => {
+    const cheio = hex.length === 4 ? hex.replace(/\w/g, (c) => c + c) : hex;
+    const [r, g, b] = [1, 3, 5].map((i) => {
+      const c = parseInt(cheio.slice(i, i + 2), 16) / 255;
+      return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const contraste = (a: string, b: string) => {
+    const [claroL, escuroL] = [luminancia(a), luminancia(b)].sort((x, y) => y - x);
+    return (claroL + 0.05) / (escuroL + 0.05);
+  };
+  const fundos = ['--fundo', '--superficie', '--elevada', '--lateral', '--barra-titulo'];
+  // The ring's outer colour, the one that meets the page around the control.
+  const anel = (seletor: string) =>
+    /outline(?:-color)?\s*:[^;]*var\((--[\w-]+)\)/.exec(bloco(global, seletor))![1];
+
+  it.each([
+    ['dark', ':root', 'html.teclado :focus-visible'],
+    ['light', ":root[data-tema='claro']", "html.teclado[data-tema='claro'] :focus-visible"],
+  ])(
+    'stands out at least 3:1 from every background in the %s theme',
+    (_tema, raizTema, seletor) => {
+      const tokens = bloco(global, raizTema);
+      const cor = (token: string) => valor(tokens, token) ?? valor(bloco(global, ':root'), token)!;
+      const contrastes = fundos.map((fundo) => [fundo, contraste(cor(anel(seletor)), cor(fundo))]);
+      expect(contrastes.filter(([, c]) => (c as number) < 3)).toEqual([]);
+    },
+  );
+});

@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { traduzir } from '../base/idioma';
-import { Botao, MenuContexto, Modal, Selecao } from '../kit';
+import { Botao, FOCO_INICIAL, MenuContexto, Modal, Selecao } from '../kit';
 
 const opcoes = [
   { valor: 'a', rotulo: 'Alfa' },
@@ -65,6 +65,15 @@ describe('Modal', () => {
         <Botao>Ok</Botao>
       </>,
       'Ok',
+    ],
+    [
+      'the action marked as the one that keeps things as they are',
+      null,
+      <>
+        <Botao {...{ [FOCO_INICIAL]: '' }}>Continuar</Botao>
+        <Botao>Apagar</Botao>
+      </>,
+      'Continuar',
     ],
     ['the dialog itself without either', null, null, 'Título'],
   ])('focuses %s on opening and gives focus back on closing', (_caso, corpo, acoes, esperado) => {
@@ -177,7 +186,7 @@ describe('stacked layers', () => {
         corpo={<Selecao opcoes={opcoes} valor="a" aoMudar={() => {}} rotulo="Letra" />}
       />,
     );
-    const botao = screen.getByRole('button', { name: 'Letra' });
+    const botao = screen.getByRole('button', { name: /^Letra, / });
     fireEvent.click(botao);
     expect(screen.getByRole('listbox')).toBeTruthy();
     tecla('Escape', botao);
@@ -197,7 +206,7 @@ describe('stacked layers', () => {
         corpo={<Selecao opcoes={opcoes} valor="a" aoMudar={() => {}} rotulo="Letra" />}
       />,
     );
-    fireEvent.click(screen.getByRole('button', { name: 'Letra' }));
+    fireEvent.click(screen.getByRole('button', { name: /^Letra, / }));
     fireEvent.mouseDown(document.querySelector('.modal-fundo')!);
     expect(screen.queryByRole('listbox')).toBeNull();
     expect(aoFechar).not.toHaveBeenCalled();
@@ -246,7 +255,7 @@ describe('stacked layers', () => {
         acoes={<Selecao opcoes={opcoes} valor="a" aoMudar={() => {}} rotulo="Letra" />}
       />,
     );
-    const botao = screen.getByRole('button', { name: 'Letra' });
+    const botao = screen.getByRole('button', { name: /^Letra, / });
     botao.focus();
     fireEvent.click(botao);
     tecla('Tab', botao);

@@ -18,6 +18,7 @@ type Modulos = {
   estado: Awaited<ReturnType<typeof carregarEstado>>;
   Estrutura: typeof import('../moldura/Estrutura').Estrutura;
   Raiz: typeof import('../moldura/Raiz').Raiz;
+  AnuncioCopia: typeof import('../moldura/AnuncioCopia').AnuncioCopia;
 };
 let m: Modulos;
 
@@ -52,6 +53,7 @@ beforeEach(async () => {
     estado,
     Estrutura: (await import('../moldura/Estrutura')).Estrutura,
     Raiz: (await import('../moldura/Raiz')).Raiz,
+    AnuncioCopia: (await import('../moldura/AnuncioCopia')).AnuncioCopia,
   };
 });
 
@@ -69,6 +71,7 @@ async function montarMoldura(): Promise<Pagina> {
       <ProvedorCopia>
         <Espiao />
         <m.Estrutura />
+        <m.AnuncioCopia />
       </ProvedorCopia>
     </ProvedorEstado>,
   );
@@ -295,7 +298,7 @@ describe('the mini window', () => {
     await esvaziar();
     expect(p.copia().mini).toBe(true);
     expect(barraTitulo()).toBeNull();
-    expect(screen.queryByRole('main')).toBeNull();
+    expect(screen.getByRole('main').className).toBe('mini-janela');
     expect(janela().at(-1)).toBe('set_always_on_top{"value":true}');
 
     await act(() => p.copia().alternarMini(false));
@@ -418,5 +421,53 @@ describe('the news of a version', () => {
     expect(localStorage.getItem('velkora.novidadesVistas')).toBe('2.0.0');
     expect(itemLateral(/^Sobre/).textContent).toBe('Sobre');
     expect(chamadas('plugin:app|version')).toHaveLength(1);
+  });
+});
+
+describe('the focus and what is announced', () => {
+  const conflito = (nome: string) => ({
+    origem: '/home/ana/' + nome,
+    destino: '/media/ana/Backup/' + nome,
+    tamanhoOrigem: 1,
+    tamanhoDestino: 2,
+    escritaOrigem: 0,
+    escritaDestino: 0,
+  });
+  const focado = () => document.activeElement as HTMLElement;
+
+  it('moves to the heading of each new screen, or to the first control of the mini window', async () => {
+    const p = await montarMoldura();
+    await ir(p, 'fila');
+    expect(focado().tagName).toBe('H1');
+    expect(focado().textContent).toBe('Fila');
+    fireEvent.click(itemLateral('Nova cópia'));
+    expect(focado().textContent).toBe('Nova cópia');
+    await iniciarCopia(p, 7);
+    expect(p.estado().tela).toBe('copiando');
+    expect(focado().closest('main')).toBe(screen.getByRole('main'));
+    expect(focado().tagName).toBe('H1');
+    fireEvent.click(screen.getByRole('button', { name: 'Recolher para mini janela' }));
+    await esvaziar();
+    expect(focado()).toBe(within(screen.getByRole('main')).getAllByRole('button')[0]);
+    await act(() => p.copia().alternarMini(false));
+    expect(focado().tagName).toBe('H1');
+    await emitir('copia-concluida', relatorio(7));
+    expect(p.estado().tela).toBe('concluido');
+    expect(focado().textContent).toBe(screen.getByRole('heading', { level: 1 }).textContent);
+  });
+
+  it('announces new pending conflicts and the end of the copy, politely', async () => {
+    const p = await montarMoldura();
+    const anuncio = screen.getByRole('status');
+    expect(anuncio.getAttribute('aria-live')).toBe('polite');
+    await iniciarCopia(p, 7);
+    respostas.conflitos_pendentes = () => [conflito('a')];
+    await emitir('copia-progresso', progresso(7, { conflitos: 1 }));
+    expect(anuncio.textContent).toBe('1 conflito aguardando');
+    respostas.conflitos_pendentes = () => [conflito('a'), conflito('b')];
+    await emitir('copia-progresso', progresso(7, { conflitos: 2 }));
+    expect(anuncio.textContent).toBe('2 conflitos aguardando');
+    await emitir('copia-concluida', relatorio(7, { cancelada: true }));
+    expect(anuncio.textContent).toBe('Cópia cancelada');
   });
 });

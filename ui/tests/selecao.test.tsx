@@ -98,7 +98,9 @@ const opcoes = [
 function desenhar(valor = 2, extra: Partial<Parameters<typeof Selecao<number>>[0]> = {}) {
   const aoMudar = vi.fn();
   render(<Selecao opcoes={opcoes} valor={valor} aoMudar={aoMudar} rotulo="Número" {...extra} />);
-  const botaoSelecao = screen.getByRole('button', { name: extra.rotuloAcessivel ?? 'Número' });
+  const botaoSelecao = screen.getByRole('button', {
+    name: new RegExp(`^${extra.rotuloAcessivel ?? 'Número'}(, |$)`),
+  });
   return { aoMudar, botao: botaoSelecao };
 }
 
@@ -113,6 +115,23 @@ describe('Selecao', () => {
       'listbox',
       'false',
     ]);
+  });
+
+  it.each([
+    ['its label and value', { rotulo: 'Número' }, 'Número, Dois'],
+    [
+      'a name of its own before what it shows',
+      { rotuloAcessivel: 'Escolha' },
+      'Escolha, Número, Dois',
+    ],
+    [
+      'a name of its own and the value alone',
+      { rotulo: undefined, rotuloAcessivel: 'Escolha' },
+      'Escolha, Dois',
+    ],
+  ])('is named by %s, the texts it shows included', (_caso, extra, nome) => {
+    const { botao: b } = desenhar(2, extra);
+    expect(b.getAttribute('aria-label')).toBe(nome);
   });
 
   it('renders the open list into the body, placed, with the current option selected', () => {

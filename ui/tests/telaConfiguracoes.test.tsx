@@ -37,7 +37,7 @@ describe('settings screen', () => {
   ])('%s › %s › %s stores %s', async (aba, rotulo, opcao, chave, valor) => {
     await montarConfiguracoes({ integracao: false });
     abrirAba(aba);
-    const botao = screen.getByRole('button', { name: rotulo });
+    const botao = screen.getByRole('button', { name: new RegExp(`^${rotulo}, `) });
     fireEvent.click(botao);
     fireEvent.click(screen.getByRole('option', { name: opcao }));
     expect(guardado()[chave]).toBe(valor);
@@ -47,7 +47,7 @@ describe('settings screen', () => {
   it('turns "Automático" back into null', async () => {
     localStorage.setItem('velkora.config', JSON.stringify({ bloco: 4194304 }));
     await montarConfiguracoes({ integracao: false });
-    const botao = screen.getByRole('button', { name: 'Tamanho do buffer' });
+    const botao = screen.getByRole('button', { name: /^Tamanho do buffer, / });
     expect(botao.textContent).toContain('4 MB');
     fireEvent.click(botao);
     fireEvent.click(screen.getByRole('option', { name: 'Automático' }));
@@ -108,7 +108,7 @@ describe('settings screen', () => {
   it('stores the theme through the page state', async () => {
     const pagina = await montarConfiguracoes({ integracao: false });
     abrirAba('Aparência');
-    fireEvent.click(screen.getByRole('button', { name: 'Tema' }));
+    fireEvent.click(screen.getByRole('button', { name: /^Tema, / }));
     fireEvent.click(screen.getByRole('option', { name: 'Claro' }));
     expect(localStorage.getItem('velkora.tema')).toBe('claro');
     expect(pagina.estado().tema).toBe('claro');
@@ -129,7 +129,7 @@ describe('settings screen', () => {
     respostas.iniciar_copia = () => 7;
     const pagina = await montarConfiguracoes({ integracao: false });
     abrirAba('Aparência');
-    const idioma = () => screen.getByRole('button', { name: 'Idioma' }) as HTMLButtonElement;
+    const idioma = () => screen.getByRole('button', { name: /^Idioma, / }) as HTMLButtonElement;
     expect(idioma().disabled).toBe(false);
     expect(idioma().textContent).toContain('Português (Brasil)');
 
@@ -148,7 +148,15 @@ describe('settings screen', () => {
 });
 
 describe('shortcut capture', () => {
-  const botao = (nome: string) => screen.getByRole('button', { name: nome });
+  const botao = (nome: string) => screen.getByRole('button', { name: new RegExp(`^${nome}, `) });
+
+  it('names each shortcut button by its action and the keys it shows', async () => {
+    await montarConfiguracoes({ integracao: false });
+    abrirAba('Atalhos');
+    const b = botao('Nova cópia com a seleção');
+    expect(b.getAttribute('aria-label')).toBe(`Nova cópia com a seleção, ${b.textContent}`);
+    expect(b.textContent).toMatch(/^Ctrl \+ /);
+  });
 
   async function capturar(nome: string) {
     await montarConfiguracoes({ integracao: false });

@@ -96,6 +96,7 @@ describe('starting', () => {
     fireEvent.click(botao('Mover agora'));
     const dialogo = screen.getByRole('dialog', { name: 'Mover e apagar a origem?' });
     expect(dialogo.textContent).toContain('/home/u/Fotos');
+    expect(document.activeElement).toBe(within(dialogo).getByRole('button', { name: 'Cancelar' }));
     act(() => copia().definirDestino('/media/u/X/backup'));
     fireEvent.click(within(dialogo).getByRole('button', { name: 'Mover e apagar' }));
     await esvaziar();
@@ -255,6 +256,20 @@ describe('dropping on the window', () => {
     expect(lista().classList.contains('nc-arrastando')).toBe(true);
     arrastar('dragleave');
     expect(lista().classList.contains('nc-arrastando')).toBe(false);
+  });
+
+  it('takes no drop while a dialog is open, and marks nothing under it', async () => {
+    respostas.contar_origens = (args) => (args.caminhos as string[]).map((c) => resumo(c));
+    await montar();
+    await comOrigens(['/home/u/Fotos']);
+    fireEvent.click(botao('Copiar agora'));
+    await esvaziar();
+    expect(screen.getByRole('dialog', { name: 'Escolha o destino' })).toBeTruthy();
+    arrastar('dragenter');
+    expect(lista().classList.contains('nc-arrastando')).toBe(false);
+    await emitir('plugin:window|file-drop', { paths: ['/home/u/a.txt'], position: { x: 1, y: 1 } });
+    expect(chamadas('contar_origens').map((c) => c.args.caminhos)).toEqual([['/home/u/Fotos']]);
+    expect(screen.queryByText('a.txt')).toBeNull();
   });
 });
 

@@ -141,6 +141,9 @@ describe('project editor', { timeout: 20_000 }, () => {
     };
     const pagina = await montar(EditorProjeto, projeto({ id: 'p7' }));
     fireEvent.click(botao('Excluir projeto'));
+    expect(document.activeElement).toBe(
+      within(dialogoAberto()).getByRole('button', { name: 'Cancelar' }),
+    );
     fireEvent.click(within(dialogoAberto()).getByRole('button', { name: 'Excluir projeto' }));
     await esvaziar();
     expect(

@@ -27,7 +27,9 @@ async function escolhendo(): Promise<void> {
   await esvaziar();
 }
 
-const cartao = (raiz: string) => screen.getByRole('button', { name: raiz });
+// The drive's own button, and the card that holds it.
+const escolha = (raiz: string) => screen.getByRole('button', { name: raiz });
+const cartao = (raiz: string) => escolha(raiz).closest<HTMLElement>('.un-cartao')!;
 
 describe('the destination chooser', () => {
   it('starts on the newest favourite on a connected drive, and uses it', async () => {
@@ -38,8 +40,8 @@ describe('the destination chooser', () => {
     await montar();
     await escolhendo();
     expect(botao('Usar /media/u/X/Fotos')).toBeTruthy();
-    expect(cartao('/media/u/X').getAttribute('aria-pressed')).toBe('true');
-    expect(cartao('/').getAttribute('aria-pressed')).toBe('false');
+    expect(escolha('/media/u/X').getAttribute('aria-pressed')).toBe('true');
+    expect(escolha('/').getAttribute('aria-pressed')).toBe('false');
     fireEvent.click(botao('Usar /media/u/X/Fotos'));
     expect(copia().rascunho.destino).toBe('/media/u/X/Fotos');
     expect(estado().tela).toBe('nova-copia');
@@ -56,7 +58,7 @@ describe('the destination chooser', () => {
     await comOrigens(['/media/u/X/Fotos']);
     await escolhendo();
     expect(screen.getByText(/^Precisa de/).textContent).toBe('Precisa de 5 KB livres.');
-    expect(cartao('/media/u/Y').getAttribute('aria-pressed')).toBe('true');
+    expect(escolha('/media/u/Y').getAttribute('aria-pressed')).toBe('true');
     expect(within(cartao('/media/u/X')).getByText('É a unidade de origem')).toBeTruthy();
   });
 
@@ -68,8 +70,12 @@ describe('the destination chooser', () => {
     expect(botao('Usar /media/u/X/Fotos')).toBeTruthy();
     fireEvent.click(cartao('/media/u/X'));
     expect(botao('Usar /media/u/X/Fotos')).toBeTruthy();
-    fireEvent.click(cartao('/'));
+    // One control per focus stop: the drive's own button, which picks it (from the keyboard
+    // too), and the speed test's, neither inside the other.
+    expect(document.querySelectorAll('button button, [role="button"] button')).toHaveLength(0);
+    fireEvent.click(escolha('/'));
     expect(botao('Usar /')).toBeTruthy();
+    expect(escolha('/').getAttribute('aria-pressed')).toBe('true');
     fireEvent.click(screen.getByRole('checkbox', { name: 'Lembrar como destino favorito' }));
     fireEvent.click(botao('Usar /'));
     expect(JSON.parse(localStorage.getItem('velkora.destinosFavoritos')!)).toEqual([
@@ -189,7 +195,7 @@ describe('the drives screen', () => {
       within(cartao('/media/u/X')).getByRole('button', { name: 'Testar velocidade' }),
     );
     await esvaziar();
-    expect(cartao('/media/u/X').getAttribute('aria-pressed')).toBe('false');
+    expect(escolha('/media/u/X').getAttribute('aria-pressed')).toBe('false');
     expect(botao('Usar /home/u')).toBeTruthy();
     expect(
       within(cartao('/media/u/X')).getByText('Teste: outro teste de velocidade está rodando'),

@@ -4,7 +4,7 @@ import { useCopia } from '../../estado/useCopia';
 import { usePercentual } from '../../estado/usePercentual';
 import { Botao } from '../../kit/Botao';
 import { traduzirJsx } from '../../kit/interpolar';
-import { Modal } from '../../kit/Modal';
+import { FOCO_INICIAL, Modal } from '../../kit/Modal';
 import { copias_rodando, sair_app } from '../../ponte/comandos';
 
 interface Props {
@@ -50,7 +50,7 @@ export function ConfirmarSaida({ pedindo, aoAtender }: Props) {
       titulo={traduzir('Sair do Velkora Copy?')}
       acoes={
         <>
-          <Botao disabled={saindo} onClick={fechar}>
+          <Botao disabled={saindo} onClick={fechar} {...{ [FOCO_INICIAL]: '' }}>
             {traduzir('Continuar copiando')}
           </Botao>
           <Botao variante="primario" disabled={saindo} onClick={sair}>

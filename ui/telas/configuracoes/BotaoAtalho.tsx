@@ -33,19 +33,21 @@ export function BotaoAtalho({
     const combinacao = capturarAtalho(evento);
     if (combinacao !== null) aoCapturar(combinacao);
   };
+  const mostrado = capturando ? traduzir('Pressione as teclas…') : exibirAtalho(atalho);
   return (
     <Botao
       variante="secundario"
       tamanho="medio"
       className={juntarClasses('config-atalho', 'mono', capturando && 'config-atalho-capturando')}
       title={traduzir('Clique e pressione a nova combinação (Esc cancela)')}
-      aria-label={rotulo}
+      // The action, then the keys shown: saying what one sees names the button.
+      aria-label={`${rotulo}, ${mostrado}`}
       aria-pressed={capturando}
       onClick={aoIniciar}
       onBlur={aoTerminar}
       onKeyDown={aoTeclar}
     >
-      {capturando ? traduzir('Pressione as teclas…') : exibirAtalho(atalho)}
+      {mostrado}
     </Botao>
   );
 }

@@ -35,7 +35,7 @@ export function JanelaMini() {
   }
 
   return (
-    <div className="mini-janela" {...arrastavel}>
+    <main className="mini-janela" {...arrastavel}>
       <div className="mini-topo" {...arrastavel}>
         <Marca />
         <div className="mini-titulo" {...arrastavel}>
@@ -73,6 +73,6 @@ export function JanelaMini() {
         </span>
       </div>
       <BarraProgresso variante="total" valor={percentual} rotulo={traduzir('Progresso total')} />
-    </div>
+    </main>
   );
 }

@@ -27,7 +27,7 @@ export function ListaOrigens({
     <section
       className={juntarClasses('cartao nc-lista', arrastando && 'nc-arrastando')}
       data-menu-proprio=""
-      aria-label={traduzir('Origem')}
+      aria-label={traduzir('Itens da origem')}
     >
       {origens.length > 0 ? (
         <div className="nc-linhas" role="table">
@@ -35,7 +35,9 @@ export function ListaOrigens({
             <span role="columnheader">{traduzir('Nome')}</span>
             <span role="columnheader">{traduzir('Tamanho')}</span>
             <span role="columnheader">{traduzir('Tipo')}</span>
-            <span role="columnheader" />
+            <span role="columnheader">
+              <span className="so-leitor">{traduzir('Remover')}</span>
+            </span>
           </div>
           {origens.map((origem) => (
             <div className="nc-linha" role="row" key={origem.caminho} title={origem.caminho}>

@@ -1,6 +1,6 @@
 import { formatarTamanho } from '../../base/formatos';
 import { traduzir } from '../../base/idioma';
-import { Botao, Modal, traduzirJsx } from '../../kit';
+import { Botao, FOCO_INICIAL, Modal, traduzirJsx } from '../../kit';
 import type { UnidadeDto } from '../../ponte/tipos';
 import type { Impedimento } from './inicio';
 import type { FalhaInicio } from './useInicio';
@@ -81,7 +81,9 @@ export function ModaisInicio({
         titulo={traduzir('Mover e apagar a origem?')}
         acoes={
           <>
-            <Botao onClick={aoFechar}>{traduzir('Cancelar')}</Botao>
+            <Botao onClick={aoFechar} {...{ [FOCO_INICIAL]: '' }}>
+              {traduzir('Cancelar')}
+            </Botao>
             <Botao variante="destrutivo" onClick={aoConfirmarMover}>
               {traduzir('Mover e apagar')}
             </Botao>

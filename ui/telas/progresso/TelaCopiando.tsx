@@ -45,12 +45,12 @@ export function TelaCopiando() {
 
   return (
     <div className="cp-tela">
-      <div className="cp-rota">
+      <h1 className="cp-rota">
         {traduzirJsx('De {origem} para {destino}', {
           origem: <span className="mono">{copia.origemDaCopia}</span>,
           destino: <span className="mono">{copia.destinoDaCopia}</span>,
         })}
-      </div>
+      </h1>
 
       <div className="cp-cabeca">
         <div className="cp-percentual">

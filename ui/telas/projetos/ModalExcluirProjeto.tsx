@@ -1,5 +1,5 @@
 import { traduzir } from '../../base/idioma';
-import { Botao, Modal } from '../../kit';
+import { Botao, FOCO_INICIAL, Modal } from '../../kit';
 
 export interface PropsModalExcluirProjeto {
   nome: string | null;
@@ -17,7 +17,7 @@ export function ModalExcluirProjeto({ nome, aoCancelar, aoExcluir }: PropsModalE
       titulo={traduzir('Excluir o projeto “{nome}”?', { nome: nome ?? '' })}
       acoes={
         <>
-          <Botao tamanho="medio" onClick={aoCancelar}>
+          <Botao tamanho="medio" onClick={aoCancelar} {...{ [FOCO_INICIAL]: '' }}>
             {traduzir('Cancelar')}
           </Botao>
           <Botao tamanho="medio" variante="destrutivo" onClick={aoExcluir}>

@@ -1,4 +1,3 @@
-import type { KeyboardEvent } from 'react';
 import { formatarTamanho, partesVelocidade } from '../../base/formatos';
 import { traduzir } from '../../base/idioma';
 import { descricaoUnidade, nomeUnidade, ocupacaoUnidade } from '../../estado/apresentacaoUnidade';
@@ -37,22 +36,8 @@ export function CartaoUnidade({
   aoEscolher,
   aoTestar,
 }: Props) {
-  const teclar = (evento: KeyboardEvent<HTMLDivElement>) => {
-    if (evento.target !== evento.currentTarget) return;
-    if (evento.key !== 'Enter' && evento.key !== ' ') return;
-    evento.preventDefault();
-    aoEscolher();
-  };
-  const escolha = escolhendo
-    ? {
-        role: 'button',
-        tabIndex: 0,
-        'aria-label': unidade.raiz,
-        'aria-pressed': selecionada,
-        onClick: aoEscolher,
-        onKeyDown: teclar,
-      }
-    : {};
+  // In the chooser a press anywhere on the card picks the drive; its one focus stop is the button
+  // of its root, beside the speed test's own (a button holds no other control).
   return (
     <div
       className={juntarClasses(
@@ -60,12 +45,23 @@ export function CartaoUnidade({
         escolhendo && 'un-escolhivel pressionavel',
         escolhendo && selecionada && 'un-selecionada',
       )}
-      {...escolha}
+      onClick={escolhendo ? aoEscolher : undefined}
     >
       <div className="un-topo">
-        <span className="un-raiz mono" title={unidade.raiz}>
-          {unidade.raiz}
-        </span>
+        {escolhendo ? (
+          <button
+            type="button"
+            className="un-raiz un-escolher mono"
+            title={unidade.raiz}
+            aria-pressed={selecionada}
+          >
+            {unidade.raiz}
+          </button>
+        ) : (
+          <span className="un-raiz mono" title={unidade.raiz}>
+            {unidade.raiz}
+          </span>
+        )}
         <span className="un-nomes">
           <span className="un-nome">{nomeUnidade(unidade)}</span>
           <span className="un-desc">{descricaoUnidade(unidade)}</span>
