@@ -165,6 +165,8 @@ struct Escrito {
     // The last block's write, still in flight; last, so that it is waited
     // for before the file can go.
     std::optional<EscritaAdiada> adiada = std::nullopt;
+    // How that write failed, once waited for.
+    std::optional<FalhaArquivo> falha_adiada = std::nullopt;
 };
 using DesfechoEscrita = std::variant<Escrito, Cancelou, FalhaArquivo>;
 
@@ -437,12 +439,14 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
                    std::move(escritos.adiada)};
 }
 
-// The wait for a last block still in flight, once.
+// The wait for a last block still in flight, once; its answer is kept.
 Resposta<void, FalhaArquivo> terminar_escrita(Escrito& escrito, ContextoCopia& contexto) {
-    if (!escrito.adiada) return {};
-    auto r = concluir_escrita(*escrito.adiada, *escrito.arquivo, contexto.pool);
-    escrito.adiada.reset();
-    if (!r) return falha_sistema(r.erro());
+    if (escrito.adiada) {
+        auto r = concluir_escrita(*escrito.adiada, *escrito.arquivo, contexto.pool);
+        escrito.adiada.reset();
+        if (!r) escrito.falha_adiada = falha_sistema(r.erro());
+    }
+    if (escrito.falha_adiada) return *escrito.falha_adiada;
     return {};
 }
 
@@ -618,8 +622,11 @@ ResultadoArquivo mover_identico(const ItemCopia& item, ContextoCopia& contexto,
         }
     }
     origem->fechar();
-    // The interrupted run's copy may be in the cache only: on the drive first.
+    // The interrupted run's copy may be in the cache only: on the drive first,
+    // through a reading handle where the copy (of a read-only source) refuses
+    // a writing one.
     auto copia = Arquivo::abrir(item.destino, {.ler = false, .escrever = true});
+    if (!copia) copia = Arquivo::abrir(item.destino, {});
     if (!copia || !copia->sincronizar_dados() || !sincronizar_pasta(pasta_pai(item.destino))) {
         return mantida;
     }
@@ -777,6 +784,10 @@ std::variant<ResultadoArquivo, CopiaPendente> iniciar_copia(const ItemCopia& ite
 std::uint64_t CopiaPendente::bytes_em_escrita() const {
     const auto& adiada = estado_->escrito.adiada;
     return adiada ? adiada->bytes : 0;
+}
+
+void CopiaPendente::terminar_escrita(ContextoCopia& contexto) {
+    (void)motor::terminar_escrita(estado_->escrito, contexto);
 }
 
 struct ConclusaoEmCurso::Estado {

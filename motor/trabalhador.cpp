@@ -91,7 +91,7 @@ std::optional<EmMaos> em_maos(std::optional<std::vector<ItemCopia>> lote) {
 class Trabalhador {
   public:
     Trabalhador(ContextoCopia& contexto, ResultadoCompartilhado& resultado)
-        : contexto_(contexto), resultado_(resultado) {
+        : contexto_(contexto), resultado_(resultado), liberar_antes_([this] { liberar(); }) {
         // The second buffer holds the re-reads in flight while the first copies.
         try {
             buffer_ = BufferAlinhado(LIMITE_ARQUIVO_PEQUENO);
@@ -161,13 +161,7 @@ class Trabalhador {
         if (item.tamanho > LIMITE_ARQUIVO_PEQUENO || iniciados_ % INTERVALO_ARQUIVO_ATUAL == 0) {
             mostrar_arquivo_atual(*contexto_.progresso, item);
         }
-        // Last blocks still writing hold pool buffers: they go back before
-        // this worker asks the pool for more, so that it never waits for its
-        // own, and as soon as another file waits for some.
-        if ((antiga_.em_escrita > 0 || nova_.em_escrita > 0) &&
-            (item.tamanho > LIMITE_ARQUIVO_PEQUENO || contexto_.pool.esperando > 0)) {
-            concluir_todas();
-        }
+        if (contexto_.pool.esperando > 0) liberar();
         auto iniciada = iniciar_copia(item, contexto_, buffer_);
         if (auto* desfecho = std::get_if<ResultadoArquivo>(&iniciada)) {
             registrar(item, std::move(*desfecho));
@@ -192,6 +186,18 @@ class Trabalhador {
             std::swap(antiga_, nova_);
         } else if (na_execucao > LIMITE_RELEITURAS) {
             concluir(antiga_.pendentes.empty() ? nova_ : antiga_);
+        }
+    }
+
+    // Last blocks still writing hold pool buffers: their writes are waited
+    // for, and the buffers given back, before this worker waits for the pool
+    // (it would wait for its own) and as soon as another file waits for some.
+    void liberar() {
+        for (Metade* metade : {&antiga_, &nova_}) {
+            if (metade->em_escrita == 0) continue;
+            for (CopiaPendente& pendente : metade->pendentes)
+                pendente.terminar_escrita(contexto_);
+            metade->em_escrita = 0;
         }
     }
 
@@ -240,6 +246,7 @@ class Trabalhador {
     BufferAlinhado buffer_releitura_;
     Metade antiga_;
     Metade nova_;
+    LiberarAntesDeEsperar liberar_antes_;
     // The half whose re-reads are in flight, and their end; last, so that
     // the re-reads end before anything they read into goes.
     std::vector<ItemCopia> em_voo_;
