@@ -533,8 +533,11 @@ ResultadoArquivo mover_identico(const ItemCopia& item, ContextoCopia& contexto,
         }
     }
     origem->fechar();
-    // The interrupted run's copy may be in the cache only: on the drive first.
+    // The interrupted run's copy may be in the cache only: on the drive first,
+    // through a reading handle where the copy (of a read-only source) refuses
+    // a writing one.
     auto copia = Arquivo::abrir(item.destino, {.ler = false, .escrever = true});
+    if (!copia) copia = Arquivo::abrir(item.destino, {});
     if (!copia || !copia->sincronizar_dados() || !sincronizar_pasta(pasta_pai(item.destino))) {
         return mantida;
     }

@@ -104,9 +104,15 @@ TEST_F(Movimento, RetomadoApagaAOrigemDoQueOInterrompidoJaCopiou) {
         const char* nome;
         Algoritmo algoritmo;
         bool b_difere;  // the copy of b.txt has the source's size and time, not its bytes
+        // The copy of a.txt refuses to be opened for writing, as one without
+        // write bits does (Windows flushes only through a writing handle).
+        bool a_sem_escrita;
     } casos[] = {
-        {"verificando, uma cópia diferente", Algoritmo::xxh3, true},
-        {"sem verificação", Algoritmo::SEM_VERIFICACAO, false},
+        {"verificando, uma cópia diferente", Algoritmo::xxh3, true, false},
+        {"sem verificação", Algoritmo::SEM_VERIFICACAO, false, false},
+#ifndef _WIN32
+        {"uma cópia que não se abre para escrita", Algoritmo::SEM_VERIFICACAO, false, true},
+#endif
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -128,6 +134,12 @@ TEST_F(Movimento, RetomadoApagaAOrigemDoQueOInterrompidoJaCopiou) {
             ASSERT_TRUE(copia);
             // Through the layer: std::filesystem keeps whole seconds on Windows.
             ASSERT_TRUE(copia->definir_datas_e_atributos(0, 0, origem->escrita, 0));
+        }
+
+        injecao::limpar();
+        if (c.a_sem_escrita) {
+            injecao::falhar(
+                {"abrir", injecao::Erro::acesso_negado, 1, false, "destino/origem/a.txt"});
         }
 
         Opcoes opcoes;
