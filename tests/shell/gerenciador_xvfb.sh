@@ -207,8 +207,9 @@ caixa_e_bandeja() {
   ate fechar_sem_destaque ||
     falha "the close button keeps its hover colour after the tray: $(cor "$foto" $((jw - 12)) 8)"
 
-  # A tray host that starts again takes the icon again.
+  # A tray host that starts again, once the old one and its icon are gone, takes the icon again.
   parar_bandeja
+  ate eval '! icone_na_bandeja'
   iniciar_bandeja
   ate icone_na_bandeja || falha "the tray host started again shows no icon of the program"
   encerrar
