@@ -101,6 +101,8 @@ std::vector<BufferAlinhado> tirar(PoolBuffers& pool, std::size_t quantos) {
     return buffers;
 }
 
+thread_local std::function<void()>* liberar_da_thread = nullptr;
+
 bool cabem(const PoolBuffers& pool, std::size_t quantos) {
     return pool.em_uso < ARQUIVOS_NO_POOL &&
            pool.livres.size() + (pool.capacidade - pool.feitos) >= quantos;
@@ -113,6 +115,11 @@ std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool, std::size_t quantos
     std::unique_lock trava(pool.mutex);
     const std::uint64_t senha = pool.proxima_senha++;
     const auto vez = [&] { return senha == pool.senha_atendida && cabem(pool, quantos); };
+    if (!vez() && liberar_da_thread) {
+        trava.unlock();
+        (*liberar_da_thread)();
+        trava.lock();
+    }
     if (!vez()) {
         ++pool.esperando;
         pool.cv.wait(trava, vez);
@@ -130,6 +137,15 @@ std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool, std::size_t quantos
         }
     } passar{pool, trava};
     return tirar(pool, quantos);
+}
+
+LiberarAntesDeEsperar::LiberarAntesDeEsperar(std::function<void()> liberar)
+    : liberar_(std::move(liberar)) {
+    liberar_da_thread = &liberar_;
+}
+
+LiberarAntesDeEsperar::~LiberarAntesDeEsperar() {
+    liberar_da_thread = nullptr;
 }
 
 std::vector<BufferAlinhado> tentar_tomar_buffers(PoolBuffers& pool, std::size_t quantos) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,21 @@ std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool,
                                           std::size_t quantos = BUFFERS_POR_ARQUIVO);
 // Gives back what the file took and frees its turn for a waiting file.
 void devolver_buffers(PoolBuffers& pool, std::vector<BufferAlinhado> buffers);
+// While it lives, what the thread that made it does to give back the pool
+// buffers it holds outside any file (last blocks still writing) when it is
+// about to wait for the pool in tomar_buffers: a thread waiting while holding
+// some could wait for its own.
+class LiberarAntesDeEsperar {
+  public:
+    explicit LiberarAntesDeEsperar(std::function<void()> liberar);
+    LiberarAntesDeEsperar(const LiberarAntesDeEsperar&) = delete;
+    LiberarAntesDeEsperar& operator=(const LiberarAntesDeEsperar&) = delete;
+    ~LiberarAntesDeEsperar();
+
+  private:
+    std::function<void()> liberar_;
+};
+
 // tomar_buffers only when it would not wait: nothing when no turn is free now,
 // too few buffers are, or another file waits. Given back with devolver_buffers.
 std::vector<BufferAlinhado> tentar_tomar_buffers(PoolBuffers& pool, std::size_t quantos);

@@ -165,6 +165,8 @@ struct Escrito {
     // The last block's write, still in flight; last, so that it is waited
     // for before the file can go.
     std::optional<EscritaAdiada> adiada = std::nullopt;
+    // How that write failed, once waited for.
+    std::optional<std::string> falha_adiada = std::nullopt;
 };
 using DesfechoEscrita = std::variant<Escrito, Cancelou, std::string>;
 
@@ -357,12 +359,14 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
                    std::move(adiada)};
 }
 
-// The wait for a last block still in flight, once.
+// The wait for a last block still in flight, once; its answer is kept.
 Resposta<void, std::string> terminar_escrita(Escrito& escrito, ContextoCopia& contexto) {
-    if (!escrito.adiada) return {};
-    auto r = concluir_escrita(*escrito.adiada, *escrito.arquivo, contexto.pool);
-    escrito.adiada.reset();
-    if (!r) return texto_erro_windows(r.erro());
+    if (escrito.adiada) {
+        auto r = concluir_escrita(*escrito.adiada, *escrito.arquivo, contexto.pool);
+        escrito.adiada.reset();
+        if (!r) escrito.falha_adiada = texto_erro_windows(r.erro());
+    }
+    if (escrito.falha_adiada) return *escrito.falha_adiada;
     return {};
 }
 
@@ -687,6 +691,10 @@ std::variant<ResultadoArquivo, CopiaPendente> iniciar_copia(const ItemCopia& ite
 std::uint64_t CopiaPendente::bytes_em_escrita() const {
     const auto& adiada = estado_->escrito.adiada;
     return adiada ? adiada->bytes : 0;
+}
+
+void CopiaPendente::terminar_escrita(ContextoCopia& contexto) {
+    (void)motor::terminar_escrita(estado_->escrito, contexto);
 }
 
 struct ConclusaoEmCurso::Estado {

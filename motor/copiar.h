@@ -71,6 +71,9 @@ class CopiaPendente {
 
     // The bytes of its write still in flight, each held in a block buffer.
     std::uint64_t bytes_em_escrita() const;
+    // Waits for that write, whose buffer goes back to the pool; a failure is
+    // the file's answer at its end.
+    void terminar_escrita(ContextoCopia& contexto);
 
   private:
     friend class ConclusaoEmCurso;

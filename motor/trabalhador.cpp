@@ -124,6 +124,18 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
         std::uint64_t em_escrita = 0;
     };
     Metade antiga, nova;
+    // Last blocks still writing hold pool buffers: their writes are waited
+    // for, and the buffers given back, before this worker waits for the pool
+    // (it would wait for its own) and as soon as another file waits for some.
+    auto liberar = [&] {
+        for (Metade* metade : {&antiga, &nova}) {
+            if (metade->em_escrita == 0) continue;
+            for (CopiaPendente& pendente : metade->pendentes)
+                pendente.terminar_escrita(contexto);
+            metade->em_escrita = 0;
+        }
+    };
+    LiberarAntesDeEsperar liberar_antes(liberar);
     // The half whose re-reads are in flight, and their end.
     std::vector<ItemCopia> em_voo;
     std::optional<ConclusaoEmCurso> conclusao;
@@ -204,13 +216,7 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
                 mostrar_arquivo_atual(progresso, item);
             }
 
-            // Last blocks still writing hold pool buffers: they go back before
-            // this worker asks the pool for more, so that it never waits for
-            // its own, and as soon as another file waits for some.
-            if ((antiga.em_escrita > 0 || nova.em_escrita > 0) &&
-                (item.tamanho > LIMITE_ARQUIVO_PEQUENO || contexto.pool.esperando > 0)) {
-                concluir_todas();
-            }
+            if (contexto.pool.esperando > 0) liberar();
             auto iniciada = iniciar_copia(item, contexto, buffer);
             if (auto* desfecho = std::get_if<ResultadoArquivo>(&iniciada)) {
                 registrar(item, std::move(*desfecho));
