@@ -1150,19 +1150,10 @@ gboolean mensagem_recebida(WebKitUserContentManager*, JSCValue* valor,
     return TRUE;
 }
 
-}  // namespace
-
-HostJanela::HostJanela(std::shared_ptr<AplicacaoShell> app, const Despachante& despachante,
-                       const Contexto& contexto, const ConfiguracaoJanela& c,
-                       BandejaAlcancavel bandeja)
-    : estado_(std::make_unique<Estado>(std::move(app), despachante, contexto, std::move(bandeja))) {
-    auto& e = *estado_;
-    e.interface = std::make_shared<JanelaGtk>(e);
-    e.servicos = std::make_unique<ServicosJanela>(e);
-    e.atalhos = AtalhosX11::abrir([&e](const std::string& atalho, bool pressionado) {
-        entregar_evento(e, std::string(EVENTO_ATALHO), carga_disparo(atalho, pressionado));
-    });
-
+// The page's own web context: its data and cache in private folders (none,
+// with a warning, where they cannot be had) and the program's scheme, secure
+// and open to CORS.
+WebKitWebContext* contexto_web(Estado& e) {
     auto dados = pasta_dados("webview");
     auto pasta = dados.caminho ? pasta_privada(*dados.caminho) : std::nullopt;
     const auto pedida = pasta_cache();
@@ -1175,63 +1166,92 @@ HostJanela::HostJanela(std::shared_ptr<AplicacaoShell> app, const Despachante& d
     WebKitWebsiteDataManager* gerente = webkit_website_data_manager_new(
         "base-data-directory", pasta ? pasta->c_str() : nullptr, "base-cache-directory",
         cache ? cache->c_str() : nullptr, nullptr);
-    e.contexto_web = webkit_web_context_new_with_website_data_manager(gerente);
+    WebKitWebContext* contexto = webkit_web_context_new_with_website_data_manager(gerente);
     g_object_unref(gerente);
-    webkit_web_context_register_uri_scheme(e.contexto_web, ESQUEMA, servir_esquema, &e, nullptr);
-    WebKitSecurityManager* seguranca = webkit_web_context_get_security_manager(e.contexto_web);
+    webkit_web_context_register_uri_scheme(contexto, ESQUEMA, servir_esquema, &e, nullptr);
+    WebKitSecurityManager* seguranca = webkit_web_context_get_security_manager(contexto);
     webkit_security_manager_register_uri_scheme_as_secure(seguranca, ESQUEMA);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(seguranca, ESQUEMA);
+    return contexto;
+}
 
-    WebKitUserContentManager* conteudo = webkit_user_content_manager_new();
+// The web view with the bridge's message handler, its settings and the
+// signals of navigation, the drag areas and dropped files.
+WebKitWebView* criar_vista(Estado& e, const ConfiguracaoJanela& c,
+                           WebKitUserContentManager* conteudo) {
     g_signal_connect(conteudo, "script-message-with-reply-received::velkora",
                      G_CALLBACK(mensagem_recebida), &e);
     webkit_user_content_manager_register_script_message_handler_with_reply(conteudo, MANIPULADOR,
                                                                            nullptr);
-    e.vista = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", e.contexto_web,
-                                           "user-content-manager", conteudo, nullptr));
-    WebKitSettings* ajustes = webkit_web_view_get_settings(e.vista);
+    auto* vista = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", e.contexto_web,
+                                               "user-content-manager", conteudo, nullptr));
+    WebKitSettings* ajustes = webkit_web_view_get_settings(vista);
     webkit_settings_set_enable_developer_extras(ajustes, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(ajustes, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(ajustes, FALSE);
     const GdkRGBA fundo = cor_rgb(c.background_rgb);
-    webkit_web_view_set_background_color(e.vista, &fundo);
+    webkit_web_view_set_background_color(vista, &fundo);
 
-    g_signal_connect(e.vista, "decide-policy", G_CALLBACK(decidir_politica), &e);
-    g_signal_connect(e.vista, "load-changed", G_CALLBACK(pagina_carregando), &e);
-    g_signal_connect(e.vista, "button-press-event", G_CALLBACK(botao_pressionado), &e);
-    g_signal_connect(e.vista, "button-release-event", G_CALLBACK(botao_solto), &e);
-    g_signal_connect(e.vista, "motion-notify-event", G_CALLBACK(ponteiro_moveu), &e);
+    g_signal_connect(vista, "decide-policy", G_CALLBACK(decidir_politica), &e);
+    g_signal_connect(vista, "load-changed", G_CALLBACK(pagina_carregando), &e);
+    g_signal_connect(vista, "button-press-event", G_CALLBACK(botao_pressionado), &e);
+    g_signal_connect(vista, "button-release-event", G_CALLBACK(botao_solto), &e);
+    g_signal_connect(vista, "motion-notify-event", G_CALLBACK(ponteiro_moveu), &e);
     if (c.drag_drop) {
-        g_signal_connect(e.vista, "drag-drop", G_CALLBACK(soltar), &e);
-        g_signal_connect(e.vista, "drag-data-received", G_CALLBACK(dados_recebidos), &e);
+        g_signal_connect(vista, "drag-drop", G_CALLBACK(soltar), &e);
+        g_signal_connect(vista, "drag-data-received", G_CALLBACK(dados_recebidos), &e);
     }
+    return vista;
+}
 
-    e.janela = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    gtk_window_set_title(e.janela, c.title.c_str());
+// The window as the configuration draws it: title, icon, decorations, sizes,
+// position and the background behind the page.
+void criar_janela(Estado& e, const Contexto& contexto, const ConfiguracaoJanela& c) {
+    auto* janela = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    e.janela = janela;
+    gtk_window_set_title(janela, c.title.c_str());
     if (contexto.icone) {
         const auto& icone = *contexto.icone;
         // The context, and with it the pixels, lasts as long as the program.
         GdkPixbuf* imagem =
             gdk_pixbuf_new_from_data(icone.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icone.largura,
                                      icone.altura, icone.largura * 4, nullptr, nullptr);
-        gtk_window_set_icon(e.janela, imagem);
+        gtk_window_set_icon(janela, imagem);
         g_object_unref(imagem);
     }
-    gtk_window_set_decorated(e.janela, c.decorations);
-    gtk_window_set_default_size(e.janela, c.width, c.height);
+    gtk_window_set_decorated(janela, c.decorations);
+    gtk_window_set_default_size(janela, c.width, c.height);
     e.redimensionavel = c.resizable;
-    gtk_window_set_resizable(e.janela, c.resizable);
+    gtk_window_set_resizable(janela, c.resizable);
     e.tamanho_minimo = std::array<int, 2>{c.min_width, c.min_height};
     aplicar_tamanho_minimo(e);
-    if (c.center) gtk_window_set_position(e.janela, GTK_WIN_POS_CENTER);
+    if (c.center) gtk_window_set_position(janela, GTK_WIN_POS_CENTER);
     GtkCssProvider* css = gtk_css_provider_new();
     char regra[64];
     g_snprintf(regra, sizeof regra, "window { background-color: #%06x; }", c.background_rgb);
     gtk_css_provider_load_from_data(css, regra, -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(e.janela)),
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(janela)),
                                    GTK_STYLE_PROVIDER(css),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(css);
+}
+
+}  // namespace
+
+HostJanela::HostJanela(std::shared_ptr<AplicacaoShell> app, const Despachante& despachante,
+                       const Contexto& contexto, const ConfiguracaoJanela& c,
+                       BandejaAlcancavel bandeja)
+    : estado_(std::make_unique<Estado>(std::move(app), despachante, contexto, std::move(bandeja))) {
+    auto& e = *estado_;
+    e.interface = std::make_shared<JanelaGtk>(e);
+    e.servicos = std::make_unique<ServicosJanela>(e);
+    e.atalhos = AtalhosX11::abrir([&e](const std::string& atalho, bool pressionado) {
+        entregar_evento(e, std::string(EVENTO_ATALHO), carga_disparo(atalho, pressionado));
+    });
+    e.contexto_web = contexto_web(e);
+    WebKitUserContentManager* conteudo = webkit_user_content_manager_new();
+    e.vista = criar_vista(e, c, conteudo);
+    criar_janela(e, contexto, c);
     gtk_container_add(GTK_CONTAINER(e.janela), GTK_WIDGET(e.vista));
     gtk_widget_show(GTK_WIDGET(e.vista));
     g_signal_connect(e.janela, "delete-event", G_CALLBACK(pedido_de_fechar), &e);
