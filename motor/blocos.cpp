@@ -166,7 +166,7 @@ void devolver_buffers(PoolBuffers& pool, std::vector<BufferAlinhado> buffers) {
     pool.cv.notify_all();
 }
 
-std::variant<LeituraConcluida, std::string> ler_blocos(
+std::variant<LeituraConcluida, FalhaArquivo> ler_blocos(
     Arquivo& origem, Receptor<BufferAlinhado> livres, Emissor<BlocoLido> cheios,
     std::uint64_t tamanho, Algoritmo algoritmo, bool discreto,
     const std::optional<std::vector<bool>>& em_cache) {
@@ -183,7 +183,7 @@ std::variant<LeituraConcluida, std::string> ler_blocos(
         auto lidos = origem.ler(buffer.dados(), buffer.tamanho());
         if (!lidos) {
             cheios.enviar({std::move(buffer), 0});
-            return texto_erro_windows(lidos.erro());
+            return falha_sistema(lidos.erro());
         }
         const std::size_t n = *lidos;
         if (verificador) atualizar_verificador(*verificador, buffer.dados(), n);
@@ -236,7 +236,7 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
             buffers.push_back(std::move(*b));
     };
 
-    std::optional<std::variant<LeituraConcluida, std::string>> leitura;
+    std::optional<std::variant<LeituraConcluida, FalhaArquivo>> leitura;
     bool leitor_falhou = false;
     std::thread leitor;
     try {
@@ -253,7 +253,7 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
         throw;
     }
 
-    std::optional<std::string> falha_escrita;
+    std::optional<FalhaArquivo> falha_escrita;
     bool cancelado = false;
     std::uint64_t escrito = 0;
     // Past the cache, the destination bytes before this are on the drive and
@@ -326,7 +326,7 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
                     std::fill(dados + n, dados + setores, 0);
                 }
                 if (auto escrita = gravar(dados, n, setores, bloco->buffer.tamanho()); !escrita) {
-                    falha_escrita = texto_erro_windows(escrita.erro());
+                    falha_escrita = falha_sistema(escrita.erro());
                     break;
                 }
                 feito += n;
@@ -344,14 +344,14 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
     }
     recolher();
 
-    if (falha_escrita) return blocos::Falha{*falha_escrita};
+    if (falha_escrita) return *falha_escrita;
     if (cancelado) return blocos::Cancelado{};
-    if (leitor_falhou || !leitura) return blocos::Falha{MENSAGEM_FALHA_LEITURA};
-    if (auto* mensagem = std::get_if<std::string>(&*leitura)) return blocos::Falha{*mensagem};
+    if (leitor_falhou || !leitura) return FalhaArquivo{Motivo::leitura_interrompida};
+    if (auto* falha = std::get_if<FalhaArquivo>(&*leitura)) return *falha;
     auto& concluida = std::get<LeituraConcluida>(*leitura);
-    if (concluida.total != tamanho) return blocos::Falha{MENSAGEM_TAMANHO_MUDOU};
+    if (concluida.total != tamanho) return FalhaArquivo{Motivo::tamanho_mudou};
     if (sem_cache) {
-        if (auto r = descartar_ate(escrito); !r) return blocos::Falha{texto_erro_windows(r.erro())};
+        if (auto r = descartar_ate(escrito); !r) return falha_sistema(r.erro());
     }
     return blocos::Copiado{std::move(concluida.digest), std::move(adiada)};
 }
