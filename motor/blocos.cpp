@@ -101,6 +101,8 @@ std::vector<BufferAlinhado> tirar(PoolBuffers& pool, std::size_t quantos) {
     return buffers;
 }
 
+thread_local std::function<void()>* liberar_da_thread = nullptr;
+
 bool cabem(const PoolBuffers& pool, std::size_t quantos) {
     return pool.em_uso < ARQUIVOS_NO_POOL &&
            pool.livres.size() + (pool.capacidade - pool.feitos) >= quantos;
@@ -113,6 +115,11 @@ std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool, std::size_t quantos
     std::unique_lock trava(pool.mutex);
     const std::uint64_t senha = pool.proxima_senha++;
     const auto vez = [&] { return senha == pool.senha_atendida && cabem(pool, quantos); };
+    if (!vez() && liberar_da_thread) {
+        trava.unlock();
+        (*liberar_da_thread)();
+        trava.lock();
+    }
     if (!vez()) {
         ++pool.esperando;
         pool.cv.wait(trava, vez);
@@ -130,6 +137,15 @@ std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool, std::size_t quantos
         }
     } passar{pool, trava};
     return tirar(pool, quantos);
+}
+
+LiberarAntesDeEsperar::LiberarAntesDeEsperar(std::function<void()> liberar)
+    : liberar_(std::move(liberar)) {
+    liberar_da_thread = &liberar_;
+}
+
+LiberarAntesDeEsperar::~LiberarAntesDeEsperar() {
+    liberar_da_thread = nullptr;
 }
 
 std::vector<BufferAlinhado> tentar_tomar_buffers(PoolBuffers& pool, std::size_t quantos) {
@@ -150,7 +166,7 @@ void devolver_buffers(PoolBuffers& pool, std::vector<BufferAlinhado> buffers) {
     pool.cv.notify_all();
 }
 
-std::variant<LeituraConcluida, std::string> ler_blocos(
+std::variant<LeituraConcluida, FalhaArquivo> ler_blocos(
     Arquivo& origem, Receptor<BufferAlinhado> livres, Emissor<BlocoLido> cheios,
     std::uint64_t tamanho, Algoritmo algoritmo, bool discreto,
     const std::optional<std::vector<bool>>& em_cache) {
@@ -167,7 +183,7 @@ std::variant<LeituraConcluida, std::string> ler_blocos(
         auto lidos = origem.ler(buffer.dados(), buffer.tamanho());
         if (!lidos) {
             cheios.enviar({std::move(buffer), 0});
-            return texto_erro_windows(lidos.erro());
+            return falha_sistema(lidos.erro());
         }
         const std::size_t n = *lidos;
         if (verificador) atualizar_verificador(*verificador, buffer.dados(), n);
@@ -201,6 +217,123 @@ Resposta<void> concluir_escrita(EscritaAdiada& adiada, Arquivo& destino, PoolBuf
     return r;
 }
 
+namespace {
+
+// The writer's side of a block copy, on the worker's thread: each block read
+// is written (in pieces under a speed limit), streamed to the drive, and past
+// the cache dropped behind the writes; the last one may be left in flight.
+class Escritor {
+  public:
+    Escritor(Arquivo& destino, std::uint64_t tamanho, bool sem_cache, bool adiar_ultimo,
+             ContextoCopia& contexto)
+        : destino_(destino),
+          tamanho_(tamanho),
+          sem_cache_(sem_cache),
+          contexto_(contexto),
+          // Under a speed limit a block goes out in pieces, each counted and
+          // held back on its own: bytes then flow at the limit instead of a
+          // whole block in one burst and a long pause, which the progress
+          // would show as a speed far above the limit falling to nothing.
+          passo_(contexto.limitador ? passo_limitado(contexto.limitador->taxa)
+                                    : std::numeric_limits<std::size_t>::max()),
+          adiar_(adiar_ultimo && !sem_cache && !contexto.limitador) {}
+
+    bool parou() const { return cancelado_ || falha_.has_value(); }
+    bool cancelado() const { return cancelado_; }
+    const std::optional<FalhaArquivo>& falha() const { return falha_; }
+    std::optional<EscritaAdiada>& adiada() { return adiada_; }
+
+    // Where a block's buffer goes once it is written.
+    enum class Buffer : std::uint8_t {
+        ao_leitor,  // back for the next read
+        em_voo,     // it holds the last block's write, left in flight
+        parado,     // the copy stopped: back to the caller
+    };
+
+    Buffer escrever(BlocoLido& bloco) {
+        // The last block: the reader needs no buffer any more.
+        if (adiar_ && escrito_ + bloco.bytes == tamanho_) return adiar(bloco);
+        for (std::size_t feito = 0; feito < bloco.bytes;) {
+            if (!contexto_.controle->aguardar()) {
+                cancelado_ = true;
+                return Buffer::parado;
+            }
+            const std::size_t n = std::min(passo_, bloco.bytes - feito);
+            std::uint8_t* dados = bloco.buffer.dados() + feito;
+            std::size_t setores = n;
+            if (destino_.sem_cache()) {
+                // The file's last sector: zeros after its end, cut off afterwards.
+                setores = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(em_setores(n), bloco.buffer.tamanho() - feito));
+                std::fill(dados + n, dados + setores, 0);
+            }
+            if (auto escrita = gravar(dados, n, setores, bloco.buffer.tamanho()); !escrita) {
+                falha_ = falha_sistema(escrita.erro());
+                return Buffer::parado;
+            }
+            feito += n;
+            contexto_.progresso->bytes_copiados += n;
+            if (contexto_.limitador)
+                limitar_velocidade(*contexto_.limitador, n, *contexto_.controle);
+        }
+        return Buffer::ao_leitor;
+    }
+
+    // Past the cache, the destination bytes before `fim` are on the drive and
+    // out of the cache.
+    Resposta<void> descartar_ate(std::uint64_t fim) {
+        if (auto r = destino_.aguardar_gravacao(descartado_, fim - descartado_); !r) return r;
+        destino_.descartar_cache(0, fim);
+        descartado_ = fim;
+        return {};
+    }
+
+    std::uint64_t escrito() const { return escrito_; }
+
+  private:
+    // The last block's write started and left in flight, unless the copy
+    // was cancelled first.
+    Buffer adiar(BlocoLido& bloco) {
+        if (!contexto_.controle->aguardar()) {
+            cancelado_ = true;
+            return Buffer::parado;
+        }
+        const std::size_t n = bloco.bytes;
+        adiada_.emplace(EscritaAdiada{std::move(bloco.buffer), {}, escrito_, n});
+        adiada_->escrita = destino_.iniciar_escrita(escrito_, adiada_->buffer.dados(), n);
+        escrito_ += n;
+        contexto_.progresso->bytes_copiados += n;
+        return Buffer::em_voo;
+    }
+
+    // `bytes` of the block, written as `escrita` (whole sectors, unbuffered).
+    Resposta<void> gravar(const std::uint8_t* dados, std::size_t bytes, std::size_t escrita,
+                          std::size_t bloco) {
+        if (auto r = destino_.escrever_tudo(dados, escrita); !r) return r;
+        // Each block heads for the drive at once, so a large copy streams
+        // out instead of leaving the drive all of it to write at the end.
+        destino_.iniciar_gravacao(escrito_, bytes);
+        escrito_ += bytes;
+        const std::uint64_t atras = BLOCOS_EM_GRAVACAO * bloco;
+        if (!sem_cache_ || escrito_ - descartado_ <= atras) return {};
+        return descartar_ate(escrito_ - atras);
+    }
+
+    Arquivo& destino_;
+    std::uint64_t tamanho_;
+    bool sem_cache_;
+    ContextoCopia& contexto_;
+    std::size_t passo_;
+    bool adiar_;
+    std::uint64_t escrito_ = 0;
+    std::uint64_t descartado_ = 0;
+    bool cancelado_ = false;
+    std::optional<FalhaArquivo> falha_;
+    std::optional<EscritaAdiada> adiada_;
+};
+
+}  // namespace
+
 DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t tamanho,
                                 bool sem_cache, Algoritmo algoritmo,
                                 std::vector<BufferAlinhado>& buffers, ContextoCopia& contexto,
@@ -220,7 +353,7 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
             buffers.push_back(std::move(*b));
     };
 
-    std::optional<std::variant<LeituraConcluida, std::string>> leitura;
+    std::optional<std::variant<LeituraConcluida, FalhaArquivo>> leitura;
     bool leitor_falhou = false;
     std::thread leitor;
     try {
@@ -237,42 +370,11 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
         throw;
     }
 
-    std::optional<std::string> falha_escrita;
-    bool cancelado = false;
-    std::uint64_t escrito = 0;
-    // Past the cache, the destination bytes before this are on the drive and
-    // out of the cache.
-    std::uint64_t descartado = 0;
-    auto descartar_ate = [&](std::uint64_t fim) -> Resposta<void> {
-        if (auto r = destino.aguardar_gravacao(descartado, fim - descartado); !r) return r;
-        destino.descartar_cache(0, fim);
-        descartado = fim;
-        return {};
-    };
-    // `bytes` of the block, written as `escrita` (whole sectors, unbuffered).
-    auto gravar = [&](const std::uint8_t* dados, std::size_t bytes, std::size_t escrita,
-                      std::size_t bloco) -> Resposta<void> {
-        if (auto r = destino.escrever_tudo(dados, escrita); !r) return r;
-        // Each block heads for the drive at once, so a large copy streams
-        // out instead of leaving the drive all of it to write at the end.
-        destino.iniciar_gravacao(escrito, bytes);
-        escrito += bytes;
-        const std::uint64_t atras = BLOCOS_EM_GRAVACAO * bloco;
-        if (!sem_cache || escrito - descartado <= atras) return {};
-        return descartar_ate(escrito - atras);
-    };
-    // Under a speed limit a block goes out in pieces, each counted and held
-    // back on its own: bytes then flow at the limit instead of a whole block
-    // in one burst and a long pause, which the progress would show as a
-    // speed far above the limit falling to nothing.
-    const std::size_t passo = contexto.limitador ? passo_limitado(contexto.limitador->taxa)
-                                                 : std::numeric_limits<std::size_t>::max();
-    const bool adiar = adiar_ultimo && !sem_cache && !contexto.limitador;
-    std::optional<EscritaAdiada> adiada;
+    Escritor escritor(destino, tamanho, sem_cache, adiar_ultimo, contexto);
     {
         FimDoLeitor fim(envio_livres, leitor);
         while (auto bloco = cheios.receber()) {
-            if (cancelado || falha_escrita) {
+            if (escritor.parou()) {
                 buffers.push_back(std::move(bloco->buffer));
                 continue;
             }
@@ -280,64 +382,31 @@ DesfechoBlocos copiar_em_blocos(Arquivo& origem, Arquivo& destino, std::uint64_t
                 envio_livres.enviar(std::move(bloco->buffer));
                 continue;
             }
-            // The last block: the reader needs no buffer any more.
-            if (adiar && escrito + bloco->bytes == tamanho) {
-                if (!contexto.controle->aguardar()) {
-                    cancelado = true;
+            switch (escritor.escrever(*bloco)) {
+                case Escritor::Buffer::ao_leitor:
+                    envio_livres.enviar(std::move(bloco->buffer));
+                    break;
+                case Escritor::Buffer::em_voo:
+                    break;
+                case Escritor::Buffer::parado:
                     buffers.push_back(std::move(bloco->buffer));
                     envio_livres.fechar();
-                    continue;
-                }
-                const std::size_t n = bloco->bytes;
-                adiada.emplace(EscritaAdiada{std::move(bloco->buffer), {}, escrito, n});
-                adiada->escrita = destino.iniciar_escrita(escrito, adiada->buffer.dados(), n);
-                escrito += n;
-                contexto.progresso->bytes_copiados += n;
-                continue;
-            }
-            for (std::size_t feito = 0; feito < bloco->bytes;) {
-                if (!contexto.controle->aguardar()) {
-                    cancelado = true;
                     break;
-                }
-                const std::size_t n = std::min(passo, bloco->bytes - feito);
-                std::uint8_t* dados = bloco->buffer.dados() + feito;
-                std::size_t setores = n;
-                if (destino.sem_cache()) {
-                    // The file's last sector: zeros after its end, cut off afterwards.
-                    setores = static_cast<std::size_t>(
-                        std::min<std::uint64_t>(em_setores(n), bloco->buffer.tamanho() - feito));
-                    std::fill(dados + n, dados + setores, 0);
-                }
-                if (auto escrita = gravar(dados, n, setores, bloco->buffer.tamanho()); !escrita) {
-                    falha_escrita = texto_erro_windows(escrita.erro());
-                    break;
-                }
-                feito += n;
-                contexto.progresso->bytes_copiados += n;
-                if (contexto.limitador)
-                    limitar_velocidade(*contexto.limitador, n, *contexto.controle);
             }
-            if (cancelado || falha_escrita) {
-                buffers.push_back(std::move(bloco->buffer));
-                envio_livres.fechar();
-                continue;
-            }
-            envio_livres.enviar(std::move(bloco->buffer));
         }
     }
     recolher();
 
-    if (falha_escrita) return blocos::Falha{*falha_escrita};
-    if (cancelado) return blocos::Cancelado{};
-    if (leitor_falhou || !leitura) return blocos::Falha{MENSAGEM_FALHA_LEITURA};
-    if (auto* mensagem = std::get_if<std::string>(&*leitura)) return blocos::Falha{*mensagem};
+    if (escritor.falha()) return *escritor.falha();
+    if (escritor.cancelado()) return blocos::Cancelado{};
+    if (leitor_falhou || !leitura) return FalhaArquivo{Motivo::leitura_interrompida};
+    if (auto* falha = std::get_if<FalhaArquivo>(&*leitura)) return *falha;
     auto& concluida = std::get<LeituraConcluida>(*leitura);
-    if (concluida.total != tamanho) return blocos::Falha{MENSAGEM_TAMANHO_MUDOU};
+    if (concluida.total != tamanho) return FalhaArquivo{Motivo::tamanho_mudou};
     if (sem_cache) {
-        if (auto r = descartar_ate(escrito); !r) return blocos::Falha{texto_erro_windows(r.erro())};
+        if (auto r = escritor.descartar_ate(escritor.escrito()); !r) return falha_sistema(r.erro());
     }
-    return blocos::Copiado{std::move(concluida.digest), std::move(adiada)};
+    return blocos::Copiado{std::move(concluida.digest), std::move(escritor.adiada())};
 }
 
 std::size_t passo_limitado(double taxa) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,7 @@
 #include "motor/canal.h"
 #include "motor/contexto.h"
 #include "motor/controle.h"
+#include "motor/falha.h"
 #include "motor/tipos.h"
 #include "motor/win/win.h"
 
@@ -59,6 +61,21 @@ std::vector<BufferAlinhado> tomar_buffers(PoolBuffers& pool,
                                           std::size_t quantos = BUFFERS_POR_ARQUIVO);
 // Gives back what the file took and frees its turn for a waiting file.
 void devolver_buffers(PoolBuffers& pool, std::vector<BufferAlinhado> buffers);
+// While it lives, what the thread that made it does to give back the pool
+// buffers it holds outside any file (last blocks still writing) when it is
+// about to wait for the pool in tomar_buffers: a thread waiting while holding
+// some could wait for its own.
+class LiberarAntesDeEsperar {
+  public:
+    explicit LiberarAntesDeEsperar(std::function<void()> liberar);
+    LiberarAntesDeEsperar(const LiberarAntesDeEsperar&) = delete;
+    LiberarAntesDeEsperar& operator=(const LiberarAntesDeEsperar&) = delete;
+    ~LiberarAntesDeEsperar();
+
+  private:
+    std::function<void()> liberar_;
+};
+
 // tomar_buffers only when it would not wait: nothing when no turn is free now,
 // too few buffers are, or another file waits. Given back with devolver_buffers.
 std::vector<BufferAlinhado> tentar_tomar_buffers(PoolBuffers& pool, std::size_t quantos);
@@ -83,14 +100,8 @@ struct Copiado {
     std::optional<EscritaAdiada> adiada = std::nullopt;
 };
 struct Cancelado {};
-struct Falha {
-    std::string mensagem;
-};
 }  // namespace blocos
-using DesfechoBlocos = std::variant<blocos::Copiado, blocos::Cancelado, blocos::Falha>;
-
-inline constexpr const char* MENSAGEM_TAMANHO_MUDOU = "o arquivo mudou de tamanho durante a cópia";
-inline constexpr const char* MENSAGEM_FALHA_LEITURA = "falha na thread de leitura";
+using DesfechoBlocos = std::variant<blocos::Copiado, blocos::Cancelado, FalhaArquivo>;
 
 // Copies `tamanho` bytes (the size the walk found) from `origem` to
 // `destino`, both open, which it leaves open. `sem_cache`: the copy goes past
@@ -123,11 +134,11 @@ struct LeituraConcluida {
 
 // The reader: fills each empty buffer it receives with the next bytes of the
 // source and passes it on, until a short read, `tamanho` bytes, a failure
-// (answered as its error text), or no empty buffer can come any more.
+// (answered as such), or no empty buffer can come any more.
 // `em_cache`, for a copy past the cache: for each block of the buffers' size,
 // whether the cache held all of it before the copy; the others are dropped
 // from the cache once read. None keeps everything read in the cache.
-std::variant<LeituraConcluida, std::string> ler_blocos(
+std::variant<LeituraConcluida, FalhaArquivo> ler_blocos(
     Arquivo& origem, Receptor<BufferAlinhado> livres, Emissor<BlocoLido> cheios,
     std::uint64_t tamanho, Algoritmo algoritmo, bool discreto,
     const std::optional<std::vector<bool>>& em_cache);

@@ -39,7 +39,7 @@ struct Decidido {
     ResultadoArquivo resposta;
 };
 // A failed attempt carries its message.
-using DesfechoTentativa = std::variant<Sucesso, Cancelou, std::string, Decidido>;
+using DesfechoTentativa = std::variant<Sucesso, Cancelou, FalhaArquivo, Decidido>;
 
 std::string hexadecimal(std::uint64_t valor) {
     char texto[16];
@@ -165,68 +165,81 @@ struct Escrito {
     // The last block's write, still in flight; last, so that it is waited
     // for before the file can go.
     std::optional<EscritaAdiada> adiada = std::nullopt;
+    // How that write failed, once waited for.
+    std::optional<FalhaArquivo> falha_adiada = std::nullopt;
 };
-using DesfechoEscrita = std::variant<Escrito, Cancelou, std::string>;
+using DesfechoEscrita = std::variant<Escrito, Cancelou, FalhaArquivo>;
 
-// The first part of one attempt at the file at `destino`: everything up to
-// its verification.
-DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferAlinhado& buffer,
-                         const Caminho& destino, bool modo_substituicao) {
-    const Opcoes& opcoes = contexto.opcoes;
-    const bool sem_cache = item.tamanho > opcoes.limite_sem_cache;
-    const bool verificar = opcoes.algoritmo != Algoritmo::SEM_VERIFICACAO;
+// What an attempt decides before it opens anything.
+struct Modos {
+    bool sem_cache = false;
+    bool verificar = false;
+    // Read in more than one go: the pipelined copy, and read-ahead advice.
+    bool em_blocos = false;
+    // A file read in one go and not re-read from the drive is verified
+    // through the handle that wrote it, with no second open.
+    bool verificar_no_mesmo = false;
+};
 
-    // 1. The source, only when it is a plain file: a FIFO or device would hold
-    //    the worker forever or never end. It is opened without waiting and
-    //    looked at again once open, in case it was swapped meanwhile.
+Modos modos_da_tentativa(const ItemCopia& item, const Opcoes& opcoes) {
+    Modos m;
+    m.sem_cache = item.tamanho > opcoes.limite_sem_cache;
+    m.verificar = opcoes.algoritmo != Algoritmo::SEM_VERIFICACAO;
+    m.em_blocos = item.tamanho > LIMITE_ARQUIVO_PEQUENO;
+    m.verificar_no_mesmo = m.verificar && !m.em_blocos && !m.sem_cache && !opcoes.relerDoDisco;
+    return m;
+}
+
+struct OrigemAberta {
+    Arquivo arquivo;
+    Informacao informacao;
+};
+
+// 1. The source, only when it is a plain file: a FIFO or device would hold
+//    the worker forever or never end. It is opened without waiting and
+//    looked at again once open, in case it was swapped meanwhile.
+Resposta<OrigemAberta, FalhaArquivo> abrir_origem(const ItemCopia& item, const Opcoes& opcoes,
+                                                  const Modos& m) {
     if (auto antes = ler_informacao(item.origem, Links::seguir);
         antes && antes->tipo != TipoEntrada::arquivo) {
-        return std::string(MENSAGEM_NAO_E_ARQUIVO);
+        return FalhaArquivo{Motivo::nao_e_arquivo};
     }
-    // Read-ahead advice only pays for files read in more than one go.
-    const bool em_blocos = item.tamanho > LIMITE_ARQUIVO_PEQUENO;
     // Others may read the source meanwhile, and rename or delete it, never write it.
     auto origem =
         Arquivo::abrir(item.origem, {.compartilhar = COMPARTILHAR_LEITURA | COMPARTILHAR_EXCLUSAO,
-                                     .sequencial = em_blocos,
-                                     .copia_sem_cache = sem_cache,
+                                     .sequencial = m.em_blocos,
+                                     .copia_sem_cache = m.sem_cache,
                                      .nao_bloquear = true,
                                      .com_permissoes = opcoes.copiarPermissoes});
-    if (!origem) return texto_erro_windows(origem.erro());
-    const auto info_origem = origem->informacao();
-    if (!info_origem) return texto_erro_windows(info_origem.erro());
-    if (info_origem->tipo != TipoEntrada::arquivo) return std::string(MENSAGEM_NAO_E_ARQUIVO);
+    if (!origem) return falha_sistema(origem.erro());
+    auto informacao = origem->informacao();
+    if (!informacao) return falha_sistema(informacao.erro());
+    if (informacao->tipo != TipoEntrada::arquivo) return FalhaArquivo{Motivo::nao_e_arquivo};
+    return OrigemAberta{std::move(*origem), *informacao};
+}
 
-    // 2. The destination's folder.
-    const Caminho pasta = pasta_pai(destino);
-    if (pasta.empty()) return std::string(MENSAGEM_SEM_PASTA);
+struct DestinoCriado {
+    ArquivoEmEscrita arquivo;
+    Caminho caminho_escrita;
+    bool usa_temporario = false;
+    // Unbuffered: written in whole sectors and cut to its size at the end.
+    bool em_setores_inteiros = false;
+};
 
-    // 3-5. No file shows under its final name before it is whole and
-    //    verified. A new small file is written without any name, linked in
-    //    when done; replacements, repetitions and large files, and small files
-    //    where the file system cannot make one without a name, go under a
-    //    temporary name, registered before it exists so the run's end removes
-    //    any leftover, and renamed when done. A temporary file is locked while
-    //    it is written, so the orphan clean-up of another process leaves it
-    //    and the run's end clean-up alike. Every attempt that gets here draws
-    //    a number; other runs of this process draw from ranges of their own,
-    //    so a name found taken is a stranger's: it leaves this run's set,
-    //    which the run's end deletes, and the next number is drawn.
-    bool usa_temporario = modo_substituicao || em_blocos;
-    // A file read in one go and not re-read from the drive is verified
-    // through the handle that wrote it, with no second open. Its reads leave
-    // the access time alone, as the separate re-read's do.
-    const bool verificar_no_mesmo = verificar && !em_blocos && !sem_cache && !opcoes.relerDoDisco;
-    // Nobody else writes the copy; the verification's re-read may open it
-    // while this handle is still open.
-    const Abertura abertura{.ler = verificar_no_mesmo,
-                            .escrever = true,
-                            .criacao = Criacao::novo,
-                            .compartilhar = COMPARTILHAR_LEITURA,
-                            .copia_sem_cache = sem_cache,
-                            .sem_atime = verificar_no_mesmo,
-                            .com_permissoes = opcoes.copiarPermissoes,
-                            .permissoes = permissoes_novas(*info_origem)};
+// 3-5. No file shows under its final name before it is whole and verified. A
+//    new small file is written without any name, linked in when done;
+//    replacements, repetitions and large files, and small files where the file
+//    system cannot make one without a name, go under a temporary name,
+//    registered before it exists so the run's end removes any leftover, and
+//    renamed when done. A temporary file is locked while it is written, so the
+//    orphan clean-up of another process leaves it and the run's end clean-up
+//    alike. Every attempt that gets here draws a number; other runs of this
+//    process draw from ranges of their own, so a name found taken is a
+//    stranger's: it leaves this run's set, which the run's end deletes, and
+//    the next number is drawn.
+Resposta<DestinoCriado, FalhaArquivo> criar_destino(ContextoCopia& contexto, const Caminho& destino,
+                                                    const Caminho& pasta, bool usa_temporario,
+                                                    const Abertura& abertura) {
     Caminho caminho_escrita = destino;
     auto criar = [&]() -> Resposta<Arquivo> {
         for (;;) {
@@ -248,121 +261,192 @@ DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferA
         }
     };
     auto criado = criar();
-    if (!criado) return texto_erro_windows(criado.erro());
-    ArquivoEmEscrita arquivo(std::move(*criado));
-    if (usa_temporario) {
-        if (auto trava = arquivo->bloquear_exclusivo(); !trava) {
-            return texto_erro_windows(trava.erro());
-        }
+    if (!criado) return falha_sistema(criado.erro());
+    const bool em_setores_inteiros = criado->sem_cache();
+    DestinoCriado d{ArquivoEmEscrita(std::move(*criado)), std::move(caminho_escrita),
+                    usa_temporario, em_setores_inteiros};
+    if (d.usa_temporario) {
+        if (auto trava = d.arquivo->bloquear_exclusivo(); !trava)
+            return falha_sistema(trava.erro());
     }
+    return d;
+}
 
-    // 6. Space reserved up front; unbuffered, for the whole sectors the
-    //    writes fill until the file is cut to its size.
-    const bool em_setores_inteiros = arquivo->sem_cache();
-    if (item.tamanho >= LIMITE_PREALOCACAO) {
-        const std::uint64_t reserva = em_setores_inteiros ? em_setores(item.tamanho) : item.tamanho;
-        if (auto r = arquivo->reservar(reserva); !r) {
-            return texto_erro_windows(r.erro());
-        }
-    }
-
-    // 7. The bytes, and the source's digest on the way.
+// The bytes written, and the source's digest taken on the way.
+struct Bytes {
     std::optional<std::vector<std::uint8_t>> digest;
-    std::optional<EscritaAdiada> adiada;
-    if (item.tamanho == 0) {
-        if (verificar) digest = digest_de(opcoes.algoritmo, nullptr, 0);
-    } else if (item.tamanho <= LIMITE_ARQUIVO_PEQUENO) {
-        const std::size_t n = item.tamanho;
-        const bool origem_em_cache = sem_cache && origem->bytes_em_cache(0, n) == n;
-        // Unbuffered ends read and write whole sectors, within the buffer.
-        const auto setores = [&](std::size_t inicio, std::size_t bytes) {
-            return static_cast<std::size_t>(
-                std::min<std::uint64_t>(em_setores(bytes), buffer.tamanho() - inicio));
-        };
-        auto lidos = origem->ler(buffer.dados(), origem->sem_cache() ? setores(0, n) : n);
-        if (!lidos) return texto_erro_windows(lidos.erro());
-        if (*lidos < n) return std::string(MENSAGEM_TAMANHO_MUDOU);
-        // Past the end the sectors carry zeros, not what the buffer held before.
-        if (em_setores_inteiros) std::fill(buffer.dados() + n, buffer.dados() + setores(0, n), 0);
-        // Under a speed limit in pieces, as the block copy writes its blocks.
-        const std::size_t passo = contexto.limitador ? passo_limitado(contexto.limitador->taxa) : n;
-        for (std::size_t feito = 0; feito < n;) {
-            const std::size_t parte = std::min(passo, n - feito);
-            const std::size_t escrita = em_setores_inteiros ? setores(feito, parte) : parte;
-            if (auto e = arquivo->escrever_tudo(buffer.dados() + feito, escrita); !e) {
-                return texto_erro_windows(e.erro());
-            }
-            feito += parte;
-            contexto.progresso->bytes_copiados += parte;
-            if (contexto.limitador)
-                limitar_velocidade(*contexto.limitador, parte, *contexto.controle);
+    std::optional<EscritaAdiada> adiada = std::nullopt;
+};
+using DesfechoBytes = std::variant<Bytes, Cancelou, FalhaArquivo>;
+
+// 7. A file up to LIMITE_ARQUIVO_PEQUENO, read in one go into the worker's buffer.
+DesfechoBytes copiar_pequeno(const ItemCopia& item, ContextoCopia& contexto, BufferAlinhado& buffer,
+                             Arquivo& origem, DestinoCriado& destino, const Modos& m) {
+    const std::size_t n = item.tamanho;
+    Arquivo& arquivo = *destino.arquivo;
+    const bool em_setores_inteiros = destino.em_setores_inteiros;
+    const bool origem_em_cache = m.sem_cache && origem.bytes_em_cache(0, n) == n;
+    // Unbuffered ends read and write whole sectors, within the buffer.
+    const auto setores = [&](std::size_t inicio, std::size_t bytes) {
+        return static_cast<std::size_t>(
+            std::min<std::uint64_t>(em_setores(bytes), buffer.tamanho() - inicio));
+    };
+    auto lidos = origem.ler(buffer.dados(), origem.sem_cache() ? setores(0, n) : n);
+    if (!lidos) return falha_sistema(lidos.erro());
+    if (*lidos < n) return FalhaArquivo{Motivo::tamanho_mudou};
+    // Past the end the sectors carry zeros, not what the buffer held before.
+    if (em_setores_inteiros) std::fill(buffer.dados() + n, buffer.dados() + setores(0, n), 0);
+    // Under a speed limit in pieces, as the block copy writes its blocks.
+    const std::size_t passo = contexto.limitador ? passo_limitado(contexto.limitador->taxa) : n;
+    for (std::size_t feito = 0; feito < n;) {
+        const std::size_t parte = std::min(passo, n - feito);
+        const std::size_t escrita = em_setores_inteiros ? setores(feito, parte) : parte;
+        if (auto e = arquivo.escrever_tudo(buffer.dados() + feito, escrita); !e) {
+            return falha_sistema(e.erro());
         }
-        // Past the cache, as the block copy does.
-        if (sem_cache) {
-            if (auto r = arquivo->aguardar_gravacao(0, n); !r) return texto_erro_windows(r.erro());
-            arquivo->descartar_cache(0, n);
-            if (!origem_em_cache) origem->descartar_cache(0, n);
-        }
-        if (verificar) digest = digest_de(opcoes.algoritmo, buffer.dados(), n);
-    } else {
-        // Only the verification and the name wait for the last block's
-        // write; the times, permissions and a move's flush need it done.
-        const bool adiar =
-            !opcoes.manterDatas && !opcoes.copiarPermissoes && opcoes.modo != Modo::mover;
-        BuffersDoArquivo emprestados(contexto.pool, item.tamanho);
-        auto desfecho = copiar_em_blocos(*origem, *arquivo, item.tamanho, sem_cache,
-                                         opcoes.algoritmo, emprestados.buffers, contexto, adiar);
-        if (std::holds_alternative<blocos::Cancelado>(desfecho)) return Cancelou{};
-        if (auto* falha = std::get_if<blocos::Falha>(&desfecho)) return falha->mensagem;
-        auto& copiado = std::get<blocos::Copiado>(desfecho);
-        digest = std::move(copiado.digest);
-        adiada = std::move(copiado.adiada);
+        feito += parte;
+        contexto.progresso->bytes_copiados += parte;
+        if (contexto.limitador) limitar_velocidade(*contexto.limitador, parte, *contexto.controle);
     }
+    // Past the cache, as the block copy does.
+    if (m.sem_cache) {
+        if (auto r = arquivo.aguardar_gravacao(0, n); !r) return falha_sistema(r.erro());
+        arquivo.descartar_cache(0, n);
+        if (!origem_em_cache) origem.descartar_cache(0, n);
+    }
+    Bytes bytes;
+    if (m.verificar) bytes.digest = digest_de(contexto.opcoes.algoritmo, buffer.dados(), n);
+    return bytes;
+}
+
+// 7. A larger file, through the pipelined block copy.
+DesfechoBytes copiar_grande(const ItemCopia& item, ContextoCopia& contexto, Arquivo& origem,
+                            DestinoCriado& destino, const Modos& m) {
+    const Opcoes& opcoes = contexto.opcoes;
+    // Only the verification and the name wait for the last block's write; the
+    // times, permissions and a move's flush need it done.
+    const bool adiar =
+        !opcoes.manterDatas && !opcoes.copiarPermissoes && opcoes.modo != Modo::mover;
+    BuffersDoArquivo emprestados(contexto.pool, item.tamanho);
+    auto desfecho = copiar_em_blocos(origem, *destino.arquivo, item.tamanho, m.sem_cache,
+                                     opcoes.algoritmo, emprestados.buffers, contexto, adiar);
+    if (std::holds_alternative<blocos::Cancelado>(desfecho)) return Cancelou{};
+    if (auto* falha = std::get_if<FalhaArquivo>(&desfecho)) return std::move(*falha);
+    auto& copiado = std::get<blocos::Copiado>(desfecho);
+    return Bytes{std::move(copiado.digest), std::move(copiado.adiada)};
+}
+
+DesfechoBytes copiar_bytes(const ItemCopia& item, ContextoCopia& contexto, BufferAlinhado& buffer,
+                           Arquivo& origem, DestinoCriado& destino, const Modos& m) {
+    if (item.tamanho == 0) {
+        Bytes vazio;
+        if (m.verificar) vazio.digest = digest_de(contexto.opcoes.algoritmo, nullptr, 0);
+        return vazio;
+    }
+    if (item.tamanho <= LIMITE_ARQUIVO_PEQUENO) {
+        return copiar_pequeno(item, contexto, buffer, origem, destino, m);
+    }
+    return copiar_grande(item, contexto, origem, destino, m);
+}
+
+// 8-10. What the bytes leave to do: the size of an unbuffered copy, the
+//    source's size checked again, permissions, times and attributes, and a
+//    move's flush.
+Resposta<void, FalhaArquivo> acabar_arquivo(const ItemCopia& item, const Opcoes& opcoes,
+                                            Arquivo& origem, DestinoCriado& destino) {
+    Arquivo& arquivo = *destino.arquivo;
     // Unbuffered writes went in whole sectors: the file is cut to its size.
-    if (em_setores_inteiros) {
-        if (auto r = arquivo->definir_tamanho(item.tamanho); !r)
-            return texto_erro_windows(r.erro());
+    if (destino.em_setores_inteiros) {
+        if (auto r = arquivo.definir_tamanho(item.tamanho); !r) return falha_sistema(r.erro());
     }
     // A source that grew since the walk is no copy of what was listed either.
-    const auto depois = origem->informacao();
-    if (!depois) return texto_erro_windows(depois.erro());
-    if (depois->tamanho != item.tamanho) return std::string(MENSAGEM_TAMANHO_MUDOU);
-
-    // 8. Permissions.
+    const auto depois = origem.informacao();
+    if (!depois) return falha_sistema(depois.erro());
+    if (depois->tamanho != item.tamanho) return FalhaArquivo{Motivo::tamanho_mudou};
     if (opcoes.copiarPermissoes) {
-        if (auto r = transferir_permissoes(*origem, *arquivo); !r) return "permissões: " + r.erro();
+        if (auto r = transferir_permissoes(origem, arquivo); !r) {
+            return FalhaArquivo{Motivo::permissoes, std::nullopt, Etapa::copia, r.erro()};
+        }
     }
-
-    // 9. Times and attributes.
     if (opcoes.manterDatas) {
         std::uint32_t atributos = item.atributos & MASCARA_ATRIBUTOS;
         if (atributos == 0) atributos = ATRIBUTO_NORMAL;
-        if (auto r = aplicar_datas_e_atributos(*arquivo, item.acesso, item.escrita, atributos,
+        if (auto r = aplicar_datas_e_atributos(arquivo, item.acesso, item.escrita, atributos,
                                                item.criacao);
             !r) {
-            return texto_erro_windows(r.erro());
+            return falha_sistema(r.erro());
         }
     }
-
-    // 10. In move mode the source goes once this returns: the copy must be on
-    //     the drive by then.
+    // In move mode the source goes once the attempt ends: the copy must be on
+    // the drive by then.
     if (opcoes.modo == Modo::mover) {
-        if (auto r = arquivo->sincronizar_dados(); !r) return texto_erro_windows(r.erro());
+        if (auto r = arquivo.sincronizar_dados(); !r) return falha_sistema(r.erro());
     }
-
-    return Escrito{std::move(arquivo), std::move(caminho_escrita),
-                   usa_temporario,     verificar_no_mesmo,
-                   sem_cache,          em_blocos,
-                   std::move(digest),  *info_origem,
-                   std::move(adiada)};
+    return {};
 }
 
-// The wait for a last block still in flight, once.
-Resposta<void, std::string> terminar_escrita(Escrito& escrito, ContextoCopia& contexto) {
-    if (!escrito.adiada) return {};
-    auto r = concluir_escrita(*escrito.adiada, *escrito.arquivo, contexto.pool);
-    escrito.adiada.reset();
-    if (!r) return texto_erro_windows(r.erro());
+// The first part of one attempt at the file at `destino`: everything up to
+// its verification.
+DesfechoEscrita escrever(const ItemCopia& item, ContextoCopia& contexto, BufferAlinhado& buffer,
+                         const Caminho& destino, bool modo_substituicao) {
+    const Opcoes& opcoes = contexto.opcoes;
+    const Modos m = modos_da_tentativa(item, opcoes);
+    auto origem = abrir_origem(item, opcoes, m);
+    if (!origem) return origem.erro();
+
+    // 2. The destination's folder.
+    const Caminho pasta = pasta_pai(destino);
+    if (pasta.empty()) return FalhaArquivo{Motivo::sem_pasta};
+
+    // Nobody else writes the copy; the verification's re-read may open it
+    // while this handle is still open. A copy verified through this handle
+    // leaves the access time alone, as the separate re-read's does.
+    const Abertura abertura{.ler = m.verificar_no_mesmo,
+                            .escrever = true,
+                            .criacao = Criacao::novo,
+                            .compartilhar = COMPARTILHAR_LEITURA,
+                            .copia_sem_cache = m.sem_cache,
+                            .sem_atime = m.verificar_no_mesmo,
+                            .com_permissoes = opcoes.copiarPermissoes,
+                            .permissoes = permissoes_novas(origem->informacao)};
+    auto criado =
+        criar_destino(contexto, destino, pasta, modo_substituicao || m.em_blocos, abertura);
+    if (!criado) return criado.erro();
+    ArquivoEmEscrita& arquivo = criado->arquivo;
+
+    // 6. Space reserved up front; unbuffered, for the whole sectors the
+    //    writes fill until the file is cut to its size.
+    if (item.tamanho >= LIMITE_PREALOCACAO) {
+        const std::uint64_t reserva =
+            criado->em_setores_inteiros ? em_setores(item.tamanho) : item.tamanho;
+        if (auto r = arquivo->reservar(reserva); !r) return falha_sistema(r.erro());
+    }
+
+    auto bytes = copiar_bytes(item, contexto, buffer, origem->arquivo, *criado, m);
+    if (std::holds_alternative<Cancelou>(bytes)) return Cancelou{};
+    if (auto* falha = std::get_if<FalhaArquivo>(&bytes)) return std::move(*falha);
+    auto& escritos = std::get<Bytes>(bytes);
+    if (auto r = acabar_arquivo(item, opcoes, origem->arquivo, *criado); !r) return r.erro();
+
+    return Escrito{std::move(arquivo),
+                   std::move(criado->caminho_escrita),
+                   criado->usa_temporario,
+                   m.verificar_no_mesmo,
+                   m.sem_cache,
+                   m.em_blocos,
+                   std::move(escritos.digest),
+                   origem->informacao,
+                   std::move(escritos.adiada)};
+}
+
+// The wait for a last block still in flight, once; its answer is kept.
+Resposta<void, FalhaArquivo> terminar_escrita(Escrito& escrito, ContextoCopia& contexto) {
+    if (escrito.adiada) {
+        auto r = concluir_escrita(*escrito.adiada, *escrito.arquivo, contexto.pool);
+        escrito.adiada.reset();
+        if (!r) escrito.falha_adiada = falha_sistema(r.erro());
+    }
+    if (escrito.falha_adiada) return *escrito.falha_adiada;
     return {};
 }
 
@@ -419,7 +503,7 @@ std::variant<Resposta<void>, Decidido> dar_nome(Escrito& escrito, const ItemCopi
 // `plano`.
 DesfechoTentativa concluir(Escrito& escrito, const ItemCopia& item, ContextoCopia& contexto,
                            BufferAlinhado& buffer, Plano& plano, bool modo_substituicao,
-                           std::optional<Resposta<void, std::string>> verificada = std::nullopt) {
+                           std::optional<Resposta<void, FalhaArquivo>> verificada = std::nullopt) {
     const Opcoes& opcoes = contexto.opcoes;
     ArquivoEmEscrita& arquivo = escrito.arquivo;
     if (auto r = terminar_escrita(escrito, contexto); !r) return r.erro();
@@ -439,12 +523,12 @@ DesfechoTentativa concluir(Escrito& escrito, const ItemCopia& item, ContextoCopi
 
     // 12. The source, still the file that was read and unchanged since it
     //     was opened: a copy of bytes it no longer holds takes no name.
-    if (!origem_intacta(item.origem, escrito.origem)) return std::string(MENSAGEM_ORIGEM_MUDOU);
+    if (!origem_intacta(item.origem, escrito.origem)) return FalhaArquivo{Motivo::origem_mudou};
 
     // 13. The final name.
     auto nome = dar_nome(escrito, item, contexto, plano, modo_substituicao);
     if (auto* decidido = std::get_if<Decidido>(&nome)) return std::move(*decidido);
-    if (auto& r = std::get<Resposta<void>>(nome); !r) return texto_erro_windows(r.erro());
+    if (auto& r = std::get<Resposta<void>>(nome); !r) return falha_sistema(r.erro());
     if (escrito.usa_temporario) {
         std::lock_guard trava(contexto.mutex_temporarios);
         contexto.temporarios.erase(escrito.caminho_escrita);
@@ -463,6 +547,12 @@ DesfechoTentativa concluir(Escrito& escrito, const ItemCopia& item, ContextoCopi
     return Sucesso{escrito.digest.has_value(), escrito.origem};
 }
 
+// An attempt whose first half wrote nothing to finish.
+DesfechoTentativa sem_escrito(DesfechoEscrita escrita) {
+    if (std::holds_alternative<Cancelou>(escrita)) return Cancelou{};
+    return std::get<FalhaArquivo>(std::move(escrita));
+}
+
 // One whole attempt at writing the file at the plan's destination.
 DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferAlinhado& buffer,
                          Plano& plano, bool modo_substituicao) {
@@ -470,8 +560,7 @@ DesfechoTentativa tentar(const ItemCopia& item, ContextoCopia& contexto, BufferA
     if (auto* escrito = std::get_if<Escrito>(&escrita)) {
         return concluir(*escrito, item, contexto, buffer, plano, modo_substituicao);
     }
-    if (std::holds_alternative<Cancelou>(escrita)) return Cancelou{};
-    return std::get<std::string>(std::move(escrita));
+    return sem_escrito(std::move(escrita));
 }
 
 // Whether an attempt's end waits for the write-back of its file: a small
@@ -598,8 +687,8 @@ DesfechoTentativa repetir_divergentes(DesfechoTentativa desfecho, const ItemCopi
                                       ContextoCopia& contexto, BufferAlinhado& buffer,
                                       Plano& plano) {
     for (std::uint64_t feitas = 0;; ++feitas) {
-        const auto* falha = std::get_if<std::string>(&desfecho);
-        const bool repetir = falha != nullptr && *falha == MENSAGEM_DIVERGENCIA &&
+        const auto* falha = std::get_if<FalhaArquivo>(&desfecho);
+        const bool repetir = falha != nullptr && falha->motivo == Motivo::divergencia &&
                              contexto.opcoes.repetirDivergencia && feitas < REPETICOES_DIVERGENCIA;
         if (!repetir) return desfecho;
         desfecho = tentar(item, contexto, buffer, plano, true);
@@ -636,7 +725,28 @@ ResultadoArquivo responder(DesfechoTentativa desfecho, const ItemCopia& item,
     if (auto raiz = unidade_perdida(contexto, plano.destino, item.origem)) {
         return ra::Desconectado{std::move(*raiz), plano.destino};
     }
-    return ra::Erro{std::get<std::string>(std::move(desfecho))};
+    return ra::Erro{texto_falha(std::get<FalhaArquivo>(desfecho))};
+}
+
+// Every file's sequence, whichever way its attempts run: the decision, the
+// attempts (the first one in two halves for a worker's pending files), a
+// mismatch tried again, and the answer. The decision's answer, or the plan.
+std::variant<ResultadoArquivo, Plano> decidir_arquivo(const ItemCopia& item,
+                                                      ContextoCopia& contexto,
+                                                      BufferAlinhado& buffer,
+                                                      const std::optional<Caminho>& anterior) {
+    auto decisao = decidir(item, contexto.opcoes, anterior);
+    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) {
+        return sem_copia(std::move(*resposta), item, contexto, buffer);
+    }
+    return decisao;
+}
+
+// The sequence's end, after its first attempt's `desfecho`.
+ResultadoArquivo terminar(DesfechoTentativa desfecho, const ItemCopia& item,
+                          ContextoCopia& contexto, BufferAlinhado& buffer, Plano& plano) {
+    desfecho = repetir_divergentes(std::move(desfecho), item, contexto, buffer, plano);
+    return responder(std::move(desfecho), item, contexto, plano);
 }
 
 }  // namespace
@@ -644,44 +754,31 @@ ResultadoArquivo responder(DesfechoTentativa desfecho, const ItemCopia& item,
 ResultadoArquivo copiar_arquivo(const ItemCopia& item, ContextoCopia& contexto,
                                 BufferAlinhado& buffer,
                                 const std::optional<Caminho>& destino_anterior) {
-    auto decisao = decidir(item, contexto.opcoes, destino_anterior);
-    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) {
-        return sem_copia(std::move(*resposta), item, contexto, buffer);
-    }
+    auto decisao = decidir_arquivo(item, contexto, buffer, destino_anterior);
+    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) return std::move(*resposta);
     Plano plano = std::get<Plano>(std::move(decisao));
     auto desfecho = tentar(item, contexto, buffer, plano, plano.substituicao);
-    desfecho = repetir_divergentes(std::move(desfecho), item, contexto, buffer, plano);
-    return responder(std::move(desfecho), item, contexto, plano);
+    return terminar(std::move(desfecho), item, contexto, buffer, plano);
 }
 
 std::variant<ResultadoArquivo, CopiaPendente> iniciar_copia(const ItemCopia& item,
                                                             ContextoCopia& contexto,
                                                             BufferAlinhado& buffer) {
-    auto decisao = decidir(item, contexto.opcoes, std::nullopt);
-    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) {
-        return sem_copia(std::move(*resposta), item, contexto, buffer);
-    }
+    auto decisao = decidir_arquivo(item, contexto, buffer, std::nullopt);
+    if (auto* resposta = std::get_if<ResultadoArquivo>(&decisao)) return std::move(*resposta);
     Plano plano = std::get<Plano>(std::move(decisao));
     auto escrita = escrever(item, contexto, buffer, plano.destino, plano.substituicao);
-    DesfechoTentativa desfecho;
-    if (auto* escrito = std::get_if<Escrito>(&escrita)) {
-        if (releitura_adiavel(*escrito, contexto.opcoes)) {
-            iniciar_gravacao_atras(*escrito->arquivo, item.tamanho, contexto);
-            return CopiaPendente(std::make_unique<CopiaPendente::Estado>(
-                CopiaPendente::Estado{std::move(plano), std::move(*escrito)}));
-        }
-        if (escrito->adiada) {
-            return CopiaPendente(std::make_unique<CopiaPendente::Estado>(
-                CopiaPendente::Estado{std::move(plano), std::move(*escrito)}));
-        }
-        desfecho = concluir(*escrito, item, contexto, buffer, plano, plano.substituicao);
-    } else if (std::holds_alternative<Cancelou>(escrita)) {
-        desfecho = Cancelou{};
-    } else {
-        desfecho = std::get<std::string>(std::move(escrita));
+    auto* escrito = std::get_if<Escrito>(&escrita);
+    if (escrito == nullptr)
+        return terminar(sem_escrito(std::move(escrita)), item, contexto, buffer, plano);
+    const bool releitura = releitura_adiavel(*escrito, contexto.opcoes);
+    if (releitura || escrito->adiada) {
+        if (releitura) iniciar_gravacao_atras(*escrito->arquivo, item.tamanho, contexto);
+        return CopiaPendente(std::make_unique<CopiaPendente::Estado>(
+            CopiaPendente::Estado{std::move(plano), std::move(*escrito)}));
     }
-    desfecho = repetir_divergentes(std::move(desfecho), item, contexto, buffer, plano);
-    return responder(std::move(desfecho), item, contexto, plano);
+    auto desfecho = concluir(*escrito, item, contexto, buffer, plano, plano.substituicao);
+    return terminar(std::move(desfecho), item, contexto, buffer, plano);
 }
 
 std::uint64_t CopiaPendente::bytes_em_escrita() const {
@@ -689,12 +786,16 @@ std::uint64_t CopiaPendente::bytes_em_escrita() const {
     return adiada ? adiada->bytes : 0;
 }
 
+void CopiaPendente::terminar_escrita(ContextoCopia& contexto) {
+    (void)motor::terminar_escrita(estado_->escrito, contexto);
+}
+
 struct ConclusaoEmCurso::Estado {
     std::vector<const ItemCopia*> itens;
     // Declared before the re-reads, so that they end before the files go.
     std::vector<CopiaPendente> pendentes;
     // A write that failed is that file's answer.
-    std::vector<std::optional<std::string>> falhas;
+    std::vector<std::optional<FalhaArquivo>> falhas;
     std::vector<Releitura> releituras;
     // The index in `pendentes` of each re-read.
     std::vector<std::size_t> relidos;
@@ -730,7 +831,7 @@ std::vector<ResultadoArquivo> ConclusaoEmCurso::concluir(ContextoCopia& contexto
                                                          BufferAlinhado& buffer) {
     Estado& e = *estado_;
     e.verificacao->concluir();
-    std::vector<std::optional<Resposta<void, std::string>>> verificadas(e.pendentes.size());
+    std::vector<std::optional<Resposta<void, FalhaArquivo>>> verificadas(e.pendentes.size());
     for (std::size_t j = 0; j < e.relidos.size(); ++j)
         verificadas[e.relidos[j]] = std::move(e.releituras[j].resposta);
 
@@ -744,8 +845,7 @@ std::vector<ResultadoArquivo> ConclusaoEmCurso::concluir(ContextoCopia& contexto
             e.falhas[i] ? DesfechoTentativa{std::move(*e.falhas[i])}
                         : motor::concluir(estado.escrito, item, contexto, buffer, plano,
                                           plano.substituicao, std::move(verificadas[i]));
-        desfecho = repetir_divergentes(std::move(desfecho), item, contexto, buffer, plano);
-        respostas.push_back(responder(std::move(desfecho), item, contexto, plano));
+        respostas.push_back(terminar(std::move(desfecho), item, contexto, buffer, plano));
     }
     e.pendentes.clear();
     return respostas;

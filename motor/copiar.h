@@ -13,6 +13,7 @@
 
 #include "motor/buffer_alinhado.h"
 #include "motor/contexto.h"
+#include "motor/falha.h"
 #include "motor/tipos.h"
 
 namespace motor {
@@ -32,9 +33,6 @@ inline constexpr std::uint64_t REPETICOES_DIVERGENCIA = 3;
 inline constexpr const char* MENSAGEM_PASTA_NO_DESTINO =
     "já existe uma pasta com esse nome no destino";
 inline constexpr const char* MENSAGEM_MESMO_ARQUIVO = "origem e destino são o mesmo arquivo";
-inline constexpr const char* MENSAGEM_NAO_E_ARQUIVO = "não é um arquivo";
-inline constexpr const char* MENSAGEM_SEM_PASTA = "destino sem pasta";
-inline constexpr const char* MENSAGEM_ORIGEM_MUDOU = "o arquivo mudou durante a cópia";
 inline constexpr const char* PREFIXO_ORIGEM_NAO_APAGADA =
     "copiado, mas a origem não pôde ser apagada: ";
 
@@ -71,6 +69,9 @@ class CopiaPendente {
 
     // The bytes of its write still in flight, each held in a block buffer.
     std::uint64_t bytes_em_escrita() const;
+    // Waits for that write, whose buffer goes back to the pool; a failure is
+    // the file's answer at its end.
+    void terminar_escrita(ContextoCopia& contexto);
 
   private:
     friend class ConclusaoEmCurso;

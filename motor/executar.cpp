@@ -376,19 +376,11 @@ void remover_pastas_vazias(const Caminho& pasta, const Caminho& destino) {
     if (copia && copia->tipo == TipoEntrada::pasta) (void)remover_pasta(pasta);
 }
 
-Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> progresso,
-                          std::shared_ptr<Controle> controle) {
-    const auto inicio = Relogio::now();
-    const Opcoes& opcoes = pedido.opcoes;
-    Resultado resultado;
+namespace {
 
-    const auto destino_longo = caminho_longo(pedido.destino);
-    if (!destino_longo) {
-        resultado.erros.push_back({pedido.destino, destino_longo.erro().mensagem, std::nullopt});
-        return resultado;
-    }
-    const Caminho& destino = *destino_longo;
-
+// The origins in their long form, each named by what it leads to when it ends
+// in "." or ".."; the ones that cannot be are errors of the run.
+std::vector<Caminho> origens_longas(const PedidoMotor& pedido, Resultado& resultado) {
     std::vector<Caminho> origens;
     for (const auto& origem : pedido.origens) {
         auto longa = caminho_longo(origem);
@@ -401,22 +393,104 @@ Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> 
         }
         origens.push_back(std::move(*nomeada));
     }
+    return origens;
+}
+
+// Takes out the origins the destination lies inside, each an error of the
+// run; answers how many.
+std::size_t recusar_origens(std::vector<Caminho>& origens, const Caminho& destino,
+                            const PastasDoDestino& acima, Resultado& resultado) {
+    std::size_t recusadas = 0;
+    std::erase_if(origens, [&](const Caminho& origem) {
+        const auto recusa = destino_dentro(origem, destino, acima);
+        if (recusa) resultado.erros.push_back({origem, std::string(*recusa), std::nullopt});
+        recusadas += recusa ? 1 : 0;
+        return recusa.has_value();
+    });
+    return recusadas;
+}
+
+// What the walk and the workers leave for the run's end.
+struct Caminhada {
+    std::exception_ptr falha;
+    std::vector<RegistroPasta> registros;
+    std::vector<ErroArquivo> erros;
+    std::vector<PastaPendente> links;
+};
+
+// The copy itself: the workers take the origins' files and the files the
+// walkers find in the origins' folders, until both are done.
+Caminhada copiar_origens(OrigensPreparadas& preparadas, const PastasDoDestino& do_destino,
+                         const Filtros& filtros, ContextoCopia& contexto,
+                         ResultadoCompartilhado& compartilhado, std::uint64_t workers) {
+    const Opcoes& opcoes = contexto.opcoes;
+    Caminhada c;
+    Trabalhadores trabalhadores(workers, contexto, compartilhado);
+    trabalhadores.enviar(std::move(preparadas.arquivos));
+    {
+        ContextoEnumeracao enumeracao(filtros, opcoes, tamanho_lote(), contexto.progresso,
+                                      contexto.controle, trabalhadores.emissor());
+        if (do_destino.existe) enumeracao.destino = do_destino.ids.front();
+        if (contexto.montagens) enumeracao.montagens = &*contexto.montagens;
+        for (const auto& pasta : preparadas.pastas) {
+            PastaPendente pendente{pasta.origem, pasta.destino, "", 0, pasta.criada, pasta.link};
+            if (pasta.link) c.links.push_back(pendente);
+            enfileirar_origem(enumeracao, std::move(pendente), pasta.id);
+        }
+        {
+            GrupoThreads caminhantes;
+            for (std::uint64_t i = 0; i < enumeradores(opcoes.discreto); ++i) {
+                caminhantes.iniciar("vk-enumerar", [&] { enumerar_pastas(enumeracao); });
+            }
+            c.falha = caminhantes.aguardar();
+        }
+        contexto.progresso->enumeracao_concluida.store(true);
+        c.registros = std::move(enumeracao.registros);
+        c.erros = std::move(enumeracao.erros);
+        c.links.insert(c.links.end(), std::make_move_iterator(enumeracao.links.begin()),
+                       std::make_move_iterator(enumeracao.links.end()));
+    }
+    if (auto f = trabalhadores.terminar(); !c.falha) c.falha = f;
+    return c;
+}
+
+// A move's end: what a followed link leads to stays, and the link goes once
+// all of it is copied, so that its folder can go too; then the origins'
+// folders left empty.
+void acabar_movimento(const std::vector<PastaPendente>& links,
+                      const std::vector<OrigemPasta>& pastas, const Resultado& resultado,
+                      const Filtros& filtros, const Opcoes& opcoes) {
+    for (const auto& link : links) {
+        if (tudo_copiado(link, resultado, filtros, opcoes)) (void)apagar(link.origem);
+    }
+    for (const auto& pasta : pastas) {
+        if (!pasta.link) remover_pastas_vazias(pasta.origem, pasta.destino);
+    }
+}
+
+}  // namespace
+
+Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> progresso,
+                          std::shared_ptr<Controle> controle) {
+    const auto inicio = Relogio::now();
+    const Opcoes& opcoes = pedido.opcoes;
+    Resultado resultado;
+
+    const auto destino_longo = caminho_longo(pedido.destino);
+    if (!destino_longo) {
+        resultado.erros.push_back({pedido.destino, destino_longo.erro().mensagem, std::nullopt});
+        return resultado;
+    }
+    const Caminho& destino = *destino_longo;
+    std::vector<Caminho> origens = origens_longas(pedido, resultado);
     const TipoUnidade tipo_origem =
         origens.empty() ? TipoUnidade::Desconhecido : tipo_unidade(origens.front());
 
     // Refused before anything is made, so that a destination inside a refused
     // origin is not left there as an empty folder; once it is made, again,
     // since a ".." past a folder not made yet leads somewhere only then.
-    std::size_t recusadas = 0;
-    const auto recusar = [&](const PastasDoDestino& acima) {
-        std::erase_if(origens, [&](const Caminho& origem) {
-            const auto recusa = destino_dentro(origem, destino, acima);
-            if (recusa) resultado.erros.push_back({origem, std::string(*recusa), std::nullopt});
-            recusadas += recusa ? 1 : 0;
-            return recusa.has_value();
-        });
-    };
-    recusar(pastas_do_destino(destino));
+    const std::size_t recusadas =
+        recusar_origens(origens, destino, pastas_do_destino(destino), resultado);
     if (recusadas > 0 && origens.empty()) {
         resultado.duracao = desde(inicio);
         return resultado;
@@ -430,12 +504,11 @@ Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> 
         return resultado;
     }
     const PastasDoDestino do_destino = pastas_do_destino(destino);
-    recusar(do_destino);
+    recusar_origens(origens, destino, do_destino, resultado);
 
     const TipoUnidade tipo_destino = tipo_unidade(destino);
     const Filtros filtros{dividir_padroes(opcoes.ignorarPadroes), opcoes.ignorarOcultos,
                           opcoes.ignorarSistema};
-
     if (opcoes.modo == Modo::mover) {
         std::erase_if(origens, [&](const Caminho& origem) {
             const bool movida = mover_inteira(origem, destino, filtros, opcoes);
@@ -443,70 +516,27 @@ Resultado executar_pedido(const PedidoMotor& pedido, std::shared_ptr<Progresso> 
             return movida;
         });
     }
-
     OrigensPreparadas preparadas = preparar_origens(origens, destino, *progresso, resultado);
 
     ContextoCopia contexto(opcoes, bloco_pedido(opcoes, tipo_origem, tipo_destino), progresso,
                            controle);
     ResultadoCompartilhado compartilhado;
     compartilhado.resultado = std::move(resultado);
-
-    std::exception_ptr falha;
-    std::vector<RegistroPasta> registros;
-    std::vector<ErroArquivo> erros_caminhada;
-    std::vector<PastaPendente> links;
-    {
-        Trabalhadores trabalhadores(trabalhadores_pedido(opcoes, tipo_origem, tipo_destino),
-                                    contexto, compartilhado);
-        trabalhadores.enviar(std::move(preparadas.arquivos));
-        {
-            ContextoEnumeracao enumeracao(filtros, opcoes, tamanho_lote(), progresso, controle,
-                                          trabalhadores.emissor());
-            if (do_destino.existe) enumeracao.destino = do_destino.ids.front();
-            if (contexto.montagens) enumeracao.montagens = &*contexto.montagens;
-            for (const auto& pasta : preparadas.pastas) {
-                PastaPendente pendente{pasta.origem, pasta.destino, "", 0,
-                                       pasta.criada, pasta.link};
-                if (pasta.link) links.push_back(pendente);
-                enfileirar_origem(enumeracao, std::move(pendente), pasta.id);
-            }
-            {
-                GrupoThreads caminhantes;
-                for (std::uint64_t i = 0; i < enumeradores(opcoes.discreto); ++i) {
-                    caminhantes.iniciar("vk-enumerar", [&] { enumerar_pastas(enumeracao); });
-                }
-                falha = caminhantes.aguardar();
-            }
-            progresso->enumeracao_concluida.store(true);
-            registros = std::move(enumeracao.registros);
-            erros_caminhada = std::move(enumeracao.erros);
-            links.insert(links.end(), std::make_move_iterator(enumeracao.links.begin()),
-                         std::make_move_iterator(enumeracao.links.end()));
-        }
-        if (auto f = trabalhadores.terminar(); !falha) falha = f;
-    }
-
+    Caminhada caminhada = copiar_origens(preparadas, do_destino, filtros, contexto, compartilhado,
+                                         trabalhadores_pedido(opcoes, tipo_origem, tipo_destino));
     apagar_temporarios(contexto);
-    if (falha) std::rethrow_exception(falha);
+    if (caminhada.falha) std::rethrow_exception(caminhada.falha);
 
     resultado = std::move(compartilhado.resultado);
-    resultado.erros.insert(resultado.erros.end(), std::make_move_iterator(erros_caminhada.begin()),
-                           std::make_move_iterator(erros_caminhada.end()));
+    resultado.erros.insert(resultado.erros.end(), std::make_move_iterator(caminhada.erros.begin()),
+                           std::make_move_iterator(caminhada.erros.end()));
     resultado.cancelada = controle->cancelado.load();
-
-    registros.insert(registros.end(), std::make_move_iterator(preparadas.registros.begin()),
-                     std::make_move_iterator(preparadas.registros.end()));
-    concluir_pastas(std::move(registros), opcoes);
-
+    caminhada.registros.insert(caminhada.registros.end(),
+                               std::make_move_iterator(preparadas.registros.begin()),
+                               std::make_move_iterator(preparadas.registros.end()));
+    concluir_pastas(std::move(caminhada.registros), opcoes);
     if (opcoes.modo == Modo::mover && !resultado.cancelada) {
-        // What a followed link leads to stays; the link goes once all of it
-        // is copied, so that its folder can go too.
-        for (const auto& link : links) {
-            if (tudo_copiado(link, resultado, filtros, opcoes)) (void)apagar(link.origem);
-        }
-        for (const auto& pasta : preparadas.pastas) {
-            if (!pasta.link) remover_pastas_vazias(pasta.origem, pasta.destino);
-        }
+        acabar_movimento(caminhada.links, preparadas.pastas, resultado, filtros, opcoes);
     }
     resultado.duracao = desde(inicio);
     return resultado;

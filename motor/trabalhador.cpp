@@ -86,31 +86,49 @@ std::optional<EmMaos> em_maos(std::optional<std::vector<ItemCopia>> lote) {
     return EmMaos{std::move(*lote), ler_antes, 0};
 }
 
-}  // namespace
-
-void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia& contexto,
-                       ResultadoCompartilhado& resultado) {
-    if (contexto.opcoes.discreto) modo_segundo_plano();
-    // The second buffer holds the re-reads in flight while the first copies.
-    BufferAlinhado buffer;
-    BufferAlinhado buffer_releitura;
-    try {
-        buffer = BufferAlinhado(LIMITE_ARQUIVO_PEQUENO);
-        buffer_releitura = BufferAlinhado(LIMITE_ARQUIVO_PEQUENO);
-    } catch (const std::bad_alloc&) {
-        throw ErroFatal(MENSAGEM_SEM_MEMORIA);
+// One worker: its buffers, the files it has written and that wait for their
+// re-read, and the re-reads in flight.
+class Trabalhador {
+  public:
+    Trabalhador(ContextoCopia& contexto, ResultadoCompartilhado& resultado)
+        : contexto_(contexto), resultado_(resultado), liberar_antes_([this] { liberar(); }) {
+        // The second buffer holds the re-reads in flight while the first copies.
+        try {
+            buffer_ = BufferAlinhado(LIMITE_ARQUIVO_PEQUENO);
+            buffer_releitura_ = BufferAlinhado(LIMITE_ARQUIVO_PEQUENO);
+        } catch (const std::bad_alloc&) {
+            throw ErroFatal(MENSAGEM_SEM_MEMORIA);
+        }
     }
 
-    Progresso& progresso = *contexto.progresso;
-    // A lost drive is ridden out before the outcome is recorded.
-    auto registrar = [&](const ItemCopia& item, ResultadoArquivo desfecho) {
-        while (auto* perdida = std::get_if<ra::Desconectado>(&desfecho)) {
-            const Caminho caminho = perdida->caminho;
-            if (!aguardar_unidade(contexto, perdida->raiz)) return;
-            desfecho = copiar_arquivo(item, contexto, buffer, caminho);
+    // Copies the batch in hand; `seguinte` may take the next one from the
+    // channel early, so that its first files are read ahead.
+    void copiar_lote(EmMaos& lote, Receptor<std::vector<ItemCopia>>& receptor,
+                     std::optional<EmMaos>& seguinte) {
+        std::vector<ItemCopia>& itens = lote.itens;
+        for (std::size_t i = 0; i < itens.size(); ++i) {
+            ler_adiante_do(lote, i, receptor, seguinte);
+            // A pause holds no written file back from its end, nor does a
+            // slow run for long.
+            if (contexto_.controle->pausado() ||
+                (retendo_ &&
+                 std::chrono::steady_clock::now() - retido_desde_ >= contexto_.espera_nome)) {
+                concluir_todas();
+            }
+            // After a cancel the rest of the channel is drained unrecorded, so
+            // no sender stays blocked on a full channel.
+            if (!contexto_.controle->aguardar()) continue;
+            copiar_item(itens[i]);
         }
-        registrar_resultado(desfecho, item, progresso, resultado);
-    };
+    }
+
+    void concluir_todas() {
+        concluir(antiga_);
+        concluir(nova_);
+        retendo_ = false;
+    }
+
+  private:
     // Files written and waiting for their re-read, in two halves, each with
     // the items it holds: the older half is re-read once the newer one is
     // full, so its write-back ran while the newer half was written, and the
@@ -123,46 +141,129 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
         // Bytes of large files' last blocks still writing.
         std::uint64_t em_escrita = 0;
     };
-    Metade antiga, nova;
-    // The half whose re-reads are in flight, and their end.
-    std::vector<ItemCopia> em_voo;
-    std::optional<ConclusaoEmCurso> conclusao;
-    auto colher = [&] {
-        if (!conclusao) return;
-        auto respostas = conclusao->concluir(contexto, buffer);
-        conclusao.reset();
-        contexto.releituras_pendentes -= em_voo.size();
-        for (std::size_t i = 0; i < em_voo.size(); ++i)
-            registrar(em_voo[i], std::move(respostas[i]));
-        em_voo.clear();
-    };
+
+    void ler_adiante_do(EmMaos& lote, std::size_t i, Receptor<std::vector<ItemCopia>>& receptor,
+                        std::optional<EmMaos>& seguinte) {
+        if (!lote.ler_antes || i + PRE_LEITURA_ARQUIVOS / 2 < lote.adiante ||
+            contexto_.controle->cancelado) {
+            return;
+        }
+        if (lote.adiante < lote.itens.size()) {
+            ler_adiante(lote.itens, i, lote.adiante);
+        } else if (!seguinte) {
+            seguinte = em_maos(receptor.tentar_receber());
+            if (seguinte && seguinte->ler_antes) ler_adiante(seguinte->itens, 0, seguinte->adiante);
+        }
+    }
+
+    void copiar_item(ItemCopia& item) {
+        ++iniciados_;
+        if (item.tamanho > LIMITE_ARQUIVO_PEQUENO || iniciados_ % INTERVALO_ARQUIVO_ATUAL == 0) {
+            mostrar_arquivo_atual(*contexto_.progresso, item);
+        }
+        if (contexto_.pool.esperando > 0) liberar();
+        auto iniciada = iniciar_copia(item, contexto_, buffer_);
+        if (auto* desfecho = std::get_if<ResultadoArquivo>(&iniciada)) {
+            registrar(item, std::move(*desfecho));
+            return;
+        }
+        guardar_pendente(item, std::get<CopiaPendente>(std::move(iniciada)));
+    }
+
+    void guardar_pendente(ItemCopia& item, CopiaPendente pendente) {
+        if (!retendo_) {
+            retendo_ = true;
+            retido_desde_ = std::chrono::steady_clock::now();
+        }
+        // The files ahead are read from the batch; this one is done with it.
+        nova_.itens.push_back(std::move(item));
+        nova_.pendentes.push_back(std::move(pendente));
+        nova_.em_escrita += nova_.pendentes.back().bytes_em_escrita();
+        const std::uint64_t na_execucao = contexto_.releituras_pendentes += 1;
+        if (nova_.pendentes.size() >= JANELA_RELEITURA / 2 ||
+            nova_.em_escrita >= ESCRITAS_ADIANTE_BYTES / 2) {
+            lancar(antiga_);
+            std::swap(antiga_, nova_);
+        } else if (na_execucao > LIMITE_RELEITURAS) {
+            concluir(antiga_.pendentes.empty() ? nova_ : antiga_);
+        }
+    }
+
+    // Last blocks still writing hold pool buffers: their writes are waited
+    // for, and the buffers given back, before this worker waits for the pool
+    // (it would wait for its own) and as soon as another file waits for some.
+    void liberar() {
+        for (Metade* metade : {&antiga_, &nova_}) {
+            if (metade->em_escrita == 0) continue;
+            for (CopiaPendente& pendente : metade->pendentes)
+                pendente.terminar_escrita(contexto_);
+            metade->em_escrita = 0;
+        }
+    }
+
+    // A lost drive is ridden out before the outcome is recorded.
+    void registrar(const ItemCopia& item, ResultadoArquivo desfecho) {
+        while (auto* perdida = std::get_if<ra::Desconectado>(&desfecho)) {
+            const Caminho caminho = perdida->caminho;
+            if (!aguardar_unidade(contexto_, perdida->raiz)) return;
+            desfecho = copiar_arquivo(item, contexto_, buffer_, caminho);
+        }
+        registrar_resultado(desfecho, item, *contexto_.progresso, resultado_);
+    }
+
+    void colher() {
+        if (!conclusao_) return;
+        auto respostas = conclusao_->concluir(contexto_, buffer_);
+        conclusao_.reset();
+        contexto_.releituras_pendentes -= em_voo_.size();
+        for (std::size_t i = 0; i < em_voo_.size(); ++i)
+            registrar(em_voo_[i], std::move(respostas[i]));
+        em_voo_.clear();
+    }
+
     // Collects the re-reads in flight, then starts those of `metade`.
-    auto lancar = [&](Metade& metade) {
+    void lancar(Metade& metade) {
         colher();
         if (metade.pendentes.empty()) return;
-        em_voo = std::exchange(metade.itens, {});
+        em_voo_ = std::exchange(metade.itens, {});
         std::vector<const ItemCopia*> itens;
-        itens.reserve(em_voo.size());
-        for (const ItemCopia& item : em_voo)
+        itens.reserve(em_voo_.size());
+        for (const ItemCopia& item : em_voo_)
             itens.push_back(&item);
-        conclusao.emplace(itens, std::exchange(metade.pendentes, {}), contexto, buffer_releitura);
+        conclusao_.emplace(itens, std::exchange(metade.pendentes, {}), contexto_,
+                           buffer_releitura_);
         metade.em_escrita = 0;
-    };
-    auto concluir = [&](Metade& metade) {
+    }
+
+    void concluir(Metade& metade) {
         lancar(metade);
         colher();
-    };
+    }
+
+    ContextoCopia& contexto_;
+    ResultadoCompartilhado& resultado_;
+    BufferAlinhado buffer_;
+    BufferAlinhado buffer_releitura_;
+    Metade antiga_;
+    Metade nova_;
+    LiberarAntesDeEsperar liberar_antes_;
+    // The half whose re-reads are in flight, and their end; last, so that
+    // the re-reads end before anything they read into goes.
+    std::vector<ItemCopia> em_voo_;
+    std::optional<ConclusaoEmCurso> conclusao_;
+    std::uint64_t iniciados_ = 0;
     // Since when the worker holds written files: the first one held since it
     // held none.
-    bool retendo = false;
-    std::chrono::steady_clock::time_point retido_desde;
-    auto concluir_todas = [&] {
-        concluir(antiga);
-        concluir(nova);
-        retendo = false;
-    };
+    bool retendo_ = false;
+    std::chrono::steady_clock::time_point retido_desde_;
+};
 
-    std::uint64_t iniciados = 0;
+}  // namespace
+
+void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia& contexto,
+                       ResultadoCompartilhado& resultado) {
+    if (contexto.opcoes.discreto) modo_segundo_plano();
+    Trabalhador trabalhador(contexto, resultado);
     // The next batch, taken before the one in hand ends so that its first
     // files are read ahead while the last ones of this are copied.
     std::optional<EmMaos> seguinte;
@@ -171,70 +272,13 @@ void trabalhador_copia(Receptor<std::vector<ItemCopia>> receptor, ContextoCopia&
         if (!lote) lote = em_maos(receptor.tentar_receber());
         if (!lote) {
             // No written file waits for a batch that may be long in coming.
-            concluir_todas();
+            trabalhador.concluir_todas();
             lote = em_maos(receptor.receber());
             if (!lote) break;
         }
-        std::vector<ItemCopia>& itens = lote->itens;
-        for (std::size_t i = 0; i < itens.size(); ++i) {
-            ItemCopia& item = itens[i];
-            if (lote->ler_antes && i + PRE_LEITURA_ARQUIVOS / 2 >= lote->adiante &&
-                !contexto.controle->cancelado) {
-                if (lote->adiante < itens.size()) {
-                    ler_adiante(itens, i, lote->adiante);
-                } else if (!seguinte) {
-                    seguinte = em_maos(receptor.tentar_receber());
-                    if (seguinte && seguinte->ler_antes) {
-                        ler_adiante(seguinte->itens, 0, seguinte->adiante);
-                    }
-                }
-            }
-            // A pause holds no written file back from its end, nor does a
-            // slow run for long.
-            if (contexto.controle->pausado() ||
-                (retendo &&
-                 std::chrono::steady_clock::now() - retido_desde >= contexto.espera_nome)) {
-                concluir_todas();
-            }
-            // After a cancel the rest of the channel is drained unrecorded, so
-            // no sender stays blocked on a full channel.
-            if (!contexto.controle->aguardar()) continue;
-            ++iniciados;
-            if (item.tamanho > LIMITE_ARQUIVO_PEQUENO || iniciados % INTERVALO_ARQUIVO_ATUAL == 0) {
-                mostrar_arquivo_atual(progresso, item);
-            }
-
-            // Last blocks still writing hold pool buffers: they go back before
-            // this worker asks the pool for more, so that it never waits for
-            // its own, and as soon as another file waits for some.
-            if ((antiga.em_escrita > 0 || nova.em_escrita > 0) &&
-                (item.tamanho > LIMITE_ARQUIVO_PEQUENO || contexto.pool.esperando > 0)) {
-                concluir_todas();
-            }
-            auto iniciada = iniciar_copia(item, contexto, buffer);
-            if (auto* desfecho = std::get_if<ResultadoArquivo>(&iniciada)) {
-                registrar(item, std::move(*desfecho));
-                continue;
-            }
-            // The files ahead are read from the batch; this one is done with it.
-            if (!retendo) {
-                retendo = true;
-                retido_desde = std::chrono::steady_clock::now();
-            }
-            nova.itens.push_back(std::move(item));
-            nova.pendentes.push_back(std::get<CopiaPendente>(std::move(iniciada)));
-            nova.em_escrita += nova.pendentes.back().bytes_em_escrita();
-            const std::uint64_t na_execucao = contexto.releituras_pendentes += 1;
-            if (nova.pendentes.size() >= JANELA_RELEITURA / 2 ||
-                nova.em_escrita >= ESCRITAS_ADIANTE_BYTES / 2) {
-                lancar(antiga);
-                std::swap(antiga, nova);
-            } else if (na_execucao > LIMITE_RELEITURAS) {
-                concluir(antiga.pendentes.empty() ? nova : antiga);
-            }
-        }
+        trabalhador.copiar_lote(*lote, receptor, seguinte);
     }
-    concluir_todas();
+    trabalhador.concluir_todas();
 }
 
 void registrar_resultado(const ResultadoArquivo& desfecho, const ItemCopia& item,

@@ -11,9 +11,11 @@
 namespace motor {
 namespace {
 
-std::string falha_verificacao(const ErroWindows& erro) {
-    return "verificação: " + texto_erro_windows(erro);
+FalhaArquivo falha_verificacao(const ErroWindows& erro) {
+    return falha_sistema(erro, Etapa::verificacao);
 }
+
+const FalhaArquivo DIVERGENCIA{Motivo::divergencia};
 
 void exigir_buffer(const BufferAlinhado& buffer) {
     if (buffer.tamanho() < LEITURA_VERIFICACAO) {
@@ -31,9 +33,9 @@ Abertura abertura_releitura(bool reler_do_disco) {
 }
 
 // Digests `arquivo` from where it stands to its end and compares.
-Resposta<void, std::string> reler(Arquivo& arquivo, Algoritmo algoritmo, bool sem_cache,
-                                  BufferAlinhado& buffer,
-                                  const std::vector<std::uint8_t>& digest_origem) {
+Resposta<void, FalhaArquivo> reler(Arquivo& arquivo, Algoritmo algoritmo, bool sem_cache,
+                                   BufferAlinhado& buffer,
+                                   const std::vector<std::uint8_t>& digest_origem) {
     Verificador verificador = criar_verificador(algoritmo);
     std::uint64_t lido = 0;
     for (;;) {
@@ -47,7 +49,7 @@ Resposta<void, std::string> reler(Arquivo& arquivo, Algoritmo algoritmo, bool se
         if (*lidos < LEITURA_VERIFICACAO) break;
     }
     if (finalizar_verificador(std::move(verificador)) != digest_origem) {
-        return std::string(MENSAGEM_DIVERGENCIA);
+        return DIVERGENCIA;
     }
     return {};
 }
@@ -56,15 +58,15 @@ Resposta<void, std::string> reler(Arquivo& arquivo, Algoritmo algoritmo, bool se
 // next bytes of `arquivo` while this thread hashes the filled ones in order.
 // `sem_cache`: what the re-read brings into the cache leaves it once hashed.
 // All of `buffers` are back in it when this returns.
-Resposta<void, std::string> reler_em_blocos(Arquivo& arquivo, Algoritmo algoritmo, bool sem_cache,
-                                            bool discreto, std::vector<BufferAlinhado>& buffers,
-                                            const std::vector<std::uint8_t>& digest_origem) {
+Resposta<void, FalhaArquivo> reler_em_blocos(Arquivo& arquivo, Algoritmo algoritmo, bool sem_cache,
+                                             bool discreto, std::vector<BufferAlinhado>& buffers,
+                                             const std::vector<std::uint8_t>& digest_origem) {
     auto [envio_livres, livres] = criar_canal<BufferAlinhado>(buffers.size());
     auto [envio_cheios, cheios] = criar_canal<BlocoLido>(buffers.size());
     for (auto& b : buffers)
         envio_livres.enviar(std::move(b));
     buffers.clear();
-    std::optional<std::variant<LeituraConcluida, std::string>> leitura;
+    std::optional<std::variant<LeituraConcluida, FalhaArquivo>> leitura;
     Verificador verificador = criar_verificador(algoritmo);
     {
         // Whatever the end, the reader is stopped and waited for before its
@@ -98,37 +100,43 @@ Resposta<void, std::string> reler_em_blocos(Arquivo& arquivo, Algoritmo algoritm
     }
     while (auto b = livres.tentar_receber())
         buffers.push_back(std::move(*b));
-    if (!leitura) return "verificação: " + std::string(MENSAGEM_FALHA_LEITURA);
-    if (auto* erro = std::get_if<std::string>(&*leitura)) return "verificação: " + *erro;
+    if (!leitura)
+        return FalhaArquivo{Motivo::leitura_interrompida, std::nullopt, Etapa::verificacao};
+    if (auto* falha = std::get_if<FalhaArquivo>(&*leitura)) {
+        FalhaArquivo da_releitura = *falha;
+        da_releitura.etapa = Etapa::verificacao;
+        return da_releitura;
+    }
     if (finalizar_verificador(std::move(verificador)) != digest_origem) {
-        return std::string(MENSAGEM_DIVERGENCIA);
+        return DIVERGENCIA;
     }
     return {};
 }
 
 }  // namespace
 
-Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo algoritmo,
-                                              bool reler_do_disco, bool sem_cache,
-                                              BufferAlinhado& buffer,
-                                              const std::vector<std::uint8_t>& digest_origem) {
+Resposta<void, FalhaArquivo> verificar_destino(const Caminho& caminho, Algoritmo algoritmo,
+                                               bool reler_do_disco, bool sem_cache,
+                                               BufferAlinhado& buffer,
+                                               const std::vector<std::uint8_t>& digest_origem) {
     exigir_buffer(buffer);
     auto arquivo = Arquivo::abrir(caminho, abertura_releitura(reler_do_disco));
     if (!arquivo) return falha_verificacao(arquivo.erro());
     return reler(*arquivo, algoritmo, sem_cache, buffer, digest_origem);
 }
 
-Resposta<void, std::string> verificar_destino(const Arquivo& copia, Algoritmo algoritmo,
-                                              bool reler_do_disco, bool sem_cache,
-                                              BufferAlinhado& buffer,
-                                              const std::vector<std::uint8_t>& digest_origem,
-                                              PoolBuffers* pool, bool discreto) {
+Resposta<void, FalhaArquivo> verificar_destino(const Arquivo& copia, Algoritmo algoritmo,
+                                               bool reler_do_disco, bool sem_cache,
+                                               BufferAlinhado& buffer,
+                                               const std::vector<std::uint8_t>& digest_origem,
+                                               PoolBuffers* pool, bool discreto) {
     exigir_buffer(buffer);
     auto arquivo = copia.reabrir(abertura_releitura(reler_do_disco));
     if (!arquivo) return falha_verificacao(arquivo.erro());
     // Never waited for: the worker may hold pool buffers of its own meanwhile.
-    if (auto blocos =
-            pool ? tentar_tomar_buffers(*pool, BUFFERS_RELEITURA) : std::vector<BufferAlinhado>{};
+    // Through the cache, reads of 1 MiB in this thread measured faster.
+    if (auto blocos = pool && reler_do_disco ? tentar_tomar_buffers(*pool, BUFFERS_RELEITURA)
+                                             : std::vector<BufferAlinhado>{};
         !blocos.empty()) {
         auto r = reler_em_blocos(*arquivo, algoritmo, sem_cache && !arquivo->sem_cache(), discreto,
                                  blocos, digest_origem);
@@ -212,9 +220,9 @@ void VerificacaoEmCurso::responder_grupo() {
         } else if (*lido == leituras_[i].n) {
             cresceram.push_back(&r);
         } else if (digest_de(algoritmo_, leituras_[i].dados, *lido) != *r.digest_origem) {
-            r.resposta = std::string(MENSAGEM_DIVERGENCIA);
+            r.resposta = DIVERGENCIA;
         } else {
-            r.resposta = Resposta<void, std::string>{};
+            r.resposta = Resposta<void, FalhaArquivo>{};
         }
     }
     grupo_.clear();
@@ -226,9 +234,9 @@ void VerificacaoEmCurso::responder_grupo() {
     }
 }
 
-Resposta<void, std::string> verificar_aberto(Arquivo& arquivo, Algoritmo algoritmo,
-                                             BufferAlinhado& buffer,
-                                             const std::vector<std::uint8_t>& digest_origem) {
+Resposta<void, FalhaArquivo> verificar_aberto(Arquivo& arquivo, Algoritmo algoritmo,
+                                              BufferAlinhado& buffer,
+                                              const std::vector<std::uint8_t>& digest_origem) {
     exigir_buffer(buffer);
     if (auto r = arquivo.posicionar(0); !r) return falha_verificacao(r.erro());
     return reler(arquivo, algoritmo, false, buffer, digest_origem);

@@ -9,6 +9,7 @@
 
 #include "motor/buffer_alinhado.h"
 #include "motor/contexto.h"
+#include "motor/falha.h"
 #include "motor/tipos.h"
 #include "motor/win/win.h"
 
@@ -19,34 +20,31 @@ inline constexpr std::size_t LEITURA_VERIFICACAO = std::size_t{1} << 20;
 // Pool buffers a re-read in blocks takes: one being read, one being hashed.
 inline constexpr std::size_t BUFFERS_RELEITURA = 2;
 
-inline constexpr const char* MENSAGEM_DIVERGENCIA =
-    "verificação de integridade falhou: o destino difere da origem";
-
 // Reads the whole file at `caminho` (whatever name it has at the moment: the
 // copy is verified before it takes its final name) into `buffer`, of at least
 // LEITURA_VERIFICACAO bytes, and compares its digest with the source's.
 // `reler_do_disco` bypasses the cache the copy has just filled (O_DIRECT).
 // `sem_cache`: the file was copied past the cache, and what the re-read
 // brings into it leaves it once read. `algoritmo` is not SEM_VERIFICACAO.
-// Failures: "verificação: {texto do erro}" when the file cannot be opened or
-// read, MENSAGEM_DIVERGENCIA when the digests differ.
-Resposta<void, std::string> verificar_destino(const Caminho& caminho, Algoritmo algoritmo,
-                                              bool reler_do_disco, bool sem_cache,
-                                              BufferAlinhado& buffer,
-                                              const std::vector<std::uint8_t>& digest_origem);
+// Failures: the system's, at the verification step, when the file cannot be
+// opened or read; Motivo::divergencia when the digests differ.
+Resposta<void, FalhaArquivo> verificar_destino(const Caminho& caminho, Algoritmo algoritmo,
+                                               bool reler_do_disco, bool sem_cache,
+                                               BufferAlinhado& buffer,
+                                               const std::vector<std::uint8_t>& digest_origem);
 
 // The same for the file `copia` has open, opened again through it: a file
-// without a name yet is reached only so. `pool`, for a large file: when it
-// has BUFFERS_RELEITURA buffers free at once, the file is read in blocks of
-// their size, a reader thread keeping the next block's read in flight while
-// this thread hashes the one in hand, so that a drive is not left idle by
-// the hash nor by reads of 1 MiB one at a time, and `buffer` stays untouched.
+// without a name yet is reached only so. `pool`, for a large file re-read
+// from the drive: when it has BUFFERS_RELEITURA buffers free at once, the
+// file is read in blocks of their size, a reader thread keeping the next
+// block's read in flight while this thread hashes the one in hand, so that
+// the drive is not left idle by the hash nor by reads of 1 MiB one at a time.
 // `discreto`: that thread runs in background mode.
-Resposta<void, std::string> verificar_destino(const Arquivo& copia, Algoritmo algoritmo,
-                                              bool reler_do_disco, bool sem_cache,
-                                              BufferAlinhado& buffer,
-                                              const std::vector<std::uint8_t>& digest_origem,
-                                              PoolBuffers* pool = nullptr, bool discreto = false);
+Resposta<void, FalhaArquivo> verificar_destino(const Arquivo& copia, Algoritmo algoritmo,
+                                               bool reler_do_disco, bool sem_cache,
+                                               BufferAlinhado& buffer,
+                                               const std::vector<std::uint8_t>& digest_origem,
+                                               PoolBuffers* pool = nullptr, bool discreto = false);
 
 // One file of verificar_em_lote: the copy `copia` has open, of `tamanho`
 // bytes as copied, and its source's digest.
@@ -55,7 +53,7 @@ struct Releitura {
     std::uint64_t tamanho = 0;
     const std::vector<std::uint8_t>* digest_origem = nullptr;
     // What verificar_destino would answer for it, once done.
-    std::optional<Resposta<void, std::string>> resposta = std::nullopt;
+    std::optional<Resposta<void, FalhaArquivo>> resposta = std::nullopt;
 };
 
 // verificar_destino of the copies' handles, without `sem_cache`, for many
@@ -105,8 +103,8 @@ class VerificacaoEmCurso {
 // The same re-read through the copy's own handle, opened for reading as well,
 // from the file's start: a file that is not re-read from the drive needs no
 // second open, as the cache both would read from is the same.
-Resposta<void, std::string> verificar_aberto(Arquivo& arquivo, Algoritmo algoritmo,
-                                             BufferAlinhado& buffer,
-                                             const std::vector<std::uint8_t>& digest_origem);
+Resposta<void, FalhaArquivo> verificar_aberto(Arquivo& arquivo, Algoritmo algoritmo,
+                                              BufferAlinhado& buffer,
+                                              const std::vector<std::uint8_t>& digest_origem);
 
 }  // namespace motor

@@ -48,6 +48,27 @@ std::uint64_t contar_copias_rodando(Copias& copias) {
     return rodando;
 }
 
+void cancelar_todas(Copias& copias) {
+    std::lock_guard trava(copias.mutex);
+    for (const auto& [id, copia] : copias.mapa)
+        copia->controle->cancelar();
+    for (const auto& fraca : copias.descartadas)
+        if (const auto copia = fraca.lock()) copia->controle->cancelar();
+}
+
+bool aguardar_todas(Copias& copias, std::chrono::steady_clock::time_point prazo) {
+    for (;;) {
+        const auto rodando = copias_em_execucao(copias);
+        if (rodando.empty()) return true;
+        for (const auto& copia : rodando) {
+            std::unique_lock trava(copia->mutex_resultado);
+            const bool guardado = copia->resultado_guardado.wait_until(
+                trava, prazo, [&copia] { return copia->resultado.has_value(); });
+            if (!guardado) return false;
+        }
+    }
+}
+
 void guardar_resultado(Copia& copia, motor::Resultado resultado) {
     {
         std::lock_guard trava(copia.mutex_resultado);

@@ -83,6 +83,13 @@ std::vector<std::shared_ptr<Copia>> copias_em_execucao(Copias& copias);
 // Registered jobs without a stored result.
 std::uint64_t contar_copias_rodando(Copias& copias);
 
+// Cancels every job, registered or discarded while it ran.
+void cancelar_todas(Copias& copias);
+
+// Waits until no job runs, woken by each result as it is stored, at most
+// until `prazo`; whether none runs then.
+bool aguardar_todas(Copias& copias, std::chrono::steady_clock::time_point prazo);
+
 // Stores the job's result (once, from its thread) and wakes whoever waits for it.
 void guardar_resultado(Copia& copia, motor::Resultado resultado);
 

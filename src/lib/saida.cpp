@@ -1,23 +1,13 @@
 #include "lib/saida.h"
 
-#include <thread>
-
 #include "fila/fila.h"
 #include "integracao/estado.h"
 
 namespace velkora {
 
 void encerrar_copias(Copias& copias, const PrazosSaida& prazos) {
-    {
-        std::lock_guard trava(copias.mutex);
-        for (const auto& [id, copia] : copias.mapa)
-            copia->controle->cancelar();
-        for (const auto& fraca : copias.descartadas)
-            if (const auto copia = fraca.lock()) copia->controle->cancelar();
-    }
-    const auto prazo = std::chrono::steady_clock::now() + prazos.prazo;
-    while (!copias_em_execucao(copias).empty() && std::chrono::steady_clock::now() < prazo)
-        std::this_thread::sleep_for(prazos.intervalo);
+    cancelar_todas(copias);
+    (void)aguardar_todas(copias, std::chrono::steady_clock::now() + prazos.prazo);
 }
 
 Resposta sair(const App& app, Copias& copias, const PrazosSaida& prazos) {

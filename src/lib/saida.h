@@ -13,17 +13,15 @@
 namespace velkora {
 
 inline constexpr std::chrono::milliseconds PRAZO_SAIDA{15000};
-inline constexpr std::chrono::milliseconds INTERVALO_SAIDA{50};
 
 // The wait of quitting; tests shorten it.
 struct PrazosSaida {
-    std::chrono::milliseconds prazo = PRAZO_SAIDA;          // the longest wait for the jobs
-    std::chrono::milliseconds intervalo = INTERVALO_SAIDA;  // between two counts of running jobs
+    std::chrono::milliseconds prazo = PRAZO_SAIDA;  // the longest wait for the jobs
 };
 
 // Cancels and wakes every job, registered or discarded while it ran, then
-// waits while any runs, at most `prazos.prazo`. Counts before every sleep, so
-// with nothing running it returns at once.
+// waits while any runs, at most `prazos.prazo`; with nothing running it
+// returns at once.
 void encerrar_copias(Copias& copias, const PrazosSaida& prazos);
 
 // `sair_app` with the given wait.

@@ -43,6 +43,23 @@ std::optional<std::string> pasta_icone(const Contexto& contexto) {
     return pasta;
 }
 
+// The indicator without its own fallback icon. That one is named once made (a realised icon is
+// taken down and put up again) and hidden while passive, and a tray host that has taken it then
+// makes GDK print criticals as it is shown; the tray's XEmbed icon is made here instead, only
+// while it is to be seen, and shown from the start.
+struct IndicadorSemReserva {
+    AppIndicator pai;
+};
+struct IndicadorSemReservaClass {
+    AppIndicatorClass pai;
+};
+G_DEFINE_TYPE(IndicadorSemReserva, indicador_sem_reserva, APP_INDICATOR_TYPE)
+void indicador_sem_reserva_class_init(IndicadorSemReservaClass* classe) {
+    classe->pai.fallback = nullptr;
+    classe->pai.unfallback = nullptr;
+}
+void indicador_sem_reserva_init(IndicadorSemReserva*) {}
+
 }  // namespace
 
 struct Bandeja::Estado {
@@ -50,6 +67,11 @@ struct Bandeja::Estado {
     AppIndicator* indicador = nullptr;
     GtkWidget* menu = nullptr;
     std::vector<std::unique_ptr<ItemGtk>> itens;
+    GdkPixbuf* imagem = nullptr;
+    std::string titulo;
+    GtkStatusIcon* icone_xembed = nullptr;  // while shown without an indicator host
+    guint vigia = 0;
+    bool host_indicador = false;
     bool visivel = false;
 };
 
@@ -58,6 +80,48 @@ namespace {
 void item_escolhido(GtkMenuItem* item, gpointer dados) {
     static_cast<Bandeja::Estado*>(dados)->ao_escolher(
         static_cast<const char*>(g_object_get_data(G_OBJECT(item), "velkora-id")));
+}
+
+// GtkStatusIcon is GTK's only XEmbed tray icon; it is deprecated without a successor.
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+
+void abrir_menu(GtkStatusIcon* icone, guint botao, guint32 tempo, gpointer dados) {
+    gtk_menu_popup(GTK_MENU(static_cast<Bandeja::Estado*>(dados)->menu), nullptr, nullptr,
+                   gtk_status_icon_position_menu, icone, botao, tempo);
+}
+
+void icone_ativado(GtkStatusIcon* icone, gpointer dados) {
+    abrir_menu(icone, 1, gtk_get_current_event_time(), dados);
+}
+
+// The XEmbed icon exists while the tray is to be seen and no indicator host shows it.
+void sincronizar_icone(Bandeja::Estado& e) {
+    const bool querido = e.visivel && !e.host_indicador;
+    if (querido && e.icone_xembed == nullptr) {
+        e.icone_xembed =
+            e.imagem != nullptr ? gtk_status_icon_new_from_pixbuf(e.imagem) : gtk_status_icon_new();
+        gtk_status_icon_set_title(e.icone_xembed, e.titulo.c_str());
+        gtk_status_icon_set_tooltip_text(e.icone_xembed, e.titulo.c_str());
+        g_signal_connect(e.icone_xembed, "activate", G_CALLBACK(icone_ativado), &e);
+        g_signal_connect(e.icone_xembed, "popup-menu", G_CALLBACK(abrir_menu), &e);
+    } else if (!querido && e.icone_xembed != nullptr) {
+        g_object_unref(e.icone_xembed);
+        e.icone_xembed = nullptr;
+    }
+}
+
+G_GNUC_END_IGNORE_DEPRECATIONS
+
+void host_apareceu(GDBusConnection*, const gchar*, const gchar*, gpointer dados) {
+    auto& e = *static_cast<Bandeja::Estado*>(dados);
+    e.host_indicador = true;
+    sincronizar_icone(e);
+}
+
+void host_sumiu(GDBusConnection*, const gchar*, gpointer dados) {
+    auto& e = *static_cast<Bandeja::Estado*>(dados);
+    e.host_indicador = false;
+    sincronizar_icone(e);
 }
 
 }  // namespace
@@ -86,15 +150,35 @@ Bandeja::Bandeja(const Contexto& contexto, AoEscolher ao_escolher)
     gtk_widget_show_all(e.menu);
 
     const auto pasta = pasta_icone(contexto);
-    e.indicador = app_indicator_new_with_path("principal", pasta ? "velkora-copy" : "",
-                                              APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                              pasta ? pasta->c_str() : nullptr);
+    e.indicador =
+        APP_INDICATOR(g_object_new(indicador_sem_reserva_get_type(), "id", "principal", "category",
+                                   "ApplicationStatus", "icon-name", pasta ? "velkora-copy" : "",
+                                   "icon-theme-path", pasta ? pasta->c_str() : nullptr, nullptr));
     app_indicator_set_title(e.indicador, contexto.produto.c_str());
+    e.titulo = contexto.produto;
+    if (contexto.icone) {
+        const auto& icone = *contexto.icone;
+        // The context, and with it the pixels, lasts as long as the program.
+        e.imagem =
+            gdk_pixbuf_new_from_data(icone.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icone.largura,
+                                     icone.altura, icone.largura * 4, nullptr, nullptr);
+    }
+    GdkDisplay* tela = gdk_display_get_default();
+    // The XEmbed icon belongs to X11; elsewhere only an indicator host shows the tray.
+    e.host_indicador = tela == nullptr || !GDK_IS_X11_DISPLAY(tela);
+    if (!e.host_indicador) {
+        e.vigia =
+            g_bus_watch_name(G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher",
+                             G_BUS_NAME_WATCHER_FLAGS_NONE, host_apareceu, host_sumiu, &e, nullptr);
+    }
     app_indicator_set_menu(e.indicador, GTK_MENU(e.menu));
     app_indicator_set_status(e.indicador, APP_INDICATOR_STATUS_PASSIVE);
 }
 
 Bandeja::~Bandeja() {
+    if (estado_->vigia != 0) g_bus_unwatch_name(estado_->vigia);
+    if (estado_->icone_xembed != nullptr) g_object_unref(estado_->icone_xembed);
+    if (estado_->imagem != nullptr) g_object_unref(estado_->imagem);
     g_object_unref(estado_->indicador);
     g_object_unref(estado_->menu);
 }
@@ -110,6 +194,7 @@ void Bandeja::mostrar(bool visivel) {
     estado_->visivel = visivel;
     app_indicator_set_status(estado_->indicador,
                              visivel ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
+    sincronizar_icone(*estado_);
 }
 
 bool Bandeja::alcancavel() const {

@@ -557,149 +557,304 @@ void aplicar_tamanho_minimo(Estado& estado) {
                                   estado.tamanho_minimo ? GDK_HINT_MIN_SIZE : GdkWindowHints{});
 }
 
-std::optional<Resposta> servico_janela(Estado& estado, std::string_view comando,
-                                       const vjson::Valor& a) {
-    GtkWindow* j = estado.janela;
-    GtkWidget* w = GTK_WIDGET(j);
-    const double s = estado.escala();
-    int largura = 0;
-    int altura = 0;
-    int x = 0;
-    int y = 0;
-    gtk_window_get_size(j, &largura, &altura);
-    gtk_window_get_position(j, &x, &y);
-    GdkDisplay* tela = gtk_widget_get_display(w);
-    GdkWindow* gw = gtk_widget_get_window(w);
+// What the window services read of the window: its GTK and GDK sides (none
+// of the latter before it is realised), its display, and the factor that turns
+// its logical pixels into the page's physical ones.
+struct JanelaAtual {
+    Estado& estado;
+    GtkWindow* janela;
+    GtkWidget* widget;
+    GdkWindow* gdk;
+    GdkDisplay* tela;
+    double escala;
+};
 
-    if (comando == "minimize")
-        gtk_window_iconify(j);
-    else if (comando == "maximize")
-        gtk_window_maximize(j);
-    else if (comando == "unmaximize")
-        gtk_window_unmaximize(j);
-    else if (comando == "toggle_maximize" || comando == "internal_toggle_maximize") {
-        if (gtk_window_is_maximized(j))
-            gtk_window_unmaximize(j);
-        else
-            gtk_window_maximize(j);
-    } else if (comando == "close")
-        gtk_window_close(j);
-    else if (comando == "destroy")
-        gtk_widget_destroy(w);
-    else if (comando == "show")
-        gtk_widget_show(w);
-    else if (comando == "hide")
-        gtk_widget_hide(w);
-    else if (comando == "unminimize")
-        gtk_window_deiconify(j);
-    else if (comando == "set_focus")
-        gtk_window_present_with_time(j, GDK_CURRENT_TIME);
-    else if (comando == "center")
-        estado.interface->centralizar_aqui();
-    else if (comando == "is_maximized")
-        return vjson::Documento(gtk_window_is_maximized(j) != FALSE);
-    else if (comando == "is_minimized") {
-        return vjson::Documento(gw != nullptr &&
-                                (gdk_window_get_state(gw) & GDK_WINDOW_STATE_ICONIFIED) != 0);
-    } else if (comando == "is_fullscreen") {
-        return vjson::Documento(gw != nullptr &&
-                                (gdk_window_get_state(gw) & GDK_WINDOW_STATE_FULLSCREEN) != 0);
-    } else if (comando == "is_visible")
-        return vjson::Documento(gtk_widget_get_visible(w) != FALSE);
-    else if (comando == "is_focused")
-        return vjson::Documento(gtk_window_is_active(j) != FALSE);
-    else if (comando == "is_decorated")
-        return vjson::Documento(gtk_window_get_decorated(j) != FALSE);
-    else if (comando == "is_resizable")
-        return vjson::Documento(estado.redimensionavel);
-    else if (comando == "is_always_on_top") {
-        return vjson::Documento(gw != nullptr &&
-                                (gdk_window_get_state(gw) & GDK_WINDOW_STATE_ABOVE) != 0);
-    } else if (comando == "is_enabled" || comando == "is_closable" || comando == "is_maximizable" ||
-               comando == "is_minimizable") {
-        return vjson::Documento(true);
-    } else if (comando == "inner_size" || comando == "outer_size") {
-        return tamanho_json(largura * s, altura * s);
-    } else if (comando == "inner_position" || comando == "outer_position") {
-        return posicao_json(x * s, y * s);
-    } else if (comando == "scale_factor")
-        return vjson::Documento(s);
-    else if (comando == "title")
-        return vjson::Documento(std::string(gtk_window_get_title(j)));
-    else if (comando == "theme")
-        return vjson::Documento(nullptr);
-    else if (comando == "current_monitor") {
-        return monitor_json(gw != nullptr ? gdk_display_get_monitor_at_window(tela, gw)
-                                          : gdk_display_get_primary_monitor(tela));
-    } else if (comando == "primary_monitor") {
-        return monitor_json(gdk_display_get_primary_monitor(tela));
-    } else if (comando == "available_monitors") {
-        vjson::Documento lista = vjson::Documento::array();
-        for (int i = 0; i < gdk_display_get_n_monitors(tela); ++i) {
-            lista.push_back(monitor_json(gdk_display_get_monitor(tela, i)));
-        }
-        return lista;
-    } else if (comando == "monitor_from_point") {
-        return monitor_json(gdk_display_get_monitor_at_point(
-            tela, static_cast<int>(numero(a, "x") / s), static_cast<int>(numero(a, "y") / s)));
-    } else if (comando == "cursor_position") {
-        GdkSeat* assento = gdk_display_get_default_seat(tela);
-        int px = 0;
-        int py = 0;
-        gdk_device_get_position(gdk_seat_get_pointer(assento), nullptr, &px, &py);
-        return posicao_json(px * s, py * s);
-    } else if (comando == "get_all_windows")
-        return vjson::Documento::array({"main"});
-    else if (comando == "set_size") {
-        const auto& t = objeto(a, "size");
-        const int larg = static_cast<int>(em_logico(estado, t, "width"));
-        const int alt = static_cast<int>(em_logico(estado, t, "height"));
-        if (!estado.redimensionavel) fixar_tamanho(estado, larg, alt);
-        gtk_window_resize(j, larg, alt);
-    } else if (comando == "set_position") {
-        const auto& p = objeto(a, "position");
-        gtk_window_move(j, static_cast<int>(em_logico(estado, p, "x")),
-                        static_cast<int>(em_logico(estado, p, "y")));
-    } else if (comando == "set_min_size") {
-        const auto& t = objeto(a, "size");
-        if (!t.empty()) {
-            estado.tamanho_minimo =
-                std::array<int, 2>{static_cast<int>(em_logico(estado, t, "width")),
-                                   static_cast<int>(em_logico(estado, t, "height"))};
-        } else {
-            estado.tamanho_minimo.reset();
-        }
-        aplicar_tamanho_minimo(estado);
-    } else if (comando == "set_resizable") {
-        estado.redimensionavel = opcional(a, "value", true);
-        if (estado.redimensionavel) {
-            aplicar_tamanho_minimo(estado);
-        } else {
-            int larg = 0;
-            int alt = 0;
-            gtk_window_get_size(j, &larg, &alt);
-            fixar_tamanho(estado, larg, alt);
-        }
-    } else if (comando == "set_always_on_top") {
-        gtk_window_set_keep_above(j, opcional(a, "value", false));
-    } else if (comando == "set_background_color") {
-        if (auto cor = ler_cor(opcional<std::string>(a, "color", {}))) {
-            webkit_web_view_set_background_color(estado.vista, &*cor);
-        }
-    } else if (comando == "start_dragging") {
-        GdkSeat* assento = gdk_display_get_default_seat(tela);
-        int px = 0;
-        int py = 0;
-        gdk_device_get_position(gdk_seat_get_pointer(assento), nullptr, &px, &py);
-        gtk_window_begin_move_drag(j, GDK_BUTTON_PRIMARY, px, py, GDK_CURRENT_TIME);
-    } else if (comando == "set_drag_regions") {
-        estado.regioes = ler_regioes(lista(a, "regions"));
-    } else if (comando == "activity_name" || comando == "scene_identifier") {
-        return vjson::Documento(nullptr);
+// A service of the window: its answer, `null` for those that only act.
+using ServicoJanela = Resposta (*)(const JanelaAtual&, const vjson::Valor&);
+
+bool no_estado(const JanelaAtual& j, GdkWindowState bit) {
+    return j.gdk != nullptr && (gdk_window_get_state(j.gdk) & bit) != 0;
+}
+
+// The pointer on the screen, in logical pixels.
+std::array<int, 2> ponteiro(const JanelaAtual& j) {
+    std::array<int, 2> p{};
+    gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(j.tela)), nullptr,
+                            &p[0], &p[1]);
+    return p;
+}
+
+Resposta minimizar(const JanelaAtual& j, const vjson::Valor&) {
+    gtk_window_iconify(j.janela);
+    return nulo();
+}
+
+Resposta maximizar(const JanelaAtual& j, const vjson::Valor&) {
+    gtk_window_maximize(j.janela);
+    return nulo();
+}
+
+Resposta restaurar(const JanelaAtual& j, const vjson::Valor&) {
+    gtk_window_unmaximize(j.janela);
+    return nulo();
+}
+
+Resposta alternar_maximizada(const JanelaAtual& j, const vjson::Valor& a) {
+    return gtk_window_is_maximized(j.janela) ? restaurar(j, a) : maximizar(j, a);
+}
+
+Resposta fechar(const JanelaAtual& j, const vjson::Valor&) {
+    gtk_window_close(j.janela);
+    return nulo();
+}
+
+Resposta destruir(const JanelaAtual& j, const vjson::Valor&) {
+    gtk_widget_destroy(j.widget);
+    return nulo();
+}
+
+Resposta mostrar(const JanelaAtual& j, const vjson::Valor&) {
+    gtk_widget_show(j.widget);
+    return nulo();
+}
+
+Resposta esconder(const JanelaAtual& j, const vjson::Valor&) {
+    gtk_widget_hide(j.widget);
+    return nulo();
+}
+
+Resposta desminimizar(const JanelaAtual& j, const vjson::Valor&) {
+    gtk_window_deiconify(j.janela);
+    return nulo();
+}
+
+Resposta focar(const JanelaAtual& j, const vjson::Valor&) {
+    gtk_window_present_with_time(j.janela, GDK_CURRENT_TIME);
+    return nulo();
+}
+
+Resposta centralizar(const JanelaAtual& j, const vjson::Valor&) {
+    j.estado.interface->centralizar_aqui();
+    return nulo();
+}
+
+Resposta definir_tamanho(const JanelaAtual& j, const vjson::Valor& a) {
+    const auto& t = objeto(a, "size");
+    const int largura = static_cast<int>(em_logico(j.estado, t, "width"));
+    const int altura = static_cast<int>(em_logico(j.estado, t, "height"));
+    if (!j.estado.redimensionavel) fixar_tamanho(j.estado, largura, altura);
+    gtk_window_resize(j.janela, largura, altura);
+    return nulo();
+}
+
+Resposta definir_posicao(const JanelaAtual& j, const vjson::Valor& a) {
+    const auto& p = objeto(a, "position");
+    gtk_window_move(j.janela, static_cast<int>(em_logico(j.estado, p, "x")),
+                    static_cast<int>(em_logico(j.estado, p, "y")));
+    return nulo();
+}
+
+Resposta definir_tamanho_minimo(const JanelaAtual& j, const vjson::Valor& a) {
+    const auto& t = objeto(a, "size");
+    if (!t.empty()) {
+        j.estado.tamanho_minimo =
+            std::array<int, 2>{static_cast<int>(em_logico(j.estado, t, "width")),
+                               static_cast<int>(em_logico(j.estado, t, "height"))};
     } else {
-        return std::nullopt;
+        j.estado.tamanho_minimo.reset();
+    }
+    aplicar_tamanho_minimo(j.estado);
+    return nulo();
+}
+
+Resposta definir_redimensionavel(const JanelaAtual& j, const vjson::Valor& a) {
+    j.estado.redimensionavel = opcional(a, "value", true);
+    if (j.estado.redimensionavel) {
+        aplicar_tamanho_minimo(j.estado);
+    } else {
+        int largura = 0;
+        int altura = 0;
+        gtk_window_get_size(j.janela, &largura, &altura);
+        fixar_tamanho(j.estado, largura, altura);
     }
     return nulo();
+}
+
+Resposta manter_acima(const JanelaAtual& j, const vjson::Valor& a) {
+    gtk_window_set_keep_above(j.janela, opcional(a, "value", false));
+    return nulo();
+}
+
+Resposta definir_cor_fundo(const JanelaAtual& j, const vjson::Valor& a) {
+    if (auto cor = ler_cor(opcional<std::string>(a, "color", {}))) {
+        webkit_web_view_set_background_color(j.estado.vista, &*cor);
+    }
+    return nulo();
+}
+
+Resposta iniciar_arrasto(const JanelaAtual& j, const vjson::Valor&) {
+    const auto [x, y] = ponteiro(j);
+    gtk_window_begin_move_drag(j.janela, GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
+    return nulo();
+}
+
+Resposta definir_regioes_arrasto(const JanelaAtual& j, const vjson::Valor& a) {
+    j.estado.regioes = ler_regioes(lista(a, "regions"));
+    return nulo();
+}
+
+Resposta esta_maximizada(const JanelaAtual& j, const vjson::Valor&) {
+    return vjson::Documento(gtk_window_is_maximized(j.janela) != FALSE);
+}
+
+Resposta esta_minimizada(const JanelaAtual& j, const vjson::Valor&) {
+    return vjson::Documento(no_estado(j, GDK_WINDOW_STATE_ICONIFIED));
+}
+
+Resposta em_tela_cheia(const JanelaAtual& j, const vjson::Valor&) {
+    return vjson::Documento(no_estado(j, GDK_WINDOW_STATE_FULLSCREEN));
+}
+
+Resposta visivel(const JanelaAtual& j, const vjson::Valor&) {
+    return vjson::Documento(gtk_widget_get_visible(j.widget) != FALSE);
+}
+
+Resposta focada(const JanelaAtual& j, const vjson::Valor&) {
+    return vjson::Documento(gtk_window_is_active(j.janela) != FALSE);
+}
+
+Resposta decorada(const JanelaAtual& j, const vjson::Valor&) {
+    return vjson::Documento(gtk_window_get_decorated(j.janela) != FALSE);
+}
+
+Resposta redimensionavel(const JanelaAtual& j, const vjson::Valor&) {
+    return vjson::Documento(j.estado.redimensionavel);
+}
+
+Resposta sempre_acima(const JanelaAtual& j, const vjson::Valor&) {
+    return vjson::Documento(no_estado(j, GDK_WINDOW_STATE_ABOVE));
+}
+
+Resposta sempre(const JanelaAtual&, const vjson::Valor&) {
+    return vjson::Documento(true);
+}
+
+Resposta nada(const JanelaAtual&, const vjson::Valor&) {
+    return vjson::Documento(nullptr);
+}
+
+Resposta tamanho(const JanelaAtual& j, const vjson::Valor&) {
+    int largura = 0;
+    int altura = 0;
+    gtk_window_get_size(j.janela, &largura, &altura);
+    return tamanho_json(largura * j.escala, altura * j.escala);
+}
+
+Resposta posicao(const JanelaAtual& j, const vjson::Valor&) {
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(j.janela, &x, &y);
+    return posicao_json(x * j.escala, y * j.escala);
+}
+
+Resposta escala(const JanelaAtual& j, const vjson::Valor&) {
+    return vjson::Documento(j.escala);
+}
+
+Resposta titulo(const JanelaAtual& j, const vjson::Valor&) {
+    return vjson::Documento(std::string(gtk_window_get_title(j.janela)));
+}
+
+Resposta monitor_atual(const JanelaAtual& j, const vjson::Valor&) {
+    return monitor_json(j.gdk != nullptr ? gdk_display_get_monitor_at_window(j.tela, j.gdk)
+                                         : gdk_display_get_primary_monitor(j.tela));
+}
+
+Resposta monitor_principal(const JanelaAtual& j, const vjson::Valor&) {
+    return monitor_json(gdk_display_get_primary_monitor(j.tela));
+}
+
+Resposta monitores(const JanelaAtual& j, const vjson::Valor&) {
+    vjson::Documento lista = vjson::Documento::array();
+    for (int i = 0; i < gdk_display_get_n_monitors(j.tela); ++i)
+        lista.push_back(monitor_json(gdk_display_get_monitor(j.tela, i)));
+    return lista;
+}
+
+Resposta monitor_no_ponto(const JanelaAtual& j, const vjson::Valor& a) {
+    return monitor_json(
+        gdk_display_get_monitor_at_point(j.tela, static_cast<int>(numero(a, "x") / j.escala),
+                                         static_cast<int>(numero(a, "y") / j.escala)));
+}
+
+Resposta posicao_ponteiro(const JanelaAtual& j, const vjson::Valor&) {
+    const auto [x, y] = ponteiro(j);
+    return posicao_json(x * j.escala, y * j.escala);
+}
+
+Resposta janelas(const JanelaAtual&, const vjson::Valor&) {
+    return vjson::Documento::array({"main"});
+}
+
+// The window services by name, as the page's `plugin:window|…` calls them.
+const std::map<std::string_view, ServicoJanela> SERVICOS_JANELA = {
+    {"minimize", minimizar},
+    {"maximize", maximizar},
+    {"unmaximize", restaurar},
+    {"toggle_maximize", alternar_maximizada},
+    {"internal_toggle_maximize", alternar_maximizada},
+    {"close", fechar},
+    {"destroy", destruir},
+    {"show", mostrar},
+    {"hide", esconder},
+    {"unminimize", desminimizar},
+    {"set_focus", focar},
+    {"center", centralizar},
+    {"is_maximized", esta_maximizada},
+    {"is_minimized", esta_minimizada},
+    {"is_fullscreen", em_tela_cheia},
+    {"is_visible", visivel},
+    {"is_focused", focada},
+    {"is_decorated", decorada},
+    {"is_resizable", redimensionavel},
+    {"is_always_on_top", sempre_acima},
+    {"is_enabled", sempre},
+    {"is_closable", sempre},
+    {"is_maximizable", sempre},
+    {"is_minimizable", sempre},
+    {"inner_size", tamanho},
+    {"outer_size", tamanho},
+    {"inner_position", posicao},
+    {"outer_position", posicao},
+    {"scale_factor", escala},
+    {"title", titulo},
+    {"theme", nada},
+    {"current_monitor", monitor_atual},
+    {"primary_monitor", monitor_principal},
+    {"available_monitors", monitores},
+    {"monitor_from_point", monitor_no_ponto},
+    {"cursor_position", posicao_ponteiro},
+    {"get_all_windows", janelas},
+    {"set_size", definir_tamanho},
+    {"set_position", definir_posicao},
+    {"set_min_size", definir_tamanho_minimo},
+    {"set_resizable", definir_redimensionavel},
+    {"set_always_on_top", manter_acima},
+    {"set_background_color", definir_cor_fundo},
+    {"start_dragging", iniciar_arrasto},
+    {"set_drag_regions", definir_regioes_arrasto},
+    {"activity_name", nada},
+    {"scene_identifier", nada},
+};
+
+std::optional<Resposta> servico_janela(Estado& estado, std::string_view comando,
+                                       const vjson::Valor& a) {
+    const auto servico = SERVICOS_JANELA.find(comando);
+    if (servico == SERVICOS_JANELA.end()) return std::nullopt;
+    GtkWidget* widget = GTK_WIDGET(estado.janela);
+    return servico->second({estado, estado.janela, widget, gtk_widget_get_window(widget),
+                            gtk_widget_get_display(widget), estado.escala()},
+                           a);
 }
 
 std::optional<Resposta> servico_webview(Estado& estado, std::string_view comando,
@@ -995,19 +1150,10 @@ gboolean mensagem_recebida(WebKitUserContentManager*, JSCValue* valor,
     return TRUE;
 }
 
-}  // namespace
-
-HostJanela::HostJanela(std::shared_ptr<AplicacaoShell> app, const Despachante& despachante,
-                       const Contexto& contexto, const ConfiguracaoJanela& c,
-                       BandejaAlcancavel bandeja)
-    : estado_(std::make_unique<Estado>(std::move(app), despachante, contexto, std::move(bandeja))) {
-    auto& e = *estado_;
-    e.interface = std::make_shared<JanelaGtk>(e);
-    e.servicos = std::make_unique<ServicosJanela>(e);
-    e.atalhos = AtalhosX11::abrir([&e](const std::string& atalho, bool pressionado) {
-        entregar_evento(e, std::string(EVENTO_ATALHO), carga_disparo(atalho, pressionado));
-    });
-
+// The page's own web context: its data and cache in private folders (none,
+// with a warning, where they cannot be had) and the program's scheme, secure
+// and open to CORS.
+WebKitWebContext* contexto_web(Estado& e) {
     auto dados = pasta_dados("webview");
     auto pasta = dados.caminho ? pasta_privada(*dados.caminho) : std::nullopt;
     const auto pedida = pasta_cache();
@@ -1020,63 +1166,92 @@ HostJanela::HostJanela(std::shared_ptr<AplicacaoShell> app, const Despachante& d
     WebKitWebsiteDataManager* gerente = webkit_website_data_manager_new(
         "base-data-directory", pasta ? pasta->c_str() : nullptr, "base-cache-directory",
         cache ? cache->c_str() : nullptr, nullptr);
-    e.contexto_web = webkit_web_context_new_with_website_data_manager(gerente);
+    WebKitWebContext* contexto = webkit_web_context_new_with_website_data_manager(gerente);
     g_object_unref(gerente);
-    webkit_web_context_register_uri_scheme(e.contexto_web, ESQUEMA, servir_esquema, &e, nullptr);
-    WebKitSecurityManager* seguranca = webkit_web_context_get_security_manager(e.contexto_web);
+    webkit_web_context_register_uri_scheme(contexto, ESQUEMA, servir_esquema, &e, nullptr);
+    WebKitSecurityManager* seguranca = webkit_web_context_get_security_manager(contexto);
     webkit_security_manager_register_uri_scheme_as_secure(seguranca, ESQUEMA);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(seguranca, ESQUEMA);
+    return contexto;
+}
 
-    WebKitUserContentManager* conteudo = webkit_user_content_manager_new();
+// The web view with the bridge's message handler, its settings and the
+// signals of navigation, the drag areas and dropped files.
+WebKitWebView* criar_vista(Estado& e, const ConfiguracaoJanela& c,
+                           WebKitUserContentManager* conteudo) {
     g_signal_connect(conteudo, "script-message-with-reply-received::velkora",
                      G_CALLBACK(mensagem_recebida), &e);
     webkit_user_content_manager_register_script_message_handler_with_reply(conteudo, MANIPULADOR,
                                                                            nullptr);
-    e.vista = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", e.contexto_web,
-                                           "user-content-manager", conteudo, nullptr));
-    WebKitSettings* ajustes = webkit_web_view_get_settings(e.vista);
+    auto* vista = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", e.contexto_web,
+                                               "user-content-manager", conteudo, nullptr));
+    WebKitSettings* ajustes = webkit_web_view_get_settings(vista);
     webkit_settings_set_enable_developer_extras(ajustes, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(ajustes, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(ajustes, FALSE);
     const GdkRGBA fundo = cor_rgb(c.background_rgb);
-    webkit_web_view_set_background_color(e.vista, &fundo);
+    webkit_web_view_set_background_color(vista, &fundo);
 
-    g_signal_connect(e.vista, "decide-policy", G_CALLBACK(decidir_politica), &e);
-    g_signal_connect(e.vista, "load-changed", G_CALLBACK(pagina_carregando), &e);
-    g_signal_connect(e.vista, "button-press-event", G_CALLBACK(botao_pressionado), &e);
-    g_signal_connect(e.vista, "button-release-event", G_CALLBACK(botao_solto), &e);
-    g_signal_connect(e.vista, "motion-notify-event", G_CALLBACK(ponteiro_moveu), &e);
+    g_signal_connect(vista, "decide-policy", G_CALLBACK(decidir_politica), &e);
+    g_signal_connect(vista, "load-changed", G_CALLBACK(pagina_carregando), &e);
+    g_signal_connect(vista, "button-press-event", G_CALLBACK(botao_pressionado), &e);
+    g_signal_connect(vista, "button-release-event", G_CALLBACK(botao_solto), &e);
+    g_signal_connect(vista, "motion-notify-event", G_CALLBACK(ponteiro_moveu), &e);
     if (c.drag_drop) {
-        g_signal_connect(e.vista, "drag-drop", G_CALLBACK(soltar), &e);
-        g_signal_connect(e.vista, "drag-data-received", G_CALLBACK(dados_recebidos), &e);
+        g_signal_connect(vista, "drag-drop", G_CALLBACK(soltar), &e);
+        g_signal_connect(vista, "drag-data-received", G_CALLBACK(dados_recebidos), &e);
     }
+    return vista;
+}
 
-    e.janela = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    gtk_window_set_title(e.janela, c.title.c_str());
+// The window as the configuration draws it: title, icon, decorations, sizes,
+// position and the background behind the page.
+void criar_janela(Estado& e, const Contexto& contexto, const ConfiguracaoJanela& c) {
+    auto* janela = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    e.janela = janela;
+    gtk_window_set_title(janela, c.title.c_str());
     if (contexto.icone) {
         const auto& icone = *contexto.icone;
         // The context, and with it the pixels, lasts as long as the program.
         GdkPixbuf* imagem =
             gdk_pixbuf_new_from_data(icone.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icone.largura,
                                      icone.altura, icone.largura * 4, nullptr, nullptr);
-        gtk_window_set_icon(e.janela, imagem);
+        gtk_window_set_icon(janela, imagem);
         g_object_unref(imagem);
     }
-    gtk_window_set_decorated(e.janela, c.decorations);
-    gtk_window_set_default_size(e.janela, c.width, c.height);
+    gtk_window_set_decorated(janela, c.decorations);
+    gtk_window_set_default_size(janela, c.width, c.height);
     e.redimensionavel = c.resizable;
-    gtk_window_set_resizable(e.janela, c.resizable);
+    gtk_window_set_resizable(janela, c.resizable);
     e.tamanho_minimo = std::array<int, 2>{c.min_width, c.min_height};
     aplicar_tamanho_minimo(e);
-    if (c.center) gtk_window_set_position(e.janela, GTK_WIN_POS_CENTER);
+    if (c.center) gtk_window_set_position(janela, GTK_WIN_POS_CENTER);
     GtkCssProvider* css = gtk_css_provider_new();
     char regra[64];
     g_snprintf(regra, sizeof regra, "window { background-color: #%06x; }", c.background_rgb);
     gtk_css_provider_load_from_data(css, regra, -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(e.janela)),
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(janela)),
                                    GTK_STYLE_PROVIDER(css),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(css);
+}
+
+}  // namespace
+
+HostJanela::HostJanela(std::shared_ptr<AplicacaoShell> app, const Despachante& despachante,
+                       const Contexto& contexto, const ConfiguracaoJanela& c,
+                       BandejaAlcancavel bandeja)
+    : estado_(std::make_unique<Estado>(std::move(app), despachante, contexto, std::move(bandeja))) {
+    auto& e = *estado_;
+    e.interface = std::make_shared<JanelaGtk>(e);
+    e.servicos = std::make_unique<ServicosJanela>(e);
+    e.atalhos = AtalhosX11::abrir([&e](const std::string& atalho, bool pressionado) {
+        entregar_evento(e, std::string(EVENTO_ATALHO), carga_disparo(atalho, pressionado));
+    });
+    e.contexto_web = contexto_web(e);
+    WebKitUserContentManager* conteudo = webkit_user_content_manager_new();
+    e.vista = criar_vista(e, c, conteudo);
+    criar_janela(e, contexto, c);
     gtk_container_add(GTK_CONTAINER(e.janela), GTK_WIDGET(e.vista));
     gtk_widget_show(GTK_WIDGET(e.vista));
     g_signal_connect(e.janela, "delete-event", G_CALLBACK(pedido_de_fechar), &e);

@@ -250,7 +250,7 @@ class ServicoAtualizacao : public Atualizacao {
             [this]() -> motor::Resposta<ServicoAtualizador::RaizInstalacao, std::string> {
                 return ServicoAtualizador::RaizInstalacao{raiz()};
             },
-            PrazosSaida{std::chrono::milliseconds(0), std::chrono::milliseconds(1)}));
+            PrazosSaida{std::chrono::milliseconds(0)}));
     }
 
     Resposta chamar(const std::string& nome, const std::string& argumentos = "{}") {

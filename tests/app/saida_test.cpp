@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 class Saida : public FilaTeste {
   protected:
-    static constexpr PrazosSaida CURTOS{std::chrono::minutes(2), std::chrono::milliseconds(1)};
+    static constexpr PrazosSaida CURTOS{std::chrono::minutes(2)};
 
     std::vector<std::string> diarios() const {
         std::vector<std::string> nomes;
@@ -116,7 +116,7 @@ TEST_F(Saida, JobDescartadoTambemEParadoEEsperado) {
 TEST_F(Saida, JobQueNuncaTerminaEsperaOPrazo) {
     // Registered without a thread that would ever store its result.
     p().copias->mapa[9] = std::make_shared<Copia>();
-    encerrar_copias(*p().copias, {std::chrono::milliseconds(20), std::chrono::milliseconds(1)});
+    encerrar_copias(*p().copias, {std::chrono::milliseconds(20)});
     EXPECT_TRUE(p().copias->mapa[9]->controle->cancelado.load());
     EXPECT_EQ(contar_copias_rodando(*p().copias), 1u);
     p().copias->mapa.clear();

@@ -294,7 +294,7 @@ TEST_F(Blocos, ComLimiteOBlocoSaiEContaEmPassos) {
         EXPECT_EQ(contexto_->limitador->total.load(), c.contados);
         EXPECT_EQ(copia.buffers_devolvidos, BUFFERS_POR_ARQUIVO);
         if (c.falha_na_escrita) {
-            EXPECT_TRUE(std::holds_alternative<blocos::Falha>(copia.desfecho));
+            EXPECT_TRUE(std::holds_alternative<FalhaArquivo>(copia.desfecho));
         } else {
             EXPECT_TRUE(std::holds_alternative<blocos::Copiado>(copia.desfecho));
             EXPECT_TRUE(tem_conteudo(caminho("destino.bin"), dados));
@@ -375,9 +375,9 @@ TEST_F(Blocos, FalhasETamanhoMudado) {
         if (!c.falha.operacao.empty()) injecao::falhar(c.falha);
 
         const Copia copia = copiar(c.tamanho_listado, c.sem_cache);
-        const auto* falha = std::get_if<blocos::Falha>(&copia.desfecho);
+        const auto* falha = std::get_if<FalhaArquivo>(&copia.desfecho);
         ASSERT_NE(falha, nullptr);
-        EXPECT_EQ(falha->mensagem, c.mensagem);
+        EXPECT_EQ(texto_falha(*falha), c.mensagem);
         EXPECT_EQ(copia.buffers_devolvidos, BUFFERS_POR_ARQUIVO);
     }
 }

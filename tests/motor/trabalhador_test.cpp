@@ -386,36 +386,44 @@ TEST_F(Trabalhador, UltimoBlocoEmVooChegaInteiroOuFalhaSemDeixarNada) {
     injecao::limpar();
 }
 
-// More workers than the pool has buffers, each leaving its large files' last
-// block in flight: none waits on the pool while holding some of its own, so
-// the run ends, every copy whole and verified, and the pool never grew past
-// its budget.
-TEST_F(Trabalhador, MaisTrabalhadoresQueBuffersSemPassarDoOrcamento) {
-    opcoes_.algoritmo = Algoritmo::xxh3;
-    // Blocks of 16 MiB: the budget holds the fewest buffers it can, and each
-    // file of 1 MiB + 1 is one block.
-    ContextoCopia& c = contexto(16 * MIB);
-    ASSERT_EQ(c.pool.capacidade, BUFFERS_POR_ARQUIVO + 1);
-    const auto itens = arquivos(24, MIB + 1);
-    auto [emissor, receptor] = criar_canal<std::vector<ItemCopia>>(itens.size());
-    for (std::size_t k = 0; k < itens.size(); k += 2)
-        ASSERT_TRUE(emissor.enviar({itens[k], itens[k + 1]}));
-    emissor.fechar();
-    std::vector<std::thread> trabalhadores;
-    for (int t = 0; t < 6; ++t)
-        trabalhadores.emplace_back([&, r = receptor] { trabalhador_copia(r, c, resultado_); });
-    for (auto& t : trabalhadores)
-        t.join();
+// Workers leaving their large files' last block in flight, each block held
+// in a pool buffer: alone, one worker would soon hold them all, and with more
+// workers than buffers they would share them out. None waits on the pool
+// while holding some of its own, so the run ends, every copy whole and
+// verified, and the pool never grew past its budget.
+TEST_F(Trabalhador, UltimosBlocosEmVooSemPassarDoOrcamento) {
+    for (const int quantos : {1, 6}) {
+        SCOPED_TRACE(std::to_string(quantos) + " trabalhadores");
+        recomecar();
+        opcoes_.algoritmo = Algoritmo::xxh3;
+        // Blocks of 16 MiB: the budget holds the fewest buffers it can, and
+        // each file of 1 MiB + 1 is one block.
+        ContextoCopia& c = contexto(16 * MIB);
+        ASSERT_EQ(c.pool.capacidade, BUFFERS_POR_ARQUIVO + 1);
+        const auto itens = arquivos(24, MIB + 1);
+        auto [emissor, receptor] = criar_canal<std::vector<ItemCopia>>(itens.size());
+        for (std::size_t k = 0; k < itens.size(); k += 6)
+            ASSERT_TRUE(emissor.enviar({itens.begin() + static_cast<std::ptrdiff_t>(k),
+                                        itens.begin() + static_cast<std::ptrdiff_t>(k + 6)}));
+        emissor.fechar();
+        std::vector<std::thread> trabalhadores;
+        for (int t = 0; t < quantos; ++t)
+            trabalhadores.emplace_back([&, r = receptor] { trabalhador_copia(r, c, resultado_); });
+        for (auto& t : trabalhadores)
+            t.join();
 
-    const Resultado& r = resultado_.resultado;
-    EXPECT_EQ(r.arquivos_copiados, itens.size());
-    EXPECT_EQ(r.verificados, itens.size());
-    EXPECT_TRUE(r.erros.empty());
-    for (std::size_t k = 0; k < itens.size(); ++k)
-        EXPECT_TRUE(tem_conteudo(itens[k].destino, bytes(MIB + 1, static_cast<unsigned>(k)))) << k;
-    EXPECT_LE(c.pool.feitos, c.pool.capacidade);
-    EXPECT_EQ(c.pool.livres.size(), c.pool.feitos);
-    EXPECT_EQ(c.pool.em_uso, 0u);
+        const Resultado& r = resultado_.resultado;
+        EXPECT_EQ(r.arquivos_copiados, itens.size());
+        EXPECT_EQ(r.verificados, itens.size());
+        EXPECT_TRUE(r.erros.empty());
+        for (std::size_t k = 0; k < itens.size(); ++k) {
+            EXPECT_TRUE(tem_conteudo(itens[k].destino, bytes(MIB + 1, static_cast<unsigned>(k))))
+                << k;
+        }
+        EXPECT_LE(c.pool.feitos, c.pool.capacidade);
+        EXPECT_EQ(c.pool.livres.size(), c.pool.feitos);
+        EXPECT_EQ(c.pool.em_uso, 0u);
+    }
 }
 
 // Files read from the drive have the next batch's first files read ahead

@@ -52,7 +52,7 @@ TEST_F(Verificacao, CopiaIgualVerificaEmCadaAlgoritmoETamanho) {
                     auto r = verificar_destino(c, algoritmo, reler, sem_cache, buffer_,
                                                digest(algoritmo, dados));
                     EXPECT_TRUE(r) << static_cast<int>(algoritmo) << " " << tamanho << " " << reler
-                                   << " " << sem_cache << ": " << (r ? "" : r.erro());
+                                   << " " << sem_cache << ": " << (r ? "" : texto_falha(r.erro()));
                 }
             }
         }
@@ -71,7 +71,7 @@ TEST_F(Verificacao, MultiploExatoLeAteUmaLeituraVazia) {
     auto r = verificar_destino(c, Algoritmo::xxh3, false, false, buffer_,
                                digest(Algoritmo::xxh3, dados));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.erro(), falha_de_leitura());
+    EXPECT_EQ(texto_falha(r.erro()), falha_de_leitura());
 }
 
 TEST_F(Verificacao, ByteTrocadoDiverge) {
@@ -81,14 +81,14 @@ TEST_F(Verificacao, ByteTrocadoDiverge) {
     auto r = verificar_destino(c, Algoritmo::blake3, true, false, buffer_,
                                digest(Algoritmo::blake3, dados));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.erro(), MENSAGEM_DIVERGENCIA);
+    EXPECT_EQ(texto_falha(r.erro()), MENSAGEM_DIVERGENCIA);
     EXPECT_EQ(std::string(MENSAGEM_DIVERGENCIA).size(), 63u);
 
     // A digest of another length never matches either.
     auto curto = verificar_destino(c, Algoritmo::sha256, false, false, buffer_,
                                    digest(Algoritmo::xxh3, dados));
     ASSERT_FALSE(curto);
-    EXPECT_EQ(curto.erro(), MENSAGEM_DIVERGENCIA);
+    EXPECT_EQ(texto_falha(curto.erro()), MENSAGEM_DIVERGENCIA);
 }
 
 TEST_F(Verificacao, FalhasDeAberturaELeitura) {
@@ -96,20 +96,20 @@ TEST_F(Verificacao, FalhasDeAberturaELeitura) {
     auto ausente =
         verificar_destino(caminho("nada.bin"), Algoritmo::xxh3, false, false, buffer_, vazio);
     ASSERT_FALSE(ausente);
-    EXPECT_EQ(ausente.erro(), "verificação: arquivo não encontrado");
+    EXPECT_EQ(texto_falha(ausente.erro()), "verificação: arquivo não encontrado");
 
     const std::string c = criar("d.bin");
     injecao::falhar(
         {.operacao = "abrir", .erro = injecao::Erro::acesso_negado, .sufixo = "/d.bin"});
     auto negado = verificar_destino(c, Algoritmo::xxh3, false, false, buffer_, vazio);
     ASSERT_FALSE(negado);
-    EXPECT_EQ(negado.erro(), "verificação: acesso negado");
+    EXPECT_EQ(texto_falha(negado.erro()), "verificação: acesso negado");
 
     injecao::limpar();
     injecao::falhar({.operacao = "ler", .erro = injecao::Erro::sem_espaco});
     auto leitura = verificar_destino(c, Algoritmo::xxh3, false, false, buffer_, vazio);
     ASSERT_FALSE(leitura);
-    EXPECT_EQ(leitura.erro(), "verificação: sem espaço no destino");
+    EXPECT_EQ(texto_falha(leitura.erro()), "verificação: sem espaço no destino");
 }
 
 TEST_F(Verificacao, ReleituraDeCopiaSemCacheNaoFicaNoCache) {
@@ -201,17 +201,18 @@ TEST_F(Verificacao, EmLoteComoUmAUmPelosDoisCaminhos) {
             SCOPED_TRACE(casos[i].nome);
             ASSERT_TRUE(releituras[i].resposta.has_value());
             const auto& r = *releituras[i].resposta;
-            EXPECT_EQ(r ? ok : r.erro(), casos[i].esperado);
+            EXPECT_EQ(r ? ok : texto_falha(r.erro()), casos[i].esperado);
         }
     }
 }
 
-// A large file is re-read in blocks of the pool's size while the pool has
-// them free at once, from the drive or through the cache: a failure of its
-// second read shows that it is made (one read of 1 MiB would cover the whole
-// file), a byte changed in its third is caught, a copy past the cache leaves
-// nothing of the re-read in it, and the buffers are back afterwards. With the
-// pool's turns all taken it is read 1 MiB at a time, never waited for.
+// A large file re-read from the drive is read in blocks of the pool's size
+// while the pool has them free at once: a failure of its second read shows
+// that it is made (one read of 1 MiB would cover the whole file), a byte
+// changed in its third is caught, a copy past the cache leaves nothing of the
+// re-read in it, and the buffers are back afterwards. Through the cache, or
+// with the pool's turns all taken, it is read 1 MiB at a time, never waited
+// for: the second read is never made.
 TEST_F(Verificacao, GrandeRelidoEmBlocosDoPool) {
     constexpr std::size_t BLOCO = 64 * 1024;
     const std::string ok;
@@ -225,10 +226,10 @@ TEST_F(Verificacao, GrandeRelidoEmBlocosDoPool) {
         std::string esperado;
     } casos[] = {
         {"do disco", true, false, false, false, false, ok},
-        {"pelo cache", false, false, false, false, false, ok},
-        {"cópia sem cache", false, true, false, false, false, ok},
+        {"cópia sem cache", true, true, false, false, false, ok},
         {"segunda leitura falha", true, false, false, true, false, falha_de_leitura()},
-        {"byte trocado", false, false, false, false, true, MENSAGEM_DIVERGENCIA},
+        {"byte trocado", true, false, false, false, true, MENSAGEM_DIVERGENCIA},
+        {"pelo cache: 1 MiB de uma vez", false, false, false, true, false, ok},
         {"pool ocupado: 1 MiB de uma vez", true, false, true, true, false, ok},
     };
     const std::string dados = bytes(3 * BLOCO + 5);
@@ -257,7 +258,7 @@ TEST_F(Verificacao, GrandeRelidoEmBlocosDoPool) {
         auto r = verificar_destino(*copia, Algoritmo::xxh3, caso.reler_do_disco, caso.sem_cache,
                                    buffer_, digest(Algoritmo::xxh3, dados), &pool);
 
-        EXPECT_EQ(r ? ok : r.erro(), caso.esperado);
+        EXPECT_EQ(r ? ok : texto_falha(r.erro()), caso.esperado);
         if (ver_cache) {
             EXPECT_EQ(teste::bytes_em_cache(c), 0u);
         }

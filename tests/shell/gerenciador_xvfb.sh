@@ -3,8 +3,9 @@
 # the title bar maximises and restores, a drag there moves the window. Under openbox, with a
 # tray host (trayer) beside it: files dropped while the interrupted-copy notice is open are not
 # taken (dropped by another program, fonte_arrasto), the light theme's unticked box is not
-# drawn ticked, and the close button is not left in its hover colour when the window comes back
-# from the tray. Pictures go to the artefacts folder.
+# drawn ticked, the close button is not left in its hover colour when the window comes back
+# from the tray, and no start with the tray host prints a GTK warning. Pictures go to the
+# artefacts folder.
 #
 #   gerenciador_xvfb.sh <velkora-copy-teste> <fonte_arrasto> <artefacts folder>
 set -euo pipefail
@@ -166,6 +167,9 @@ soltar_sob_aviso() {
 }
 
 caixa_e_bandeja() {
+  # A host of its own: one that saw the earlier starts' icons come and go may refuse a new one.
+  parar_bandeja
+  iniciar_bandeja
   iniciar caixa caixa || return 0
   ate eval 'titulo "$janela" | grep -q "^caixa:"' || { falha "the destination chooser never showed"; return 0; }
   local x y lado foto=$artefatos/gerenciador-caixa-clara.png
@@ -177,6 +181,12 @@ caixa_e_bandeja() {
   convert "$foto" -crop "$((lado + 16))x$((lado + 16))+$((x - 8))+$((y - 8))" "$artefatos/gerenciador-caixa-clara-detalhe.png"
   [ "$(( 16#${dentro:1:2} + 16#${dentro:3:2} + 16#${dentro:5:2} ))" -gt 600 ] ||
     falha "the light theme's unticked box is drawn filled: $dentro"
+
+  # The tray host holds the program's icon, a small window of its own.
+  icone_na_bandeja() {
+    xwininfo -root -tree | grep -q '"Velkora Copy": ("velkora-copy[^"]*" "[^"]*")  [0-9]\{1,2\}x[0-9]\{1,2\}+'
+  }
+  ate icone_na_bandeja || falha "the tray host shows no icon of the program"
 
   # Closed with the pointer on its close button: the tray keeps it. Brought back by a second
   # start with the pointer elsewhere, the button shows no hover.
@@ -196,6 +206,12 @@ caixa_e_bandeja() {
   }
   ate fechar_sem_destaque ||
     falha "the close button keeps its hover colour after the tray: $(cor "$foto" $((jw - 12)) 8)"
+
+  # A tray host that starts again, once the old one and its icon are gone, takes the icon again.
+  parar_bandeja
+  ate eval '! icone_na_bandeja'
+  iniciar_bandeja
+  ate icone_na_bandeja || falha "the tray host started again shows no icon of the program"
   encerrar
 }
 
@@ -209,13 +225,24 @@ iniciar_gerenciador() {
 }
 parar_gerenciador() { kill "$gerenciador"; wait "$gerenciador" 2>/dev/null || true; }
 
+iniciar_bandeja() {
+  trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+  bandeja=$!
+}
+parar_bandeja() { kill "$bandeja"; wait "$bandeja" 2>/dev/null || true; }
+
 iniciar_gerenciador openbox
-trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
-bandeja=$!
+iniciar_bandeja
 titulo_da_janela openbox
 soltar_sob_aviso
 caixa_e_bandeja
-kill "$bandeja"; wait "$bandeja" 2>/dev/null || true
+parar_bandeja
+# Nor GTK nor GDK has anything to say while the tray host takes the icon.
+for nome in barra-openbox soltar caixa; do
+  if grep -E "CRITICAL|Gtk-WARNING|Gdk-WARNING" "$artefatos/gerenciador-$nome-erros.txt"; then
+    falha "$nome: the start with a tray host printed warnings"
+  fi
+done
 parar_gerenciador
 iniciar_gerenciador xfwm4
 titulo_da_janela xfwm4
