@@ -14,19 +14,11 @@ encerrar() {
 }
 trap encerrar EXIT
 
-# Debian's wine64 comes without Wine's preloader, which keeps the fixed addresses
-# a Windows process needs free before the system's loader maps anything. Without
-# it the kernel's randomly placed heap of the Wine loader now and then covers the
-# shared user data page at 0x7ffe0000, and that process ends at once with status 1,
-# silent under WINEDEBUG=-all: a test failing with no output, about one start in
-# 3000. With placement randomisation off for Wine and everything it starts, the
-# heap lies right past the loader, well below that page.
-sem_aleatorio=(setarch -R)
 inicio=$SECONDS
 wineserver -p
-"${sem_aleatorio[@]}" wineboot --init >/dev/null 2>&1
+"${wine_fixo[@]}" wineboot --init >/dev/null 2>&1
 cd "$raiz/build-win"
-"${sem_aleatorio[@]}" ctest --output-on-failure -j "$(nproc)"
+"${wine_fixo[@]}" ctest --output-on-failure -j "$(nproc)"
 # What Wine does not emulate: each skipped test with its reason, from the tests' log.
 awk '/^[0-9]+\/[0-9]+ Test: /{nome=$3} mostrar{print "  skipped " nome ": " $0; mostrar=0}
   /: Skipped$/{mostrar=1}' Testing/Temporary/LastTest.log

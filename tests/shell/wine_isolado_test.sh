@@ -13,7 +13,7 @@ export XDG_CACHE_HOME="$pasta/cache"
 (
   # shellcheck source=../../scripts/wine_isolado.sh
   . "$raiz/scripts/wine_isolado.sh" "$pasta/wine"
-  wineboot --init >/dev/null 2>&1
+  "${wine_fixo[@]}" wineboot --init >/dev/null 2>&1
   wineserver -w
 )
 restos=$(find "${vigiadas[@]}" -mindepth 1)
