@@ -46,17 +46,17 @@ void devolver(motor::Progresso& progresso, const std::vector<motor::Conflito>& c
 vjson::Documento relatorio_atualizado(std::uint64_t id, Copia& copia,
                                       std::optional<motor::Resultado> parcial,
                                       const std::vector<motor::Conflito>& escolhidos) {
-    const auto trava = aguardar_resultado(copia);
-    auto& resultado = *copia.resultado;
-    std::lock_guard trava_conflitos(copia.progresso->mutex_conflitos);
-    if (parcial) {
-        const auto voltam = conflitos_nao_resolvidos(escolhidos, *parcial);
-        copia.progresso->conflitos_pendentes.insert(copia.progresso->conflitos_pendentes.end(),
-                                                    voltam.begin(), voltam.end());
-        somar_resultado(resultado, std::move(*parcial));
-    }
-    resultado.conflitos = copia.progresso->conflitos_pendentes;
-    return montar_relatorio(id, resultado);
+    return copia.apos_resultado([&](motor::Resultado& resultado) {
+        std::lock_guard trava_conflitos(copia.progresso->mutex_conflitos);
+        if (parcial) {
+            const auto voltam = conflitos_nao_resolvidos(escolhidos, *parcial);
+            copia.progresso->conflitos_pendentes.insert(copia.progresso->conflitos_pendentes.end(),
+                                                        voltam.begin(), voltam.end());
+            somar_resultado(resultado, std::move(*parcial));
+        }
+        resultado.conflitos = copia.progresso->conflitos_pendentes;
+        return montar_relatorio(id, resultado);
+    });
 }
 
 // Conflicts answered "skip" end as files that already existed, with no run.
@@ -135,41 +135,40 @@ Resposta resolver_conflitos(const App& app, Copias& copias, const vjson::Valor& 
     opcoes.seJaExistir = politica;
     if (opcoes.modo == motor::Modo::sincronizar) opcoes.modo = motor::Modo::copiar;
 
-    {
-        // Running or finished is decided here, under the lock the job's thread
-        // closes the list with: a run added now is one the job still joins.
-        std::lock_guard trava(copia->mutex_extras);
-        if (!copia->extras_fechados) {
-            if (pula) {
-                contar_pulados(*copia->progresso, escolhidos);
-                std::promise<motor::Resultado> pronto;
-                pronto.set_value(pulados(escolhidos));
-                copia->extras.push_back({std::thread(), pronto.get_future()});
-            }
-            if (!copia_algo) return nulo();
-            std::packaged_task<motor::Resultado()> corrida([copia, pares, opcoes, escolhidos] {
-                try {
-                    auto parcial =
-                        motor::executar_lista(pares, opcoes, copia->progresso, copia->controle,
-                                              motor::Encontrados::ja_contados);
-                    devolver(*copia->progresso, conflitos_nao_resolvidos(escolhidos, parcial));
-                    return parcial;
-                } catch (...) {
-                    devolver(*copia->progresso, escolhidos);
-                    throw;
-                }
-            });
-            auto resultado = corrida.get_future();
-            auto thread = criar_thread({}, [corrida = std::make_shared<decltype(corrida)>(
-                                                std::move(corrida))] { (*corrida)(); });
-            if (!thread) {
-                devolver(*copia->progresso, escolhidos);
-                return Recusa{thread.erro()};
-            }
-            copia->extras.push_back({std::move(*thread), std::move(resultado)});
-            return nulo();
+    // Running or finished is decided here, under the lock the job's thread
+    // closes the list with: a run added now is one the job still joins.
+    auto durante = copia->com_extras_abertos([&](std::vector<Extra>& extras) -> Resposta {
+        if (pula) {
+            contar_pulados(*copia->progresso, escolhidos);
+            std::promise<motor::Resultado> pronto;
+            pronto.set_value(pulados(escolhidos));
+            extras.push_back({std::thread(), pronto.get_future()});
         }
-    }
+        if (!copia_algo) return nulo();
+        std::packaged_task<motor::Resultado()> corrida([copia, pares, opcoes, escolhidos] {
+            try {
+                auto parcial =
+                    motor::executar_lista(pares, opcoes, copia->progresso, copia->controle,
+                                          motor::Encontrados::ja_contados);
+                devolver(*copia->progresso, conflitos_nao_resolvidos(escolhidos, parcial));
+                return parcial;
+            } catch (...) {
+                devolver(*copia->progresso, escolhidos);
+                throw;
+            }
+        });
+        auto resultado = corrida.get_future();
+        auto thread = criar_thread(
+            {},
+            [corrida = std::make_shared<decltype(corrida)>(std::move(corrida))] { (*corrida)(); });
+        if (!thread) {
+            devolver(*copia->progresso, escolhidos);
+            return Recusa{thread.erro()};
+        }
+        extras.push_back({std::move(*thread), std::move(resultado)});
+        return nulo();
+    });
+    if (durante) return std::move(*durante);
 
     if (pula) return relatorio_atualizado(id, *copia, pulados(escolhidos), escolhidos);
     if (!copia_algo) return relatorio_atualizado(id, *copia, std::nullopt, {});

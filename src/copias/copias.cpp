@@ -13,8 +13,7 @@ motor::Resposta<std::shared_ptr<Copia>, std::string> buscar_copia(Copias& copias
 namespace {
 
 bool rodando(Copia& copia) {
-    std::lock_guard trava(copia.mutex_resultado);
-    return !copia.resultado;
+    return copia.com_resultado([](const auto& resultado) { return !resultado; });
 }
 
 }  // namespace
@@ -41,10 +40,8 @@ std::vector<std::shared_ptr<Copia>> copias_em_execucao(Copias& copias) {
 std::uint64_t contar_copias_rodando(Copias& copias) {
     std::lock_guard trava(copias.mutex);
     std::uint64_t rodando = 0;
-    for (const auto& [id, copia] : copias.mapa) {
-        std::lock_guard trava_resultado(copia->mutex_resultado);
-        if (!copia->resultado) ++rodando;
-    }
+    for (const auto& [id, copia] : copias.mapa)
+        if (velkora::rodando(*copia)) ++rodando;
     return rodando;
 }
 
@@ -60,27 +57,37 @@ bool aguardar_todas(Copias& copias, std::chrono::steady_clock::time_point prazo)
     for (;;) {
         const auto rodando = copias_em_execucao(copias);
         if (rodando.empty()) return true;
-        for (const auto& copia : rodando) {
-            std::unique_lock trava(copia->mutex_resultado);
-            const bool guardado = copia->resultado_guardado.wait_until(
-                trava, prazo, [&copia] { return copia->resultado.has_value(); });
-            if (!guardado) return false;
-        }
+        for (const auto& copia : rodando)
+            if (!copia->aguardar_resultado_ate(prazo)) return false;
     }
+}
+
+void Copia::guardar_resultado(motor::Resultado resultado) {
+    {
+        std::lock_guard trava(mutex_resultado_);
+        resultado_ = std::move(resultado);
+    }
+    resultado_guardado_.notify_all();
+}
+
+bool Copia::aguardar_resultado_ate(std::chrono::steady_clock::time_point prazo) {
+    std::unique_lock trava(mutex_resultado_);
+    return resultado_guardado_.wait_until(trava, prazo, [this] { return resultado_.has_value(); });
+}
+
+std::optional<Extra> Copia::tomar_extra() {
+    std::lock_guard trava(mutex_extras_);
+    if (extras_.empty()) {
+        extras_fechados_ = true;
+        return std::nullopt;
+    }
+    Extra extra = std::move(extras_.back());
+    extras_.pop_back();
+    return extra;
 }
 
 void guardar_resultado(Copia& copia, motor::Resultado resultado) {
-    {
-        std::lock_guard trava(copia.mutex_resultado);
-        copia.resultado = std::move(resultado);
-    }
-    copia.resultado_guardado.notify_all();
-}
-
-std::unique_lock<std::mutex> aguardar_resultado(Copia& copia) {
-    std::unique_lock trava(copia.mutex_resultado);
-    copia.resultado_guardado.wait(trava, [&copia] { return copia.resultado.has_value(); });
-    return trava;
+    copia.guardar_resultado(std::move(resultado));
 }
 
 }  // namespace velkora

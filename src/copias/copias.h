@@ -32,7 +32,8 @@ struct Extra {
     std::future<motor::Resultado> resultado;
 };
 
-struct Copia {
+class Copia {
+  public:
     motor::Opcoes opcoes;
     // The first start of the job's copy, as a file time: a destination changed
     // since then is the job's own work (or someone's since), which a retry
@@ -42,17 +43,50 @@ struct Copia {
     std::shared_ptr<motor::Progresso> progresso = std::make_shared<motor::Progresso>();
     std::shared_ptr<motor::Controle> controle = std::make_shared<motor::Controle>();
 
-    std::mutex mutex_extras;
-    std::vector<Extra> extras;
+    // `f` with the job's result, none while the job runs, under the result's
+    // lock: nothing changes it meanwhile.
+    template <class F>
+    decltype(auto) com_resultado(F&& f) {
+        std::lock_guard trava(mutex_resultado_);
+        return std::forward<F>(f)(resultado_);
+    }
+    // The same once the result is stored. Only for a job whose extra runs are
+    // closed: its thread is then about to store the result.
+    template <class F>
+    decltype(auto) apos_resultado(F&& f) {
+        std::unique_lock trava(mutex_resultado_);
+        resultado_guardado_.wait(trava, [this] { return resultado_.has_value(); });
+        return std::forward<F>(f)(*resultado_);
+    }
+    // Stores the job's result (once, from its thread) and wakes whoever waits for it.
+    void guardar_resultado(motor::Resultado resultado);
+    // Waits for the result at most until `prazo`; whether it is stored.
+    bool aguardar_resultado_ate(std::chrono::steady_clock::time_point prazo);
+
+    // `f` with the extra runs, under their lock, while the job's thread still
+    // joins them; none, without calling it, once it joins no more.
+    template <class F>
+    auto com_extras_abertos(F&& f)
+        -> std::optional<decltype(f(std::declval<std::vector<Extra>&>()))> {
+        std::lock_guard trava(mutex_extras_);
+        if (extras_fechados_) return std::nullopt;
+        return std::forward<F>(f)(extras_);
+    }
+    // The extra run added last, taken out; none closes the list for good.
+    std::optional<Extra> tomar_extra();
+
+  private:
+    std::mutex mutex_extras_;
+    std::vector<Extra> extras_;
     // Set by the job's thread, under the lock, when it finds no extra run left
     // to join: from then on a resolution treats the job as finished, so no run
     // is added that nobody joins.
-    bool extras_fechados = false;
+    bool extras_fechados_ = false;
 
     // Empty while the job runs: this alone tells a running job from a finished one.
-    std::mutex mutex_resultado;
-    std::condition_variable resultado_guardado;
-    std::optional<motor::Resultado> resultado;
+    std::mutex mutex_resultado_;
+    std::condition_variable resultado_guardado_;
+    std::optional<motor::Resultado> resultado_;
 };
 
 struct Copias {
@@ -90,11 +124,7 @@ void cancelar_todas(Copias& copias);
 // until `prazo`; whether none runs then.
 bool aguardar_todas(Copias& copias, std::chrono::steady_clock::time_point prazo);
 
-// Stores the job's result (once, from its thread) and wakes whoever waits for it.
+// Copia::guardar_resultado.
 void guardar_resultado(Copia& copia, motor::Resultado resultado);
-
-// The result's lock, held, once a result is stored. Only for a job whose extra
-// runs are closed: its thread is then about to store the result.
-std::unique_lock<std::mutex> aguardar_resultado(Copia& copia);
 
 }  // namespace velkora

@@ -21,20 +21,10 @@ namespace {
 // lock is never held while waiting, so a run added meanwhile is joined too;
 // the list is closed when it is found empty.
 void juntar_extras(Copia& copia, motor::Resultado& resultado) {
-    for (;;) {
-        Extra extra;
-        {
-            std::lock_guard trava(copia.mutex_extras);
-            if (copia.extras.empty()) {
-                copia.extras_fechados = true;
-                return;
-            }
-            extra = std::move(copia.extras.back());
-            copia.extras.pop_back();
-        }
-        if (extra.thread.joinable()) extra.thread.join();
+    while (auto extra = copia.tomar_extra()) {
+        if (extra->thread.joinable()) extra->thread.join();
         try {
-            somar_resultado(resultado, extra.resultado.get());
+            somar_resultado(resultado, extra->resultado.get());
         } catch (...) {
             // A run that ended abnormally adds nothing; the job reports the rest.
         }

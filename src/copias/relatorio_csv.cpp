@@ -78,13 +78,14 @@ Resposta exportar_relatorio(const App&, Copias& copias, const vjson::Valor& argu
     const auto copia = buscar_copia(copias, id);
     if (!copia) return Recusa{copia.erro()};
     // Held through the write: nothing changes the result meanwhile.
-    std::lock_guard trava((*copia)->mutex_resultado);
-    if (!(*copia)->resultado) return Recusa{COPIA_NAO_TERMINOU};
-    // A failed export must leave no half-written report, and a report already there intact.
-    if (auto erro = escrever_atomico(destino, montar_csv(*(*copia)->resultado), 0666)) {
-        return Recusa{*erro};
-    }
-    return nulo();
+    return (*copia)->com_resultado([&](const auto& resultado) -> Resposta {
+        if (!resultado) return Recusa{COPIA_NAO_TERMINOU};
+        // A failed export must leave no half-written report, and a report already there intact.
+        if (auto erro = escrever_atomico(destino, montar_csv(*resultado), 0666)) {
+            return Recusa{*erro};
+        }
+        return nulo();
+    });
 }
 
 std::vector<Comando> comandos_relatorio_csv() {

@@ -71,14 +71,13 @@ Resposta tentar_de_novo(const App& app, Copias& copias, const vjson::Valor& argu
     auto encontrada = buscar_copia(copias, id);
     if (!encontrada) return Recusa{encontrada.erro()};
     const std::shared_ptr<Copia> copia = *encontrada;
-    motor::ParCopia par;
-    {
-        // A running job has no result to correct yet: copying now would only
-        // lose what the copy did.
-        std::lock_guard trava(copia->mutex_resultado);
-        if (!copia->resultado) return Recusa{RELATORIO_INDISPONIVEL};
-        par = par_da_falha(*copia->resultado, origem, destino);
-    }
+    // A running job has no result to correct yet: copying now would only
+    // lose what the copy did.
+    const auto da_falha = copia->com_resultado([&](const auto& resultado) {
+        return resultado ? std::optional(par_da_falha(*resultado, origem, destino)) : std::nullopt;
+    });
+    if (!da_falha) return Recusa{RELATORIO_INDISPONIVEL};
+    const motor::ParCopia par = *da_falha;
 
     motor::Opcoes opcoes = copia->opcoes;
     opcoes.seJaExistir = motor::SeJaExistir::substituir;
@@ -96,10 +95,11 @@ Resposta tentar_de_novo(const App& app, Copias& copias, const vjson::Valor& argu
     auto parcial = aguardar_tarefa(std::move(tarefa));
     if (!parcial) return Recusa{parcial.erro()};
 
-    std::lock_guard trava(copia->mutex_resultado);
-    // A run that recorded nothing (a cancelled job's) settles nothing.
-    if (!nada_registrado(*parcial)) corrigir(*copia->resultado, std::move(*parcial), origem);
-    return montar_relatorio(id, *copia->resultado);
+    return copia->com_resultado([&](auto& resultado) -> Resposta {
+        // A run that recorded nothing (a cancelled job's) settles nothing.
+        if (!nada_registrado(*parcial)) corrigir(*resultado, std::move(*parcial), origem);
+        return montar_relatorio(id, *resultado);
+    });
 }
 
 }  // namespace velkora

@@ -231,8 +231,8 @@ TEST_F(Jobs, AoSairOJobGuardaOResultadoEOMantemDiario) {
     const auto diarios = arquivos_em(tarefas);
     ASSERT_EQ(diarios.size(), 1u);
     EXPECT_TRUE(DIARIOS_ATIVOS.contem(diarios[0]));
-    std::lock_guard trava(copia(id)->mutex_resultado);
-    EXPECT_TRUE(copia(id)->resultado->cancelada);
+    copia(id)->com_resultado(
+        [](const auto& resultado) { EXPECT_TRUE(resultado && resultado->cancelada); });
 }
 
 // What the queue is told at a job's end, and when.

@@ -204,8 +204,8 @@ class FilaTeste : public ::testing::Test {
         aguardar_que(
             [&] {
                 const auto copia = registro.lock();
-                std::lock_guard trava(copia->mutex_resultado);
-                return copia->resultado.has_value();
+                return copia->com_resultado(
+                    [](const auto& resultado) { return resultado.has_value(); });
             },
             "result of job " + std::to_string(id));
         descartar(*prog.copias, id);

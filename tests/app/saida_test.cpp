@@ -108,9 +108,10 @@ TEST_F(Saida, JobDescartadoTambemEParadoEEsperado) {
 
     EXPECT_EQ(valor(sair(p().app, *p().copias, CURTOS)), vjson::Documento(nullptr));
     EXPECT_TRUE(registro->controle->cancelado.load());
-    std::lock_guard trava(registro->mutex_resultado);
-    ASSERT_TRUE(registro->resultado);
-    EXPECT_TRUE(registro->resultado->cancelada);
+    registro->com_resultado([](const auto& resultado) {
+        ASSERT_TRUE(resultado);
+        EXPECT_TRUE(resultado->cancelada);
+    });
 }
 
 TEST_F(Saida, JobQueNuncaTerminaEsperaOPrazo) {
