@@ -61,6 +61,8 @@ limpar() {
   rm -rf "$base"
 }
 trap limpar EXIT
+# A signal ends the script through its exit, so the image is unmounted then too.
+trap 'exit 130' INT TERM HUP
 [ "$(stat -f -c %T "$base")" = tmpfs ] && echo "warning: $base is in memory (tmpfs)" >&2
 echo "trees in $base ($(df -h --output=avail "$base" | tail -1 | tr -d ' ') free)" >&2
 if [ "$frio" = 1 ] && [ "$(id -u)" -ne 0 ]; then
