@@ -102,6 +102,12 @@ class MesmoDestino : public teste::PastaTemporaria,
 
 TEST_P(MesmoDestino, CadaItemTemODesfechoDaPoliticaNuncaUmErro) {
     const auto& [forma, politica, reler, modo] = GetParam();
+    const bool substitui = politica.valor == SeJaExistir::substituir ||
+                           politica.valor == SeJaExistir::substituirSeMaisNovo;
+    if (substitui && sob_wine())
+        GTEST_SKIP() << "substituir o que outro item acabou de nomear: o Wine não renomeia com a "
+                        "semântica POSIX e recusa substituir um arquivo que outro handle ainda tem "
+                        "aberto";
     const std::vector<Par> pares = preparar(forma.pastas);
     if (modo == Modo::mover) destino_em_outro_volume();
 
