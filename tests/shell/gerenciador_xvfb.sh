@@ -182,9 +182,15 @@ caixa_e_bandeja() {
   [ "$(( 16#${dentro:1:2} + 16#${dentro:3:2} + 16#${dentro:5:2} ))" -gt 600 ] ||
     falha "the light theme's unticked box is drawn filled: $dentro"
 
-  # The tray host holds the program's icon, a small window of its own.
+  # The tray host holds the program's icon, a small window of its own inside the host's panel:
+  # once the host is gone the icon's window stays, put back under the root window. awk and
+  # grep read all their input: one that stopped at the match would end xwininfo, still
+  # writing, on SIGPIPE and fail the pipeline.
   icone_na_bandeja() {
-    xwininfo -root -tree | grep -q '"Velkora Copy": ("velkora-copy[^"]*" "[^"]*")  [0-9]\{1,2\}x[0-9]\{1,2\}+'
+    local painel
+    painel=$(xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ && !achado { print $1; achado = 1 }')
+    [ -n "$painel" ] && xwininfo -tree -id "$painel" |
+      grep '"Velkora Copy": ("velkora-copy[^"]*" "[^"]*")  [0-9]\{1,2\}x[0-9]\{1,2\}+' >/dev/null
   }
   ate icone_na_bandeja || falha "the tray host shows no icon of the program"
 
